@@ -1,0 +1,36 @@
+# Newcomer commands: `make run` builds and starts Zelkova, `make test` runs every test.
+BUILD ?= build
+JOBS  ?= $(shell nproc)
+
+.PHONY: deps build run test test-asan bench clean
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/zelkova
+
+# Tests that need a display run inside their own Xvfb server, so this works
+# with or without a desktop session.
+test: build
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+
+# The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target zelkova_bench
+	build-bench/zelkova_bench
+
+clean:
+	rm -rf $(BUILD) build-asan build-bench

@@ -1,0 +1,148 @@
+// Everything the core needs from the desktop. The gtkmm shell (ui/) implements
+// these with real widgets and services; tests implement them with fakes that
+// record calls and answer scripted values (tests/support/fakes.h).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/components.h"
+#include "app/geometry.h"
+
+namespace zk {
+
+struct Layout;
+
+// The window and its named components.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+
+  virtual bool visible(Component c) const = 0;
+  virtual void setVisible(Component c, bool on) = 0;
+  // Puts a panel above its siblings.
+  virtual void bringToFront(Component c) = 0;
+
+  // The text of a text box (lines joined by "\n") or the caption of a panel.
+  virtual std::string text(Component c) const = 0;
+  virtual void setText(Component c, const std::string& text) = 0;
+
+  virtual bool hasFocus(Component c) const = 0;
+  virtual void setFocus(Component c) = 0;
+  virtual void selectAll(Component c) = 0;
+  virtual void setCaretToEnd(Component c) = 0;
+  virtual void setCaretToStart(Component c) = 0;
+  // Index of the line that holds the caret in a multi-line text box.
+  virtual int caretLine(Component c) const = 0;
+
+  // Repaint requests; the shell draws later, from the state.
+  virtual void repaint(Component c) = 0;
+  virtual void repaintButton(Btn b) = 0;
+  // The hint panel of the painted buttons (caption shown while visible).
+  virtual void showHint(const std::string& caption) = 0;
+  virtual void hideHint() = 0;
+
+  virtual Rect windowBounds() const = 0;
+  virtual void setWindowBounds(const Rect& r) = 0;
+  // The work area of the first monitor: the screen minus the desktop's panels.
+  virtual Rect workArea() const = 0;
+  // Clears the stay-on-top style; reports whether it was set.
+  virtual bool clearStayOnTop() = 0;
+  // Places, sizes and colours every component from a computed layout.
+  virtual void applyLayout(const Layout& layout) = 0;
+  // Height in pixels of a text drawn in the window font (family, pixel size).
+  virtual int textHeight(const std::string& family, int pixels, const std::string& text) const = 0;
+  // Pointer position relative to the window's top-left corner.
+  virtual void pointer(int& x, int& y) const = 0;
+
+  virtual void setApplicationTitle(const std::string& title) = 0;
+  virtual void setCaption(const std::string& caption) = 0;
+  // Brings the window back: de-iconified, raised, focused.
+  virtual void present() = 0;
+  // Closes the main window, which ends the program.
+  virtual void close() = 0;
+};
+
+// Modal dialogs. Every chooser answers nothing (std::nullopt) on Cancel.
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  virtual std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
+                                               const std::string& initial) = 0;
+  virtual void messageBox(const std::string& text) = 0;
+  virtual bool confirm(const std::string& question) = 0;
+  virtual std::optional<Color> chooseColor(Color initial) = 0;
+  // Answers the chosen font's family name.
+  virtual std::optional<std::string> chooseFont(const std::string& family) = 0;
+  virtual std::optional<std::string> chooseFolder() = 0;
+};
+
+// The desktop's default handlers. Nothing goes through a shell.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+  virtual bool openUrl(const std::string& url) = 0;
+  // A folder or file with its default application (a folder: the file manager).
+  virtual bool openPath(const std::string& path) = 0;
+};
+
+// Desktop notifications; without a notification service nothing shows.
+class Notifier {
+ public:
+  virtual ~Notifier() = default;
+  virtual void notify(const std::string& title, const std::string& body, int timeoutMs) = 0;
+};
+
+// What the clipboard holds, as far as the program cares.
+struct ClipboardContent {
+  std::string text;     // empty when it holds no text or cannot be read
+  bool secret = false;  // a password manager marked it as a secret
+};
+
+// The clipboard is read asynchronously: no nested main loop runs while the
+// owner of the clipboard answers.
+class Clipboard {
+ public:
+  virtual ~Clipboard() = default;
+  virtual void requestText(std::function<void(const ClipboardContent&)> done) = 0;
+  virtual void setText(const std::string& text) = 0;
+};
+
+struct LocalTime {
+  int year = 2000;  // full year
+  int month = 1;    // 1..12
+  int day = 1;      // 1..31
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime now() const = 0;
+  virtual std::int64_t monotonicMs() const = 0;
+};
+
+// The pseudo-random source: seeded once at start-up.
+class Random {
+ public:
+  virtual ~Random() = default;
+  virtual void seed(std::uint32_t seed) = 0;
+  // A uniform whole number from 0 to range - 1.
+  virtual int next(int range) = 0;
+};
+
+// The window's three event-loop timers. Their handlers never overlap.
+enum class Timer { TimerStart, TimerClip, TimerResize };
+
+class Timers {
+ public:
+  virtual ~Timers() = default;
+  virtual void start(Timer t, int intervalMs) = 0;
+  virtual void stop(Timer t) = 0;
+};
+
+}  // namespace zk

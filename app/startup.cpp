@@ -1,0 +1,58 @@
+#include "app/startup.h"
+
+#include "app/app.h"
+#include "bookmarks/link_file.h"
+#include "settings/language_file.h"
+#include "settings/settings_file.h"
+
+namespace zk {
+
+void FormCreate(App& app) {
+  auto& s = app.state;
+  s.FavList.clear();
+  s.ViewList.clear();
+  s.FileList.clear();
+  s.Dirs.clear();
+}
+
+void TimerStartTimer(App& app) {
+  using C = Component;
+  auto& s = app.state;
+  auto& sc = app.screen;
+  app.timers.stop(Timer::TimerStart);
+  sc.setVisible(C::PanelImageViewer, false);
+  LoadLanguage(app);
+  LoadSettings(app);
+  CreateButtons(app);
+  s.TopRow = 0;
+  LoadLinks(app);
+  ApplyWindowSize(app, static_cast<float>(s.Settings.WindowSize / 100.0));
+  sc.repaint(C::BoxSearch);
+  if (sc.visible(C::MemoSearch)) {
+    sc.setFocus(C::MemoSearch);
+    sc.selectAll(C::MemoSearch);
+  }
+  sc.setApplicationTitle(kProductName);
+  sc.setCaption("Zelkova");
+  app.timers.start(Timer::TimerClip, kClipboardPollMs);
+  app.timers.start(Timer::TimerResize, kResizeCheckMs);
+  for (C c : {C::PanelInfo, C::PanelMessage, C::PanelSettings, C::PanelFiles, C::PanelFilesBottom,
+              C::MemoPopular, C::PanelPopup})
+    sc.setVisible(c, false);
+  sc.setText(C::MemoSearch, s.Lang.Search);
+  const LocalTime t = app.clock.now();
+  app.random.seed(static_cast<std::uint32_t>(app.clock.monotonicMs()) ^
+                  static_cast<std::uint32_t>(t.hour * 3600 + t.minute * 60 + t.second));
+}
+
+void FormClose(App& app) {
+  app.timers.stop(Timer::TimerClip);
+  app.timers.stop(Timer::TimerResize);
+  auto& s = app.state;
+  s.FavList.clear();
+  s.ViewList.clear();
+  s.FileList.clear();
+  s.Dirs.clear();
+}
+
+}  // namespace zk

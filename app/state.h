@@ -1,0 +1,53 @@
+// The program-wide state: everything the window owns for the life of the
+// program. Core functions take it (inside App) by reference; nothing else
+// keeps state of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/buttons.h"
+#include "app/layout.h"
+#include "explorer/dir_list.h"
+#include "settings/language_file.h"
+#include "settings/settings_file.h"
+
+namespace zk {
+
+struct ProgramState {
+  // The folder of the program file, ending with "/"; every data file is here.
+  std::string ProgramFolder;
+
+  // Bookmarks: FavList is the only copy, one line each; ViewList the lines
+  // the current search matches; SelIndex indexes FavList, ListTop ViewList.
+  std::vector<std::string> FavList;
+  std::vector<std::string> ViewList;
+  int SelIndex = 0;
+  int ListTop = 0;
+  std::string SortKey;
+  // links.txt exists but could not be read: it is never written over.
+  bool LinksUnreadable = false;
+
+  // File explorer.
+  std::vector<std::string> FileList;
+  DirList Dirs;
+  int TopRow = 0;
+  std::string SortMode;
+  std::string SelectedPath;
+  std::string SelectedParent;
+  std::string ShownFolder;
+
+  LanguageRecord Lang;
+  SettingsRecord Settings;
+  // The lines of settings.txt exactly as read (what the settings panel shows).
+  std::vector<std::string> SettingsLines;
+
+  ButtonSet Buttons;
+  bool ButtonsCreated = false;
+  Layout Metrics;
+
+  MyButton& button(Btn b) { return Buttons[Index(b)]; }
+  const MyButton& button(Btn b) const { return Buttons[Index(b)]; }
+};
+
+}  // namespace zk

@@ -1,0 +1,170 @@
+#include "app/text.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace zk {
+
+namespace {
+
+// Calls f(run, valid) for each maximal run of valid UTF-8 and for each single
+// byte that is not.
+template <typename F>
+void ForEachRun(std::string_view s, F&& f) {
+  const char* p = s.data();
+  const char* end = s.data() + s.size();
+  while (p < end) {
+    const gchar* stop = nullptr;
+    g_utf8_validate_len(p, static_cast<gsize>(end - p), &stop);
+    if (stop > p) {
+      f(std::string_view(p, static_cast<std::size_t>(stop - p)), true);
+      p = stop;
+    }
+    if (p < end && stop == p) {
+      f(std::string_view(p, 1), false);
+      ++p;
+    }
+  }
+}
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string UpperCase(std::string_view s) {
+  if (IsAscii(s)) return AsciiUpper(s);
+  std::string out;
+  out.reserve(s.size());
+  ForEachRun(s, [&](std::string_view run, bool valid) {
+    if (!valid) {
+      out.append(run);
+      return;
+    }
+    gchar* up = g_utf8_strup(run.data(), static_cast<gssize>(run.size()));
+    out.append(up);
+    g_free(up);
+  });
+  return out;
+}
+
+bool ContainsIgnoringCase(std::string_view s, std::string_view part) {
+  return UpperCase(s).find(UpperCase(part)) != std::string::npos;
+}
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+std::size_t CharCount(std::string_view s) {
+  std::size_t n = 0;
+  ForEachRun(s, [&](std::string_view run, bool valid) {
+    n += valid ? static_cast<std::size_t>(g_utf8_strlen(run.data(), static_cast<gssize>(run.size())))
+               : 1;
+  });
+  return n;
+}
+
+std::string FirstChars(std::string_view s, std::size_t n) {
+  std::string out;
+  ForEachRun(s, [&](std::string_view run, bool valid) {
+    if (n == 0) return;
+    if (!valid) {
+      out.append(run);
+      --n;
+      return;
+    }
+    const char* p = run.data();
+    const char* end = run.data() + run.size();
+    while (p < end && n > 0) {
+      const char* next = g_utf8_next_char(p);
+      out.append(p, static_cast<std::size_t>(next - p));
+      p = next;
+      --n;
+    }
+  });
+  return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (content.substr(0, 3) == kBom) content.remove_prefix(3);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  const std::size_t n = content.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = content[i];
+    if (c != '\n' && c != '\r') continue;
+    lines.emplace_back(content.substr(start, i - start));
+    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.emplace_back(content.substr(start));
+  return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (const auto& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string KeyOf(std::string_view line) {
+  const auto eq = line.find('=');
+  return std::string(eq == std::string_view::npos ? line.substr(0, 0) : line.substr(0, eq));
+}
+
+bool SameKey(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+
+std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view key) {
+  const std::string want = UpperCase(key);
+  for (const auto& line : lines) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    if (UpperCase(std::string_view(line).substr(0, eq)) == want) return line.substr(eq + 1);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::int32_t> ParseInt32(std::string_view s) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return std::nullopt;
+  std::int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return std::nullopt;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return std::nullopt;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t ToInt32(std::string_view s, std::int32_t fallback) {
+  return ParseInt32(s).value_or(fallback);
+}
+
+std::string DateStamp(const LocalTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d.%02d.%02d %02d:%02d:%02d", t.year % 100, t.month, t.day,
+                t.hour, t.minute, t.second);
+  return buf;
+}
+
+}  // namespace zk

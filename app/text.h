@@ -1,0 +1,50 @@
+// Text helpers shared by the core: Unicode-aware upper-casing that never
+// loses or trips over invalid UTF-8, line splitting, key=value lookup,
+// numbers and the date stamp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/ports.h"
+
+namespace zk {
+
+// Upper-cases character by character by the locale's rules (ß becomes SS, so
+// the length may change). Bytes that are not valid UTF-8 are kept as they are.
+std::string UpperCase(std::string_view s);
+// Whether s contains part, both upper-cased as above.
+bool ContainsIgnoringCase(std::string_view s, std::string_view part);
+// Upper-cases the ASCII letters a..z only.
+std::string AsciiUpper(std::string_view s);
+
+// Number of characters (a byte that is not valid UTF-8 counts as one).
+std::size_t CharCount(std::string_view s);
+// The first n characters, never cutting a character.
+std::string FirstChars(std::string_view s, std::size_t n);
+
+// Splits file content into lines: LF, CR and CRLF each end a line; a last line
+// without an ending counts; a leading byte-order mark is skipped.
+std::vector<std::string> SplitLines(std::string_view content);
+// Joins lines, each followed by a line feed.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// key=value lines: the key is the text before the first "=", the value the
+// rest, neither trimmed; keys compare ignoring letter case; the first line
+// wins. No line with the key gives nothing.
+std::string KeyOf(std::string_view line);
+std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view key);
+bool SameKey(std::string_view a, std::string_view b);
+
+// A 32-bit signed decimal whole number, or nothing.
+std::optional<std::int32_t> ParseInt32(std::string_view s);
+// The same with a fallback for text that is no number.
+std::int32_t ToInt32(std::string_view s, std::int32_t fallback = 0);
+
+// "yy.mm.dd hh:mm:ss" in local time.
+std::string DateStamp(const LocalTime& t);
+
+}  // namespace zk

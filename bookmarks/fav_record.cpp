@@ -1,0 +1,79 @@
+#include "bookmarks/fav_record.h"
+
+#include "app/app.h"
+#include "app/text.h"
+
+namespace zk {
+
+FavRecord ParseFav(std::string_view line) {
+  FavRecord r;
+  std::string* fields[] = {&r.path, &r.tag, &r.count, &r.datea, &r.datem};
+  std::size_t start = 0;
+  for (std::string* field : fields) {
+    if (start > line.size()) break;
+    const auto caret = line.find('^', start);
+    const auto end = caret == std::string_view::npos ? line.size() : caret;
+    field->assign(line.substr(start, end - start));
+    start = end + 1;
+  }
+  return r;
+}
+
+std::string JoinFav(const FavRecord& r) {
+  std::string line;
+  line.reserve(r.path.size() + r.tag.size() + r.count.size() + r.datea.size() + r.datem.size() + 4);
+  line.append(r.path).append("^").append(r.tag).append("^").append(r.count);
+  line.append("^").append(r.datea).append("^").append(r.datem);
+  return line;
+}
+
+namespace {
+
+FavRecord RecordAt(const std::vector<std::string>& list, int i) {
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return {};
+  return ParseFav(list[static_cast<std::size_t>(i)]);
+}
+
+int LastIndexOf(const std::vector<std::string>& list, std::string_view line) {
+  for (std::size_t i = list.size(); i-- > 0;)
+    if (list[i] == line) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+FavRecord GetFav(const App& app, int i) { return RecordAt(app.state.FavList, i); }
+FavRecord GetViewFav(const App& app, int i) { return RecordAt(app.state.ViewList, i); }
+int FavIndex(const App& app, std::string_view line) { return LastIndexOf(app.state.FavList, line); }
+int ViewIndex(const App& app, std::string_view line) { return LastIndexOf(app.state.ViewList, line); }
+
+int FindFavByPath(const App& app, std::string_view path) {
+  const std::string want = UpperCase(path);
+  const auto& favs = app.state.FavList;
+  for (std::size_t i = favs.size(); i-- > 0;) {
+    const std::string_view line = favs[i];
+    const std::string_view p = line.substr(0, line.find('^'));
+    // Upper-casing never shortens ASCII, so a path of another byte length
+    // can only match when one of them holds other letters.
+    if (UpperCase(p) == want) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void SelectFav(App& app, int v) {
+  auto& s = app.state;
+  if (s.ViewList.empty()) return;
+  const int last = static_cast<int>(s.ViewList.size()) - 1;
+  if (v > last) v = 0;
+  if (v < 0) v = last;
+  const int k = Rnd(static_cast<float>(s.Metrics.RowsFit) * 0.75f);
+  if (v > s.ListTop + k || v < s.ListTop) s.ListTop = v - 8;
+  s.SelIndex = FavIndex(app, s.ViewList[static_cast<std::size_t>(v)]);
+  if (s.SelIndex == -1) s.SelIndex = 0;
+  const FavRecord r = GetFav(app, s.SelIndex);
+  app.screen.setText(Component::MemoPath, r.path);
+  app.screen.setText(Component::MemoTag, r.tag);
+  app.screen.repaint(Component::BoxSearch);
+}
+
+}  // namespace zk

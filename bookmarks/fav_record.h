@@ -1,0 +1,41 @@
+// A bookmark is one line: path^tag^count^datea^datem. These are the small
+// steps every bookmark feature uses: read, find and select a line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zk {
+
+struct App;
+
+struct FavRecord {
+  std::string path;   // a link, a folder or file, or a text note's text
+  std::string tag;    // ".text" marks a text note; "tag1" a captured link
+  std::string count;  // visits, decimal text
+  std::string datea;  // added, "yy.mm.dd hh:mm:ss"
+  std::string datem;  // last change or visit
+};
+
+// Splits a line at "^": the first five pieces are the fields, missing ones
+// are empty, later ones are ignored.
+FavRecord ParseFav(std::string_view line);
+// The line form of a record.
+std::string JoinFav(const FavRecord& r);
+
+// The record on line i of FavList / ViewList; empty outside the list.
+FavRecord GetFav(const App& app, int i);
+FavRecord GetViewFav(const App& app, int i);
+// The highest index whose line is exactly this line, or -1.
+int FavIndex(const App& app, std::string_view line);
+int ViewIndex(const App& app, std::string_view line);
+// The highest index whose path equals path ignoring letter case (Unicode),
+// or -1.
+int FindFavByPath(const App& app, std::string_view path);
+
+// Selects row v of ViewList (wrapping at both ends), keeps it in view, sets
+// SelIndex, fills the edit fields and repaints the list.
+void SelectFav(App& app, int v);
+
+}  // namespace zk

@@ -1,0 +1,55 @@
+#include "bookmarks/link_file.h"
+
+#include "app/app.h"
+#include "app/file_io.h"
+#include "app/text.h"
+#include "bookmarks/sort.h"
+
+namespace zk {
+
+namespace {
+
+std::string LinksPath(const App& app) { return app.state.ProgramFolder + "links.txt"; }
+
+}  // namespace
+
+std::string LinksFileContent(const std::vector<std::string>& lines) { return JoinLines(lines); }
+
+void LoadLinks(App& app) {
+  const std::string path = LinksPath(app);
+  if (!IsFile(path)) return;
+  std::string error;
+  auto content = ReadWholeFile(path, &error);
+  if (!content) {
+    app.state.LinksUnreadable = true;
+    app.dialogs.messageBox("Could not read " + path + ": " + error +
+                           "\nYour bookmarks file is left untouched: changes made now are not "
+                           "saved to it.");
+    return;
+  }
+  app.state.FavList = SplitLines(*content);
+  RefreshFavs(app);
+}
+
+bool SaveLinks(App& app) {
+  auto& s = app.state;
+  if (!s.FavList.empty()) {
+    const std::string path = LinksPath(app);
+    if (s.LinksUnreadable) {
+      app.dialogs.messageBox("Could not save the change: " + path +
+                             " could not be read at start-up, so it is not written over.");
+      return false;
+    }
+    std::string error;
+    if (!WriteFileAtomic(path, LinksFileContent(s.FavList), &error)) {
+      app.dialogs.messageBox("Could not write " + path + ": " + error);
+      return false;
+    }
+  }
+  app.screen.setText(Component::MemoPath, "");
+  app.screen.setText(Component::MemoTag, "");
+  RefreshFavs(app);
+  return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,92 @@
+#include "explorer/dir_list.h"
+
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/app.h"
+#include "app/file_io.h"
+#include "app/text.h"
+
+namespace zk {
+
+namespace {
+
+// The locale's collation key of the upper-cased path. Bytes that are not
+// valid UTF-8 are replaced for the key only; the entry keeps them.
+std::string CollationKey(const std::string& path) {
+  const std::string upper = UpperCase(path);
+  gchar* valid = g_utf8_make_valid(upper.c_str(), static_cast<gssize>(upper.size()));
+  gchar* key = g_utf8_collate_key(valid, -1);
+  std::string out(key);
+  g_free(key);
+  g_free(valid);
+  return out;
+}
+
+std::string DirsPath(const App& app) { return app.state.ProgramFolder + "dirs.txt"; }
+
+}  // namespace
+
+bool DirList::add(const std::string& path) {
+  std::string key = CollationKey(path);
+  const auto at = std::lower_bound(keys_.begin(), keys_.end(), key);
+  if (at != keys_.end() && *at == key) return false;
+  const auto offset = at - keys_.begin();
+  keys_.insert(at, std::move(key));
+  entries_.insert(entries_.begin() + offset, path);
+  return true;
+}
+
+void DirList::removeAt(std::size_t i) {
+  if (i >= entries_.size()) return;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(i));
+  keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+std::int64_t EntrySize(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return -2;
+  if (S_ISDIR(st.st_mode)) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+void LoadDirList(App& app) {
+  const std::string path = DirsPath(app);
+  if (!IsFile(path)) return;
+  std::string error;
+  auto content = ReadWholeFile(path, &error);
+  if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
+  app.state.Dirs.clear();
+  for (const auto& line : SplitLines(*content)) app.state.Dirs.add(line);
+}
+
+bool SaveDirList(App& app) {
+  const std::string path = DirsPath(app);
+  std::string error;
+  if (!WriteFileAtomic(path, JoinLines(app.state.Dirs.lines()), &error)) {
+    app.dialogs.messageBox("Could not write " + path + ": " + error);
+    return false;
+  }
+  return true;
+}
+
+void PruneDirList(App& app) {
+  auto& dirs = app.state.Dirs;
+  for (std::size_t i = dirs.size(); i-- > 0;)
+    if (EntrySize(dirs[i]) != -1) dirs.removeAt(i);
+}
+
+void AddDir(App& app, const std::string& folder) {
+  PruneDirList(app);
+  std::string path = folder;
+  // The root folder stays "/" rather than becoming an empty entry.
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  app.state.Dirs.add(path);
+  SaveDirList(app);
+  app.screen.repaint(Component::PaintBoxDirs);
+}
+
+}  // namespace zk

@@ -1,0 +1,137 @@
+#include "settings/settings_file.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "app/app.h"
+#include "app/file_io.h"
+#include "app/text.h"
+#include "explorer/dir_list.h"
+
+namespace zk {
+
+namespace {
+
+constexpr Color kWhite = MakeColor(255, 255, 255);
+
+// One row per key, in the order of the record; drives the reading.
+struct ColorKey {
+  const char* key;
+  Color SettingsRecord::*field;
+};
+struct NumberKey {
+  const char* key;
+  std::int32_t SettingsRecord::*field;
+  std::int32_t missing;
+};
+struct TextKey {
+  const char* key;
+  std::string SettingsRecord::*field;
+};
+
+const ColorKey kColorKeys[] = {
+    {"color-folder", &SettingsRecord::ColorFolder},
+    {"color-line", &SettingsRecord::ColorLine},
+    {"color-line-row", &SettingsRecord::ColorLineRow},
+    {"color-main", &SettingsRecord::ColorMain},
+    {"color-text-main", &SettingsRecord::ColorTextMain},
+    {"color-text-top", &SettingsRecord::ColorTextTop},
+    {"color-number", &SettingsRecord::ColorNumber},
+    {"color-column-selected", &SettingsRecord::ColorColumnSelected},
+};
+const NumberKey kNumberKeys[] = {
+    {"enable-hot-corner", &SettingsRecord::HotCorner, 1},
+    {"line-height", &SettingsRecord::LineHeight, 1},
+    {"window-size", &SettingsRecord::WindowSize, 80},
+    {"button-shape", &SettingsRecord::ButtonShape, 0},
+};
+const TextKey kTextKeys[] = {
+    {"font-name", &SettingsRecord::FontName},
+    {"redirect1-from", &SettingsRecord::Redirect1From},
+    {"redirect1-to", &SettingsRecord::Redirect1To},
+    {"redirect2-from", &SettingsRecord::Redirect2From},
+    {"redirect2-to", &SettingsRecord::Redirect2To},
+    {"search-f1", &SettingsRecord::SearchF1},
+    {"search-f2", &SettingsRecord::SearchF2},
+    {"search-f3", &SettingsRecord::SearchF3},
+    {"search-f4", &SettingsRecord::SearchF4},
+};
+
+std::string SettingsPath(const App& app) { return app.state.ProgramFolder + "settings.txt"; }
+
+}  // namespace
+
+std::string ColorToText(Color c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%.2x%.2x%.2x", Red(c), Green(c), Blue(c));
+  return buf;
+}
+
+Color TextToColor(const std::string& text) {
+  if (text.empty() || text[0] != '#') return kWhite;
+  // Positions 2-3 are red, 4-5 green, 6-7 blue; read as one hexadecimal
+  // number with blue first. A short text takes what is there.
+  auto part = [&](std::size_t from) { return from < text.size() ? text.substr(from, 2) : ""; };
+  const std::string hex = part(5) + part(3) + part(1);
+  if (hex.empty()) return kWhite;
+  Color value = 0;
+  for (char ch : hex) {
+    int d;
+    if (ch >= '0' && ch <= '9') d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
+    else return kWhite;
+    value = value * 16 + static_cast<Color>(d);
+  }
+  return value;
+}
+
+Color ShiftColor(Color c, int amount) {
+  auto shift = [amount](int v) { return std::clamp(v + amount, 0, 255); };
+  return MakeColor(shift(Red(c)), shift(Green(c)), shift(Blue(c)));
+}
+
+SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
+  SettingsRecord s;
+  for (const auto& k : kColorKeys) s.*k.field = TextToColor(FindValue(lines, k.key).value_or(""));
+  s.ColorSelected = ShiftColor(s.ColorLine, 90);
+  s.ColorHover = ShiftColor(s.ColorLine, 120);
+  for (const auto& k : kNumberKeys)
+    s.*k.field = ToInt32(FindValue(lines, k.key).value_or(""), k.missing);
+  for (const auto& k : kTextKeys) s.*k.field = FindValue(lines, k.key).value_or("");
+  s.ColorAudio = TextToColor("#F9B571");
+  s.ColorImage = TextToColor("#9FE18C");
+  s.ColorVideo = TextToColor("#FF6F6F");
+  s.ColorArchive = TextToColor("#C66FFF");
+  s.ColorDocument = TextToColor("#B7B7FF");
+  s.ColorBright = TextToColor("#FAFAFA");
+  return s;
+}
+
+void LoadSettings(App& app) {
+  const std::string path = SettingsPath(app);
+  if (IsFile(path)) {
+    std::string error;
+    auto content = ReadWholeFile(path, &error);
+    if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
+    app.state.SettingsLines = SplitLines(*content);
+    app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+  }
+  LoadDirList(app);
+  app.state.Settings = ParseSettings(app.state.SettingsLines);
+}
+
+bool SaveSettings(App& app) {
+  const std::string path = SettingsPath(app);
+  std::string error;
+  if (!WriteFileAtomic(path, JoinLines(app.state.SettingsLines), &error)) {
+    app.dialogs.messageBox("Could not write " + path + ": " + error);
+    return false;
+  }
+  LoadSettings(app);
+  ApplyWindowSize(app, static_cast<float>(app.state.Settings.WindowSize / 100.0));
+  return true;
+}
+
+}  // namespace zk

@@ -1,0 +1,68 @@
+// settings.txt: the user's colours, font, sizes, search templates and
+// redirects, as key=value lines; and the colour texts "#rrggbb".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/geometry.h"
+
+namespace zk {
+
+struct App;
+
+struct SettingsRecord {
+  Color ColorFolder = 0;
+  Color ColorLine = 0;
+  Color ColorLineRow = 0;
+  Color ColorMain = 0;
+  Color ColorTextMain = 0;
+  Color ColorTextTop = 0;
+  Color ColorNumber = 0;
+  Color ColorColumnSelected = 0;
+  Color ColorSelected = 0;  // derived: ShiftColor(ColorLine, 90)
+  Color ColorHover = 0;     // derived: ShiftColor(ColorLine, 120)
+  std::int32_t HotCorner = 0;
+  std::int32_t LineHeight = 0;
+  std::int32_t WindowSize = 0;
+  std::int32_t ButtonShape = 0;
+  std::string FontName;
+  std::string Redirect1From;
+  std::string Redirect1To;
+  std::string Redirect2From;
+  std::string Redirect2To;
+  std::string SearchF1;
+  std::string SearchF2;
+  std::string SearchF3;
+  std::string SearchF4;
+  // Fixed colours, set from their constants at every load.
+  Color ColorAudio = 0;
+  Color ColorImage = 0;
+  Color ColorVideo = 0;
+  Color ColorArchive = 0;
+  Color ColorDocument = 0;
+  Color ColorBright = 0;
+};
+
+// "#rrggbb" in lower case.
+std::string ColorToText(Color c);
+// "#RRGGBB" in either case; anything else is white (see the .cpp for the
+// exact reading of short texts).
+Color TextToColor(const std::string& text);
+// Adds amount to red, green and blue, each limited to 0..255.
+Color ShiftColor(Color c, int amount);
+
+// Parses key=value lines with the missing-key values and the fixed colours.
+SettingsRecord ParseSettings(const std::vector<std::string>& lines);
+
+// Reads settings.txt into the settings lines and app.state.Settings, and
+// dirs.txt into the folder list. Missing files keep what is there.
+void LoadSettings(App& app);
+
+// Writes the settings lines to settings.txt (atomically), reads them back and
+// re-applies the window size and layout. Returns false, after telling the
+// user, when the file could not be written.
+bool SaveSettings(App& app);
+
+}  // namespace zk

@@ -1,0 +1,2 @@
+#pragma once
+namespace zk { int RunProgram(int argc, char** argv); }
