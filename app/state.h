@@ -42,6 +42,12 @@ struct ProgramState {
   // The lines of settings.txt exactly as read (what the settings panel shows).
   std::vector<std::string> SettingsLines;
 
+  // Clipboard watcher: a read is on its way (no tick starts another), and a
+  // link whose bookmark could not be saved, not tried again while it stays on
+  // the clipboard (every try would tell the user once more).
+  bool ClipReadPending = false;
+  std::string ClipLinkNotSaved;
+
   ButtonSet Buttons;
   bool ButtonsCreated = false;
   Layout Metrics;

@@ -1,0 +1,56 @@
+// What the keys and painted buttons do in the file explorer and the image
+// viewer. The dispatchers reach the explorer and the viewer only through
+// these steps, so their rows keep their places in the dispatch tables while
+// the explorer and the viewer grow behind them.
+#pragma once
+
+#include <string>
+
+namespace zk {
+
+struct App;
+
+// Down / Up in the image viewer.
+void ViewerNextImage(App& app);
+void ViewerPreviousImage(App& app);
+
+// Selection steps in the listing; they wrap at both ends, and from "nothing
+// selected" next gives the first entry and previous the last.
+void ExplorerNextEntry(App& app);
+void ExplorerPreviousEntry(App& app);
+void ExplorerFirstEntry(App& app);
+void ExplorerLastEntry(App& app);
+
+// Enter in the explorer: enters a folder, toggles the viewer on an image,
+// opens any other file with its default application.
+void ExplorerOpenEntry(App& app);
+
+// Opens the file edit panel for the selected entry (F2, F8).
+void ShowEntryDetails(App& app);
+// Whether the open file edit panel offers deleting the selected entry.
+bool EntryDeleteOffered(const App& app);
+// Renames the selected entry to the text of the rename box.
+void RenameEntry(App& app);
+// Deletes the selected entry after the user confirms.
+void DeleteEntry(App& app);
+// Moves the selected file into a folder the user names.
+void MoveSelectedFile(App& app);
+void NewFolder(App& app);
+void NewFile(App& app);
+void ShowMD5(App& app);
+
+// Lists the parent of the shown folder.
+void GoUp(App& app);
+// Lists the shown folder again in SortMode, keeping the selected entry.
+void ReloadShownFolder(App& app);
+// Opens the shown folder with the desktop's file manager.
+void OpenShownFolder(App& app);
+// Asks for a folder; on OK lists it in the explorer and remembers it.
+void ChooseFolderAndList(App& app);
+
+// Writes a resized copy of the selected image, as JPG or as PNG.
+void ResizeSelectedImage(App& app, bool jpg);
+// Shows a random image of the shown folder in the viewer.
+void ShowRandomImage(App& app);
+
+}  // namespace zk
