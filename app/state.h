@@ -8,6 +8,7 @@
 
 #include "app/buttons.h"
 #include "app/layout.h"
+#include "bookmarks/search_index.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -25,6 +26,8 @@ struct ProgramState {
   int SelIndex = 0;
   int ListTop = 0;
   std::string SortKey;
+  // The upper-cased FavList the search looks into; follows every change.
+  SearchIndex FavUpper;
   // links.txt exists but could not be read: it is never written over.
   bool LinksUnreadable = false;
 

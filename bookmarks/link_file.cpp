@@ -28,6 +28,7 @@ void LoadLinks(App& app) {
     return;
   }
   app.state.FavList = SplitLines(*content);
+  app.state.FavUpper.rebuild(app.state.FavList);
   RefreshFavs(app);
 }
 

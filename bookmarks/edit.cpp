@@ -1,0 +1,109 @@
+#include "bookmarks/edit.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "app/app.h"
+#include "app/popup.h"
+#include "app/text.h"
+#include "bookmarks/fav_record.h"
+#include "bookmarks/link_file.h"
+#include "bookmarks/search_index.h"
+
+namespace zk {
+
+namespace {
+
+// The line form has no escape: a "^" would split the field and a line break
+// would split the bookmark in two when links.txt is read back.
+bool Storable(App& app, const std::string& field) {
+  if (field.find_first_of("^\n\r") == std::string::npos) return true;
+  ShowPopupMessage(app, "A bookmark cannot contain ^ or a line break");
+  return false;
+}
+
+bool InRange(const App& app, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < app.state.FavList.size();
+}
+
+// Puts line at index, saves, and puts the old line back when the file could
+// not be written, so memory never holds what links.txt does not.
+bool ReplaceAndSave(App& app, int index, std::string line) {
+  auto& s = app.state;
+  const auto i = static_cast<std::size_t>(index);
+  std::string old = std::exchange(s.FavList[i], std::move(line));
+  s.FavUpper.set(i, s.FavList[i]);
+  if (SaveLinks(app)) return true;
+  s.FavList[i] = std::move(old);
+  s.FavUpper.set(i, s.FavList[i]);
+  return false;
+}
+
+// Rewrites one field of the bookmark at index and stamps it as changed.
+template <typename Change>
+bool EditFav(App& app, int index, Change change) {
+  if (!InRange(app, index)) return false;
+  FavRecord r = GetFav(app, index);
+  change(r);
+  r.datem = NowStamp(app);
+  return ReplaceAndSave(app, index, JoinFav(r));
+}
+
+}  // namespace
+
+std::string NowStamp(const App& app) { return DateStamp(app.clock.now()); }
+
+bool SetFavPath(App& app, int index, const std::string& path) {
+  if (!InRange(app, index) || !Storable(app, path)) return false;
+  return EditFav(app, index, [&](FavRecord& r) { r.path = path; });
+}
+
+bool SetFavTag(App& app, int index, const std::string& tag) {
+  if (!InRange(app, index) || !Storable(app, tag)) return false;
+  return EditFav(app, index, [&](FavRecord& r) { r.tag = tag; });
+}
+
+bool SetFavCount(App& app, int index, const std::string& count) {
+  if (!InRange(app, index) || !Storable(app, count)) return false;
+  return EditFav(app, index, [&](FavRecord& r) { r.count = count; });
+}
+
+bool CountVisit(App& app, int index) {
+  return EditFav(app, index, [](FavRecord& r) {
+    // Widened so that a count at the 32-bit limit still goes up by one.
+    r.count = std::to_string(static_cast<std::int64_t>(ToInt32(r.count, 0)) + 1);
+  });
+}
+
+bool AddFav(App& app, const std::string& path, const std::string& tag) {
+  if (!Storable(app, path) || !Storable(app, tag)) return false;
+  auto& s = app.state;
+  const std::string now = NowStamp(app);
+  s.FavList.push_back(JoinFav({path, tag, "0", now, now}));
+  s.FavUpper.append(s.FavList.back());
+  if (SaveLinks(app)) return true;
+  s.FavList.pop_back();
+  s.FavUpper.erase(s.FavList.size());
+  return false;
+}
+
+bool DeleteFav(App& app) {
+  auto& s = app.state;
+  if (!InRange(app, s.SelIndex) || s.FavList.size() < 5) {
+    app.dialogs.messageBox("Error");
+    return false;
+  }
+  const auto i = static_cast<std::size_t>(s.SelIndex);
+  std::string old = std::move(s.FavList[i]);
+  s.FavList.erase(s.FavList.begin() + static_cast<std::ptrdiff_t>(i));
+  s.FavUpper.erase(i);
+  if (!SaveLinks(app)) {
+    s.FavList.insert(s.FavList.begin() + static_cast<std::ptrdiff_t>(i), std::move(old));
+    s.FavUpper.insert(i, s.FavList[i]);
+    return false;
+  }
+  app.screen.setVisible(Component::PanelInfo, false);
+  return true;
+}
+
+}  // namespace zk

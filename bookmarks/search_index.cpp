@@ -1,0 +1,160 @@
+#include "bookmarks/search_index.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "app/text.h"
+
+namespace zk {
+
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c)
+    t[static_cast<std::size_t>(c)] =
+        static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  return t;
+}
+constexpr auto kUpper = MakeUpperTable();
+
+// Appends the upper-cased line to out.
+void AppendUpper(std::string& out, std::string_view line) {
+  const std::size_t at = out.size();
+  out.resize(at + line.size());
+  char* dst = out.data() + at;
+  unsigned char seen = 0;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    const auto c = static_cast<unsigned char>(line[k]);
+    seen |= c;
+    dst[k] = static_cast<char>(kUpper[c]);
+  }
+  if (seen & 0x80) {
+    out.resize(at);
+    out += UpperCase(line);
+  }
+}
+
+}  // namespace
+
+std::string UpperLine(std::string_view line) {
+  std::string out;
+  AppendUpper(out, line);
+  return out;
+}
+
+void SearchIndex::rebuild(const std::vector<std::string>& lines) {
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 1;
+  blob_.clear();
+  blob_.reserve(total + total / 16);
+  starts_.clear();
+  starts_.reserve(lines.size() + 1);
+  starts_.push_back(0);
+  for (const auto& l : lines) {
+    AppendUpper(blob_, l);
+    blob_ += '\n';
+    starts_.push_back(blob_.size());
+  }
+  ++generation_;
+}
+
+void SearchIndex::shiftFrom(std::size_t i, std::int64_t delta) {
+  for (std::size_t k = i; k < starts_.size(); ++k)
+    starts_[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(starts_[k]) + delta);
+}
+
+void SearchIndex::set(std::size_t i, std::string_view line) {
+  std::string up = UpperLine(line);
+  const std::size_t from = starts_[i];
+  const std::size_t oldLen = starts_[i + 1] - from - 1;
+  blob_.replace(from, oldLen, up);
+  if (up.size() != oldLen)
+    shiftFrom(i + 1, static_cast<std::int64_t>(up.size()) - static_cast<std::int64_t>(oldLen));
+  ++generation_;
+}
+
+void SearchIndex::append(std::string_view line) {
+  AppendUpper(blob_, line);
+  blob_ += '\n';
+  starts_.push_back(blob_.size());
+  ++generation_;
+}
+
+void SearchIndex::insert(std::size_t i, std::string_view line) {
+  if (i == size()) return append(line);
+  std::string up = UpperLine(line);
+  up += '\n';
+  const std::size_t from = starts_[i];
+  blob_.insert(from, up);
+  starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), from);
+  shiftFrom(i + 1, static_cast<std::int64_t>(up.size()));
+  ++generation_;
+}
+
+void SearchIndex::erase(std::size_t i) {
+  const std::size_t from = starts_[i];
+  const std::size_t len = starts_[i + 1] - from;
+  blob_.erase(from, len);
+  starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
+  shiftFrom(i, -static_cast<std::int64_t>(len));
+  ++generation_;
+}
+
+void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
+  // Copied into a new buffer in the new order, so the search still reads
+  // memory front to back.
+  std::string blob;
+  blob.reserve(blob_.capacity());
+  std::vector<std::uint64_t> starts;
+  starts.reserve(starts_.size());
+  starts.push_back(0);
+  for (std::uint32_t k : order) {
+    blob.append(blob_, starts_[k], starts_[k + 1] - starts_[k]);
+    starts.push_back(blob.size());
+  }
+  blob_.swap(blob);
+  starts_.swap(starts);
+  ++generation_;
+}
+
+std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
+  std::vector<std::uint32_t> hits;
+  if (needle.find('\n') != std::string_view::npos) {
+    // A needle with a line break could span two lines of the buffer.
+    std::vector<std::uint32_t> all(size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
+    return findAmong(needle, all);
+  }
+  const char* base = blob_.data();
+  const char* end = base + blob_.size();
+  const char* p = base;
+  auto line = starts_.begin();
+  while (p < end) {
+    const void* hit = memmem(p, static_cast<std::size_t>(end - p), needle.data(), needle.size());
+    if (!hit) break;
+    const auto off = static_cast<std::uint64_t>(static_cast<const char*>(hit) - base);
+    // The last line start at or before the hit.
+    line = std::upper_bound(line, starts_.end(), off) - 1;
+    const auto idx = static_cast<std::uint32_t>(line - starts_.begin());
+    hits.push_back(idx);
+    p = base + starts_[idx + 1];
+    ++line;
+  }
+  return hits;
+}
+
+std::vector<std::uint32_t> SearchIndex::findAmong(std::string_view needle,
+                                                  const std::vector<std::uint32_t>& candidates) const {
+  std::vector<std::uint32_t> hits;
+  for (std::uint32_t k : candidates) {
+    const std::string_view up = upper(k);
+    if (up.size() >= needle.size() &&
+        memmem(up.data(), up.size(), needle.data(), needle.size()) != nullptr)
+      hits.push_back(k);
+  }
+  return hits;
+}
+
+}  // namespace zk
