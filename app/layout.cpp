@@ -168,7 +168,9 @@ void ApplyWindowSize(App& app, float f) {
   const Rect wa = app.screen.workArea();
   const int w = Rnd(f * static_cast<float>(wa.width));
   const int h = Rnd(f * static_cast<float>(wa.height));
-  app.screen.setWindowBounds({(wa.width - w) / 2, (wa.height - h) / 2, w, h});
+  // Centred in the work area itself: a desktop panel at the top or left
+  // would otherwise cover the top bar of a full-size window.
+  app.screen.setWindowBounds({wa.left + (wa.width - w) / 2, wa.top + (wa.height - h) / 2, w, h});
   app.screen.clearStayOnTop();
   const std::string family = app.state.Settings.FontName;
   app.state.Metrics = ComputeLayout(w, h, app.state.Settings, [&](int px, const std::string& text) {

@@ -1,5 +1,6 @@
 #include "ui/paint/cairo_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zk {
@@ -43,12 +44,17 @@ void CairoCanvas::frame(int x1, int y1, int x2, int y2, Color c, int penWidth, i
   if (penWidth < 1) penWidth = 1;
   setColor(c);
   cairo_set_line_width(cr_, penWidth);
-  const double off = (penWidth % 2) ? 0.5 : 0.0;
-  const double l = x1 + off - 1, t = y1 + off - 1, r = x2 - off, b = y2 - off;
+  // The pen's centre line runs half a pen inside the edges, which for any
+  // whole pen width lands it on pixel boundaries or centres: crisp lines.
+  const double half = penWidth / 2.0;
+  const double l = x1 + half, t = y1 + half, r = x2 - half, b = y2 - half;
+  if (r < l || b < t) return;
   if (cornerEllipse <= 0) {
     cairo_rectangle(cr_, l, t, r - l, b - t);
   } else {
-    const double rad = cornerEllipse / 2.0;
+    // The outer edge of the pen follows the corner ellipse.
+    double rad = cornerEllipse / 2.0 - half;
+    rad = std::clamp(rad, 0.0, std::min(r - l, b - t) / 2.0);
     cairo_new_sub_path(cr_);
     cairo_arc(cr_, r - rad, t + rad, rad, -M_PI / 2, 0);
     cairo_arc(cr_, r - rad, b - rad, rad, 0, M_PI / 2);

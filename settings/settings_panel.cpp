@@ -1,0 +1,69 @@
+#include "settings/settings_panel.h"
+
+#include "app/app.h"
+#include "app/popup.h"
+#include "app/text.h"
+#include "settings/settings_file.h"
+
+namespace zk {
+
+namespace {
+
+// The number prompt for window-size: a window below 60 % is too small to use,
+// and above 100 % it would leave the work area.
+constexpr int kWindowSizeDefault = 80;
+constexpr int kWindowSizeMin = 60;
+constexpr int kWindowSizeMax = 100;
+
+void Store(App& app, const std::string& key, const std::string& value) {
+  SetSettingsKey(app.state.SettingsLines, key, value);
+  SaveSettings(app);
+}
+
+}  // namespace
+
+void ShowSettingsPanel(App& app) {
+  app.screen.setVisible(Component::PanelFiles, false);
+  app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+  app.screen.setVisible(Component::PanelSettings, true);
+}
+
+void SetSettingsKey(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
+  for (auto& line : lines) {
+    // A line without "=" has no key, so it never stands for one.
+    if (line.find('=') != std::string::npos && SameKey(KeyOf(line), key)) {
+      line = key + "=" + value;
+      return;
+    }
+  }
+  lines.push_back(key + "=" + value);
+}
+
+void MemoSettingsMouseUp(App& app) {
+  const auto& lines = app.state.SettingsLines;
+  const int at = app.screen.caretLine(Component::MemoSettings);
+  // The text box ends with a line feed, so the caret can sit on an empty
+  // line past the last one.
+  if (at < 0 || static_cast<std::size_t>(at) >= lines.size()) return;
+  const std::string key = KeyOf(lines[static_cast<std::size_t>(at)]);
+  if (key.empty()) return;
+  const std::string value = FindValue(lines, key).value_or("");
+  auto has = [&](const char* part) { return ContainsIgnoringCase(key, part); };
+
+  if (has("color-")) {
+    if (auto c = app.dialogs.chooseColor(TextToColor(value))) Store(app, key, ColorToText(*c));
+  } else if (has("font-name")) {
+    if (auto family = app.dialogs.chooseFont(value)) Store(app, key, *family);
+  } else if (has("enable-hot-corner") || has("button-shape")) {
+    Store(app, key, value == "1" ? "0" : "1");
+  } else if (has("line-height")) {
+    Store(app, key, value == "1" ? "2" : "1");
+  } else if (has("window-size")) {
+    // Cancel gives the default, which is stored too.
+    Store(app, key, NumberPrompt(app, kWindowSizeDefault, kWindowSizeMin, kWindowSizeMax));
+  } else if (has("redirect") || has("search-")) {
+    if (auto text = app.dialogs.inputText("", "", value)) Store(app, key, *text);
+  }
+}
+
+}  // namespace zk
