@@ -88,6 +88,12 @@ inline constexpr std::size_t Index(Component c) { return static_cast<std::size_t
 inline constexpr std::size_t Index(Btn b) { return static_cast<std::size_t>(b); }
 
 const char* ComponentName(Component c);
+
+// What kind of widget a component is.
+enum class ComponentKind { Panel, Line, Memo, PaintArea, Image };
+ComponentKind KindOf(Component c);
+// The component a component sits in; nothing for the window's own children.
+bool ParentOf(Component c, Component& parent);
 const char* ButtonName(Btn b);
 
 }  // namespace zk

@@ -22,3 +22,9 @@ struct KeyPress {
 };
 
 }  // namespace zk
+
+namespace zk {
+
+enum class MouseButton { Left, Middle, Right, Other };
+
+}  // namespace zk

@@ -40,6 +40,8 @@ class Screen {
   // Repaint requests; the shell draws later, from the state.
   virtual void repaint(Component c) = 0;
   virtual void repaintButton(Btn b) = 0;
+  virtual bool buttonVisible(Btn b) const = 0;
+  virtual void setButtonVisible(Btn b, bool on) = 0;
   // The hint panel of the painted buttons (caption shown while visible).
   virtual void showHint(const std::string& caption) = 0;
   virtual void hideHint() = 0;
@@ -54,8 +56,8 @@ class Screen {
   virtual void applyLayout(const Layout& layout) = 0;
   // Height in pixels of a text drawn in the window font (family, pixel size).
   virtual int textHeight(const std::string& family, int pixels, const std::string& text) const = 0;
-  // Pointer position relative to the window's top-left corner.
-  virtual void pointer(int& x, int& y) const = 0;
+  // Pointer position on the screen, and the screen's width.
+  virtual void screenPointer(int& x, int& y, int& screenWidth) const = 0;
 
   virtual void setApplicationTitle(const std::string& title) = 0;
   virtual void setCaption(const std::string& caption) = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/buttons.h"
+#include "app/chrome.h"
 #include "app/layout.h"
 #include "bookmarks/search_index.h"
 #include "explorer/dir_list.h"
@@ -44,6 +45,8 @@ struct ProgramState {
   SettingsRecord Settings;
   // The lines of settings.txt exactly as read (what the settings panel shows).
   std::vector<std::string> SettingsLines;
+
+  ChromeState Chrome;
 
   // Clipboard watcher: a read is on its way (no tick starts another), and a
   // link whose bookmark could not be saved, not tried again while it stays on

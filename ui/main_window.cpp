@@ -1,2 +1,482 @@
 #include "ui/main_window.h"
-namespace zk { int RunProgram(int, char**) { return 0; } }
+
+#include <gdk/gdkkeysyms.h>
+
+#include "app/chrome.h"
+#include "app/startup.h"
+#include "bookmarks/search.h"
+#include "ui/views.h"
+#include "app/layout.h"
+
+namespace zk {
+
+namespace {
+
+using C = Component;
+
+// Panels and text boxes in the order they are created: later siblings lie
+// above earlier ones. Paint areas come first in each panel, so that they lie
+// behind their panel's other children.
+constexpr C kCreationOrder[] = {
+    C::PanelLinks,   C::PanelTop,         C::BoxSearch,        C::PanelSearch,      C::MemoSearch,
+    C::PanelClipboard, C::PanelHint,      C::MemoPopular,      C::PanelInfo,        C::BoxLines1,
+    C::PanelTag,     C::MemoTag,          C::PanelPath,        C::MemoPath,         C::PanelMessage,
+    C::MemoMessage,  C::PanelMessageBottom, C::PanelBottom,    C::PanelSettings,    C::BoxLines3,
+    C::MemoSettings, C::PanelFiles,       C::PanelDirs,        C::PaintBoxDirs,     C::PanelFilesInside,
+    C::PaintBox1,    C::PanelFilesBottom, C::BoxLines2,        C::PanelRenameFile,  C::MemoRenameFile,
+    C::PanelImageViewer, C::ImageViewer,  C::PanelPopup,
+};
+
+Key ToKey(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter: return Key::Enter;
+    case GDK_KEY_Escape: return Key::Escape;
+    case GDK_KEY_Left: return Key::Left;
+    case GDK_KEY_Right: return Key::Right;
+    case GDK_KEY_Up: return Key::Up;
+    case GDK_KEY_Down: return Key::Down;
+    case GDK_KEY_space: return Key::Space;
+    case GDK_KEY_BackSpace: return Key::Backspace;
+    case GDK_KEY_Home: return Key::Home;
+    case GDK_KEY_End: return Key::End;
+    case GDK_KEY_Delete: return Key::Delete;
+    case GDK_KEY_Page_Up: return Key::PageUp;
+    case GDK_KEY_Page_Down: return Key::PageDown;
+    case GDK_KEY_Control_L:
+    case GDK_KEY_Control_R: return Key::Control;
+    case GDK_KEY_Alt_L:
+    case GDK_KEY_Alt_R:
+    case GDK_KEY_Meta_L:
+    case GDK_KEY_Meta_R: return Key::Alt;
+    case GDK_KEY_Shift_L:
+    case GDK_KEY_Shift_R: return Key::Shift;
+    default: break;
+  }
+  if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
+    return static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(keyval - GDK_KEY_F1));
+  if (keyval >= GDK_KEY_0 && keyval <= GDK_KEY_9)
+    return static_cast<Key>(static_cast<int>(Key::Digit0) + static_cast<int>(keyval - GDK_KEY_0));
+  if (keyval >= GDK_KEY_a && keyval <= GDK_KEY_z)
+    return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(keyval - GDK_KEY_a));
+  if (keyval >= GDK_KEY_A && keyval <= GDK_KEY_Z)
+    return static_cast<Key>(static_cast<int>(Key::A) + static_cast<int>(keyval - GDK_KEY_A));
+  return gdk_keyval_to_unicode(keyval) ? Key::Character : Key::Other;
+}
+
+// The key as printed on the keyboard, whatever the modifiers: Shift+F1 is F1,
+// Alt+Shift+8 is still 8. Keypad digits keep their own key values.
+KeyPress ToKeyPress(const GdkEventKey* e) {
+  guint base = e->keyval;
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
+  guint translated = 0;
+  if (gdk_keymap_translate_keyboard_state(keymap, e->hardware_keycode, static_cast<GdkModifierType>(0),
+                                          e->group, &translated, nullptr, nullptr, nullptr))
+    base = translated;
+  KeyPress k;
+  k.key = ToKey(base);
+  k.alt = (e->state & GDK_MOD1_MASK) != 0;
+  return k;
+}
+
+}  // namespace
+
+TForm1::TForm1(const std::string& programFolder)
+    : dialogs_(*this),
+      app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_) {
+  app_.state.ProgramFolder = programFolder;
+  set_decorated(false);
+  set_position(Gtk::WIN_POS_CENTER);
+  set_default_size(800, 600);
+  add(root_);
+  buildComponents();
+  connectEvents();
+  FormCreate(app_);
+
+  timers_.setHandler(Timer::TimerStart, [this] { runGuarded([this] { TimerStartTimer(app_); }); });
+  timers_.setHandler(Timer::TimerClip, [this] {
+    // A modal dialog runs a nested main loop; the watcher waits until it is
+    // closed so that a command never sees the list change under it.
+    if (!dialogs_.modal()) runGuarded([this] { ClipboardTick(app_); });
+  });
+  timers_.setHandler(Timer::TimerResize, [this] { TimerResizeTimer(app_); });
+  timers_.start(Timer::TimerStart, kStartDelayMs);
+  show_all();
+  // Until the start-up sequence has run, only the "Loading" panel shows.
+  for (C c : {C::PanelInfo, C::PanelMessage, C::PanelSettings, C::PanelFiles, C::PanelFilesBottom,
+              C::MemoPopular, C::PanelPopup, C::PanelHint})
+    widget(c).hide();
+  buttonTheme_.hide();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildComponents() {
+  components_[Index(C::PanelLinks)] = nullptr;
+  for (C c : kCreationOrder) {
+    switch (KindOf(c)) {
+      case ComponentKind::Panel: components_[Index(c)] = std::make_unique<Panel>(); break;
+      case ComponentKind::Line: components_[Index(c)] = std::make_unique<LineBox>(); break;
+      case ComponentKind::Memo: components_[Index(c)] = std::make_unique<MemoBox>(); break;
+      case ComponentKind::PaintArea: {
+        auto area = std::make_unique<PaintArea>();
+        area->setPainter([this, c](Canvas& canvas) { paintArea(c, canvas); });
+        components_[Index(c)] = std::move(area);
+        break;
+      }
+      case ComponentKind::Image: components_[Index(c)] = std::make_unique<Gtk::Image>(); break;
+    }
+  }
+  // Painted buttons go into their panels right after the paint areas, below
+  // the panels and text boxes that share the panel.
+  auto putButtons = [this](C parentPanel) {
+    for (std::size_t i = 0; i < kButtonCount; ++i) {
+      const Btn b = static_cast<Btn>(i);
+      if (ButtonParent(b) == parentPanel) panel(parentPanel).place(buttons_[i], {0, 0, 0, 0});
+    }
+  };
+  for (C c : kCreationOrder) {
+    C parent{};
+    if (ParentOf(c, parent)) {
+      if (KindOf(c) == ComponentKind::PaintArea || KindOf(c) == ComponentKind::Image)
+        panel(parent).place(widget(c), {0, 0, 0, 0});
+    }
+  }
+  for (C c : kCreationOrder)
+    if (KindOf(c) == ComponentKind::Panel) putButtons(c);
+  for (C c : kCreationOrder) {
+    C parent{};
+    if (!ParentOf(c, parent)) {
+      root_.place(widget(c), {0, 0, 0, 0});
+    } else if (KindOf(c) != ComponentKind::PaintArea && KindOf(c) != ComponentKind::Image) {
+      panel(parent).place(widget(c), {0, 0, 0, 0});
+    }
+  }
+  for (std::size_t i = 0; i < kButtonCount; ++i) {
+    const Btn b = static_cast<Btn>(i);
+    buttons_[i].setPainter([this, b](Canvas& canvas, bool hovered) { paintButton(b, canvas, hovered); });
+    buttons_[i].onPress = [this, b] {
+      if (app_.state.ButtonsCreated) runGuarded([this, b] { PressButton(app_, b); });
+    };
+  }
+  panel(C::PanelImageViewer).setCaption("Loading");
+  root_.place(buttonTheme_, {0, 0, 1, 1});
+  buttonTheme_.signal_clicked().connect([this] {
+    ApplyWindowSize(app_, static_cast<float>(app_.state.Settings.WindowSize / 100.0));
+  });
+  static_cast<LineBox&>(widget(C::MemoSearch)).set_activates_default(false);
+  auto& settingsMemo = static_cast<MemoBox&>(widget(C::MemoSettings));
+  settingsMemo.view().set_editable(false);
+  settingsMemo.view().set_cursor_visible(true);
+  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  popular.view().set_editable(false);
+  popular.view().set_wrap_mode(Gtk::WRAP_NONE);
+  auto& message = static_cast<MemoBox&>(widget(C::MemoMessage));
+  message.view().set_editable(false);
+  message.setScrollBar(true);
+}
+
+void TForm1::connectEvents() {
+  signal_key_press_event().connect(sigc::mem_fun(*this, &TForm1::onKeyPress), false);
+
+  auto& search = static_cast<LineBox&>(widget(C::MemoSearch));
+  search.add_events(Gdk::KEY_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK);
+  search.signal_key_release_event().connect(
+      [this](GdkEventKey* e) {
+        const KeyPress k = ToKeyPress(e);
+        runGuarded([this, k] { MemoSearchKeyUp(app_, k); });
+        return false;
+      },
+      false);
+  for (C c : {C::MemoSearch, C::MemoTag}) {
+    widget(c).add_events(Gdk::ENTER_NOTIFY_MASK);
+    widget(c).signal_enter_notify_event().connect(
+        [this, c](GdkEventCrossing*) {
+          runGuarded([this, c] { HoverEnter(app_, c); });
+          return false;
+        },
+        false);
+  }
+
+  auto& top = panel(C::PanelTop);
+  top.signal_button_press_event().connect([this](GdkEventButton* e) {
+    if (e->type != GDK_BUTTON_PRESS) return true;
+    const MouseButton b = e->button == 3 ? MouseButton::Right
+                          : e->button == 2 ? MouseButton::Middle
+                          : e->button == 1 ? MouseButton::Left
+                                           : MouseButton::Other;
+    runGuarded([&] { PanelTopMouseDown(app_, b, static_cast<int>(e->x), static_cast<int>(e->y)); });
+    return true;
+  });
+  top.signal_motion_notify_event().connect([this](GdkEventMotion* e) {
+    runGuarded([&] { PanelTopMouseMove(app_, static_cast<int>(e->x), static_cast<int>(e->y)); });
+    return true;
+  });
+  top.signal_button_release_event().connect([this](GdkEventButton*) {
+    PanelTopMouseUp(app_);
+    return true;
+  });
+
+  auto& list = static_cast<PaintArea&>(widget(C::BoxSearch));
+  list.onPress = [this, &list](MouseButton b, int x, int y, bool doubleClick) {
+    runGuarded([&] {
+      ListPress(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height(), doubleClick);
+    });
+  };
+  list.onWheel = [this](int delta) { runGuarded([&] { ListWheel(app_, delta); }); };
+
+  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  popular.view().signal_button_release_event().connect(
+      [this](GdkEventButton*) {
+        runGuarded([this] { PopularClick(app_); });
+        return false;
+      },
+      true);
+  auto& settings = static_cast<MemoBox&>(widget(C::MemoSettings));
+  settings.view().signal_button_release_event().connect(
+      [this](GdkEventButton*) {
+        runGuarded([this] { SettingsClick(app_); });
+        return false;
+      },
+      true);
+  // The settings text box has no context menu: a right press only places
+  // nothing, and its release acts on the line that holds the caret.
+  settings.view().signal_button_press_event().connect(
+      [](GdkEventButton* e) { return e->button == 3; }, false);
+  settings.view().signal_popup_menu().connect([] { return true; }, false);
+}
+
+void TForm1::paintArea(Component c, Canvas& canvas) { PaintView(app_, c, canvas); }
+
+void TForm1::paintButton(Btn b, Canvas& canvas, bool hovered) {
+  if (!app_.state.ButtonsCreated) return;
+  PaintButtonView(app_, b, canvas, hovered);
+}
+
+// --- the Screen port over the widgets -----------------------------------------
+
+Gtk::Widget& TForm1::widget(Component c) const { return *components_[Index(c)]; }
+Panel& TForm1::panel(Component c) const { return static_cast<Panel&>(widget(c)); }
+
+bool TForm1::visible(Component c) const { return widget(c).get_visible(); }
+
+void TForm1::setVisible(Component c, bool on) { widget(c).set_visible(on); }
+
+void TForm1::bringToFront(Component c) {
+  C parent{};
+  if (ParentOf(c, parent)) panel(parent).raise(widget(c));
+  else root_.raise(widget(c));
+}
+
+std::string TForm1::text(Component c) const {
+  switch (KindOf(c)) {
+    case ComponentKind::Panel: return static_cast<const Panel&>(widget(c)).caption();
+    case ComponentKind::Line: return static_cast<const LineBox&>(widget(c)).get_text().raw();
+    case ComponentKind::Memo: return static_cast<const MemoBox&>(widget(c)).text();
+    default: return {};
+  }
+}
+
+void TForm1::setText(Component c, const std::string& t) {
+  switch (KindOf(c)) {
+    case ComponentKind::Panel: static_cast<Panel&>(widget(c)).setCaption(t); break;
+    case ComponentKind::Line: {
+      auto& line = static_cast<LineBox&>(widget(c));
+      if (line.get_text().raw() != t) line.set_text(t);
+      break;
+    }
+    case ComponentKind::Memo: static_cast<MemoBox&>(widget(c)).setText(t); break;
+    case ComponentKind::Image: static_cast<Gtk::Image&>(widget(c)).clear(); break;
+    default: break;
+  }
+}
+
+bool TForm1::hasFocus(Component c) const {
+  if (KindOf(c) == ComponentKind::Memo) return static_cast<const MemoBox&>(widget(c)).view().is_focus();
+  return widget(c).is_focus();
+}
+
+void TForm1::setFocus(Component c) {
+  if (KindOf(c) == ComponentKind::Memo) static_cast<MemoBox&>(widget(c)).view().grab_focus();
+  else widget(c).grab_focus();
+}
+
+void TForm1::selectAll(Component c) {
+  if (KindOf(c) == ComponentKind::Line) static_cast<LineBox&>(widget(c)).select_region(0, -1);
+}
+
+void TForm1::setCaretToEnd(Component c) {
+  if (KindOf(c) == ComponentKind::Line) {
+    static_cast<LineBox&>(widget(c)).set_position(-1);
+  } else if (KindOf(c) == ComponentKind::Memo) {
+    auto buffer = static_cast<MemoBox&>(widget(c)).view().get_buffer();
+    buffer->place_cursor(buffer->end());
+  }
+}
+
+void TForm1::setCaretToStart(Component c) {
+  if (KindOf(c) == ComponentKind::Line) {
+    static_cast<LineBox&>(widget(c)).set_position(0);
+  } else if (KindOf(c) == ComponentKind::Memo) {
+    auto& memo = static_cast<MemoBox&>(widget(c));
+    auto buffer = memo.view().get_buffer();
+    buffer->place_cursor(buffer->begin());
+    memo.get_vadjustment()->set_value(0);
+  }
+}
+
+int TForm1::caretLine(Component c) const {
+  if (KindOf(c) != ComponentKind::Memo) return 0;
+  return static_cast<const MemoBox&>(widget(c)).caretLine();
+}
+
+void TForm1::repaint(Component c) { widget(c).queue_draw(); }
+void TForm1::repaintButton(Btn b) { buttons_[Index(b)].queue_draw(); }
+bool TForm1::buttonVisible(Btn b) const { return buttons_[Index(b)].get_visible(); }
+void TForm1::setButtonVisible(Btn b, bool on) { buttons_[Index(b)].set_visible(on); }
+
+void TForm1::showHint(const std::string& caption) {
+  auto& hint = panel(C::PanelHint);
+  if (hint.caption() != caption) hint.setCaption(caption);
+  if (!hint.get_visible()) hint.show();
+}
+
+void TForm1::hideHint() {
+  auto& hint = panel(C::PanelHint);
+  if (hint.get_visible()) hint.hide();
+}
+
+Rect TForm1::windowBounds() const { return bounds_; }
+
+void TForm1::setWindowBounds(const Rect& r) {
+  bounds_ = r;
+  move(r.left, r.top);
+  resize(r.width, r.height);
+  root_.set_size_request(r.width, r.height);
+}
+
+bool TForm1::on_configure_event(GdkEventConfigure* e) {
+  bounds_ = {e->x, e->y, e->width, e->height};
+  return Gtk::Window::on_configure_event(e);
+}
+
+Rect TForm1::workArea() const {
+  auto monitor = get_display()->get_monitor(0);
+  if (!monitor) return {0, 0, 1024, 768};
+  Gdk::Rectangle area;
+  monitor->get_workarea(area);
+  return {area.get_x(), area.get_y(), area.get_width(), area.get_height()};
+}
+
+void TForm1::applyLayout(const Layout& layout) {
+  const auto& s = app_.state.Settings;
+  root_.set_size_request(layout.W, layout.H);
+  for (C c : kCreationOrder) {
+    const Rect& r = layout.component[Index(c)];
+    C parent{};
+    if (ParentOf(c, parent)) panel(parent).place(widget(c), r);
+    else root_.place(widget(c), r);
+  }
+  for (std::size_t i = 0; i < kButtonCount; ++i) {
+    const Btn b = static_cast<Btn>(i);
+    panel(ButtonParent(b)).place(buttons_[i], layout.button[i]);
+    buttons_[i].queue_draw();
+  }
+
+  const FontStyle font = WindowFont(app_);
+  for (C c : kCreationOrder) {
+    if (KindOf(c) != ComponentKind::Panel) continue;
+    auto& p = panel(c);
+    p.setColor(s.ColorMain);
+    p.setCaptionStyle(font, s.ColorTextTop, c != C::PanelHint);
+  }
+  FontStyle searchFont = font;
+  searchFont.pixels = layout.FontPixels + 2;
+  static_cast<LineBox&>(widget(C::MemoSearch)).setLook(searchFont, s.ColorBright, s.ColorMain, false);
+  static_cast<LineBox&>(widget(C::MemoTag)).setLook(font, s.ColorColumnSelected, s.ColorMain, true);
+  static_cast<LineBox&>(widget(C::MemoPath)).setLook(font, s.ColorBright, s.ColorMain, true);
+  static_cast<LineBox&>(widget(C::MemoRenameFile)).setLook(font, s.ColorBright, s.ColorMain, true);
+  static_cast<MemoBox&>(widget(C::MemoMessage)).setLook(font, s.ColorTextTop, s.ColorMain);
+  static_cast<MemoBox&>(widget(C::MemoSettings)).setLook(font, s.ColorTextTop, s.ColorMain);
+  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  popular.setLook(font, s.ColorTextMain, MakeColor(0, 0, 0));
+  if (auto w = popular.view().get_window(Gtk::TEXT_WINDOW_TEXT))
+    w->set_cursor(Gdk::Cursor::create(get_display(), Gdk::HAND2));
+  queue_draw();
+}
+
+bool TForm1::clearStayOnTop() {
+  const bool was = stayOnTop_;
+  if (was) set_keep_above(false);
+  stayOnTop_ = false;
+  return was;
+}
+
+int TForm1::textHeight(const std::string& family, int pixels, const std::string& text) const {
+  auto layout = const_cast<TForm1*>(this)->create_pango_layout(text);
+  Pango::FontDescription desc;
+  desc.set_family(family.empty() ? "Sans" : family);
+  desc.set_absolute_size(pixels * PANGO_SCALE);
+  layout->set_font_description(desc);
+  int w = 0, h = 0;
+  layout->get_pixel_size(w, h);
+  return h;
+}
+
+void TForm1::screenPointer(int& x, int& y, int& screenWidth) const {
+  x = y = -1;
+  screenWidth = 0;
+  auto display = get_display();
+  auto seat = display->get_default_seat();
+  auto monitor = display->get_monitor(0);
+  if (!seat || !monitor) return;
+  Gdk::Rectangle geometry;
+  monitor->get_geometry(geometry);
+  int px = 0, py = 0;
+  seat->get_pointer()->get_position(px, py);
+  x = px - geometry.get_x();
+  y = py - geometry.get_y();
+  screenWidth = geometry.get_width();
+}
+
+void TForm1::setApplicationTitle(const std::string& title) { Glib::set_application_name(title); }
+void TForm1::setCaption(const std::string& caption) { set_title(caption); }
+
+void TForm1::present() {
+  deiconify();
+  Gtk::Window::present();
+}
+
+void TForm1::close() {
+  closeOnce();
+  hide();
+}
+
+bool TForm1::on_delete_event(GdkEventAny*) {
+  closeOnce();
+  return false;
+}
+
+void TForm1::closeOnce() {
+  if (closed_) return;
+  closed_ = true;
+  timers_.stop(Timer::TimerStart);
+  FormClose(app_);
+}
+
+void TForm1::runGuarded(const std::function<void()>& fn) {
+  if (closed_) return;
+  try {
+    fn();
+  } catch (...) {
+    // A command that fails ends silently; the program goes on.
+  }
+}
+
+bool TForm1::onKeyPress(GdkEventKey* e) {
+  const KeyPress k = ToKeyPress(e);
+  runGuarded([this, k] { KeyDown(app_, k); });
+  return false;
+}
+
+}  // namespace zk

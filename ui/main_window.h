@@ -1,2 +1,91 @@
+// The main window, Form1 of class TForm1: owns every component and the
+// program, turns GTK events into plain values for the core, and implements
+// the Screen port over its widgets.
 #pragma once
-namespace zk { int RunProgram(int argc, char** argv); }
+
+#include <gtkmm.h>
+
+#include <array>
+#include <memory>
+
+#include "app/app.h"
+#include "ui/gtk_ports.h"
+#include "ui/widgets.h"
+
+namespace zk {
+
+class TForm1 : public Gtk::Window, public Screen {
+ public:
+  explicit TForm1(const std::string& programFolder);
+  ~TForm1() override;
+
+  App& app() { return app_; }
+
+  // Screen.
+  bool visible(Component c) const override;
+  void setVisible(Component c, bool on) override;
+  void bringToFront(Component c) override;
+  std::string text(Component c) const override;
+  void setText(Component c, const std::string& text) override;
+  bool hasFocus(Component c) const override;
+  void setFocus(Component c) override;
+  void selectAll(Component c) override;
+  void setCaretToEnd(Component c) override;
+  void setCaretToStart(Component c) override;
+  int caretLine(Component c) const override;
+  void repaint(Component c) override;
+  void repaintButton(Btn b) override;
+  bool buttonVisible(Btn b) const override;
+  void setButtonVisible(Btn b, bool on) override;
+  void showHint(const std::string& caption) override;
+  void hideHint() override;
+  Rect windowBounds() const override;
+  void setWindowBounds(const Rect& r) override;
+  Rect workArea() const override;
+  bool clearStayOnTop() override;
+  void applyLayout(const Layout& layout) override;
+  int textHeight(const std::string& family, int pixels, const std::string& text) const override;
+  void screenPointer(int& x, int& y, int& screenWidth) const override;
+  void setApplicationTitle(const std::string& title) override;
+  void setCaption(const std::string& caption) override;
+  void present() override;
+  void close() override;
+
+ protected:
+  bool on_delete_event(GdkEventAny* e) override;
+  bool on_configure_event(GdkEventConfigure* e) override;
+
+ private:
+  Gtk::Widget& widget(Component c) const;
+  Panel& panel(Component c) const;
+  void buildComponents();
+  void connectEvents();
+  void paintButton(Btn b, Canvas& canvas, bool hovered);
+  void paintArea(Component c, Canvas& canvas);
+  FontStyle windowFont() const;
+  bool onKeyPress(GdkEventKey* e);
+  void runGuarded(const std::function<void()>& fn);
+  void closeOnce();
+
+  GtkDialogs dialogs_;
+  GioDesktop desktop_;
+  DbusNotifier notifier_;
+  GtkClipboardPort clipboard_;
+  SystemClock clock_;
+  StdRandom random_;
+  GlibTimers timers_;
+  App app_;
+
+  Panel root_;  // the client area that holds the window's own panels
+  std::array<std::unique_ptr<Gtk::Widget>, kComponentCount> components_;
+  std::array<PaintedButton, kButtonCount> buttons_;
+  Gtk::Button buttonTheme_;  // never shown
+  Rect bounds_;
+  bool stayOnTop_ = false;
+  bool closed_ = false;
+};
+
+// Program entry: one instance per program folder; returns the exit status.
+int RunProgram(int argc, char** argv);
+
+}  // namespace zk

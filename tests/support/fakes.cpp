@@ -11,7 +11,10 @@
 
 namespace zk::test {
 
-FakeScreen::FakeScreen() { visible_.fill(true); }
+FakeScreen::FakeScreen() {
+  visible_.fill(true);
+  buttonVisible_.fill(true);
+}
 
 void FakeScreen::setVisible(Component c, bool on) {
   visible_[Index(c)] = on;

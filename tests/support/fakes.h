@@ -32,6 +32,8 @@ class FakeScreen : public Screen {
   int caretLine(Component c) const override { return caretLines[Index(c)]; }
   void repaint(Component c) override { ++repaints[Index(c)]; }
   void repaintButton(Btn b) override { ++buttonRepaints[Index(b)]; }
+  bool buttonVisible(Btn b) const override { return buttonVisible_[Index(b)]; }
+  void setButtonVisible(Btn b, bool on) override { buttonVisible_[Index(b)] = on; }
   void showHint(const std::string& caption) override { hint = caption; }
   void hideHint() override { hint.reset(); }
   Rect windowBounds() const override { return bounds; }
@@ -46,9 +48,10 @@ class FakeScreen : public Screen {
   int textHeight(const std::string&, int pixels, const std::string&) const override {
     return pixels + pixels / 4;
   }
-  void pointer(int& x, int& y) const override {
+  void screenPointer(int& x, int& y, int& screenWidth) const override {
     x = pointerX;
     y = pointerY;
+    screenWidth = screenW;
   }
   void setApplicationTitle(const std::string& t) override { appTitle = t; }
   void setCaption(const std::string& t) override { caption = t; }
@@ -57,6 +60,7 @@ class FakeScreen : public Screen {
 
   // Everything is visible until the test or the start-up sequence hides it.
   std::array<bool, kComponentCount> visible_;
+  std::array<bool, kButtonCount> buttonVisible_;
   std::array<std::string, kComponentCount> text_;
   std::array<int, kComponentCount> repaints{};
   std::array<int, kButtonCount> buttonRepaints{};
@@ -70,6 +74,7 @@ class FakeScreen : public Screen {
   int layouts = 0;
   int pointerX = -1;
   int pointerY = -1;
+  int screenW = 1920;
   std::string appTitle;
   std::string caption;
   int presents = 0;

@@ -46,4 +46,12 @@ HintAction PaintButton(const MyButton& button, const SettingsRecord& settings, c
   return {HintChange::Hide, {}};
 }
 
+void ApplyHintAction(Screen& screen, const HintAction& action) {
+  switch (action.change) {
+    case HintChange::Keep: break;
+    case HintChange::Show: screen.showHint(action.caption); break;
+    case HintChange::Hide: screen.hideHint(); break;
+  }
+}
+
 }  // namespace zk

@@ -1,0 +1,209 @@
+#include "ui/gtk_ports.h"
+
+#include <gio/gio.h>
+#include <glib.h>
+
+#include <cstdio>
+
+namespace zk {
+
+// --- Dialogs -----------------------------------------------------------------
+
+struct GtkDialogs::Depth {
+  explicit Depth(int& d) : d_(d) { ++d_; }
+  ~Depth() { --d_; }
+  int& d_;
+};
+
+std::optional<std::string> GtkDialogs::inputText(const std::string& caption,
+                                                 const std::string& prompt,
+                                                 const std::string& initial) {
+  Depth depth(depth_);
+  Gtk::Dialog dialog(caption, parent_, true);
+  dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+  dialog.add_button("_OK", Gtk::RESPONSE_OK);
+  dialog.set_default_response(Gtk::RESPONSE_OK);
+  Gtk::Label label(prompt);
+  label.set_xalign(0.0f);
+  Gtk::Entry entry;
+  entry.set_text(initial);
+  entry.set_activates_default(true);
+  entry.set_width_chars(40);
+  auto* box = dialog.get_content_area();
+  box->set_spacing(6);
+  box->set_border_width(8);
+  if (!prompt.empty()) box->pack_start(label, Gtk::PACK_SHRINK);
+  box->pack_start(entry, Gtk::PACK_SHRINK);
+  dialog.show_all();
+  entry.grab_focus();
+  if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  return std::string(entry.get_text());
+}
+
+void GtkDialogs::messageBox(const std::string& text) {
+  Depth depth(depth_);
+  Gtk::MessageDialog dialog(parent_, text, false, Gtk::MESSAGE_OTHER, Gtk::BUTTONS_OK, true);
+  dialog.run();
+}
+
+bool GtkDialogs::confirm(const std::string& question) {
+  Depth depth(depth_);
+  Gtk::MessageDialog dialog(parent_, question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO,
+                            true);
+  return dialog.run() == Gtk::RESPONSE_YES;
+}
+
+std::optional<Color> GtkDialogs::chooseColor(Color initial) {
+  Depth depth(depth_);
+  Gtk::ColorChooserDialog dialog("", parent_);
+  Gdk::RGBA rgba;
+  rgba.set_rgba(Red(initial) / 255.0, Green(initial) / 255.0, Blue(initial) / 255.0, 1.0);
+  dialog.set_rgba(rgba);
+  dialog.set_use_alpha(false);
+  if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  const Gdk::RGBA c = dialog.get_rgba();
+  return MakeColor(static_cast<int>(c.get_red() * 255 + 0.5), static_cast<int>(c.get_green() * 255 + 0.5),
+                   static_cast<int>(c.get_blue() * 255 + 0.5));
+}
+
+std::optional<std::string> GtkDialogs::chooseFont(const std::string& family) {
+  Depth depth(depth_);
+  Gtk::FontChooserDialog dialog("", parent_);
+  dialog.set_font(family + " 12");
+  if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  return std::string(dialog.get_font_desc().get_family());
+}
+
+std::optional<std::string> GtkDialogs::chooseFolder() {
+  Depth depth(depth_);
+  Gtk::FileChooserDialog dialog(parent_, "", Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
+  dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
+  dialog.add_button("_OK", Gtk::RESPONSE_OK);
+  if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
+  return std::string(dialog.get_filename());
+}
+
+// --- Desktop -----------------------------------------------------------------
+
+namespace {
+
+bool LaunchUri(const char* uri) {
+  GError* err = nullptr;
+  const gboolean ok = g_app_info_launch_default_for_uri(uri, nullptr, &err);
+  g_clear_error(&err);
+  return ok;
+}
+
+}  // namespace
+
+bool GioDesktop::openUrl(const std::string& url) { return LaunchUri(url.c_str()); }
+
+bool GioDesktop::openPath(const std::string& path) {
+  GFile* file = g_file_new_for_path(path.c_str());
+  gchar* uri = g_file_get_uri(file);
+  const bool ok = LaunchUri(uri);
+  g_free(uri);
+  g_object_unref(file);
+  return ok;
+}
+
+// --- Notifications -------------------------------------------------------------
+
+namespace {
+
+struct PendingNote {
+  std::string title, body;
+  int timeoutMs;
+};
+
+void OnBus(GObject*, GAsyncResult* res, gpointer data) {
+  auto* note = static_cast<PendingNote*>(data);
+  GDBusConnection* bus = g_bus_get_finish(res, nullptr);
+  if (bus) {
+    g_dbus_connection_call(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "Notify",
+        g_variant_new("(susssasa{sv}i)", "Zelkova", 0u, "", note->title.c_str(), note->body.c_str(),
+                      nullptr, nullptr, note->timeoutMs),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
+    g_object_unref(bus);
+  }
+  delete note;
+}
+
+}  // namespace
+
+void DbusNotifier::notify(const std::string& title, const std::string& body, int timeoutMs) {
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, OnBus, new PendingNote{title, body, timeoutMs});
+}
+
+// --- Clipboard ---------------------------------------------------------------
+
+namespace {
+
+// Password managers mark what they copy with this target and the value
+// "secret"; such text is neither shown nor kept.
+constexpr const char* kSecretHint = "x-kde-passwordManagerHint";
+
+}  // namespace
+
+void GtkClipboardPort::requestText(std::function<void(const ClipboardContent&)> done) {
+  auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
+  clipboard->request_targets([clipboard, done](const std::vector<Glib::ustring>& targets) {
+    bool hinted = false;
+    for (const auto& t : targets)
+      if (t == kSecretHint) hinted = true;
+    auto readText = [clipboard, done](bool secret) {
+      clipboard->request_text([done, secret](const Glib::ustring& text) {
+        ClipboardContent c;
+        c.text = text.raw();
+        c.secret = secret;
+        done(c);
+      });
+    };
+    if (!hinted) {
+      readText(false);
+      return;
+    }
+    clipboard->request_contents(kSecretHint, [readText](const Gtk::SelectionData& data) {
+      const std::string value = data.get_length() > 0 ? data.get_data_as_string() : "";
+      readText(value == "secret");
+    });
+  });
+}
+
+void GtkClipboardPort::setText(const std::string& text) {
+  Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
+}
+
+// --- Clock, random, timers -----------------------------------------------------
+
+LocalTime SystemClock::now() const {
+  GDateTime* t = g_date_time_new_now_local();
+  LocalTime lt{g_date_time_get_year(t),   g_date_time_get_month(t),  g_date_time_get_day_of_month(t),
+               g_date_time_get_hour(t),   g_date_time_get_minute(t), g_date_time_get_second(t)};
+  g_date_time_unref(t);
+  return lt;
+}
+
+std::int64_t SystemClock::monotonicMs() const { return g_get_monotonic_time() / 1000; }
+
+int StdRandom::next(int range) {
+  if (range <= 1) return 0;
+  return std::uniform_int_distribution<int>(0, range - 1)(engine_);
+}
+
+void GlibTimers::start(Timer t, int intervalMs) {
+  stop(t);
+  const std::size_t slot = Slot(t);
+  connections_[slot] = Glib::signal_timeout().connect(
+      [this, slot] {
+        if (handlers_[slot]) handlers_[slot]();
+        return true;
+      },
+      static_cast<unsigned>(intervalMs));
+}
+
+void GlibTimers::stop(Timer t) { connections_[Slot(t)].disconnect(); }
+
+}  // namespace zk

@@ -1,0 +1,83 @@
+// The desktop side of the ports: GTK dialogs, GIO default handlers, desktop
+// notifications over D-Bus, the clipboard, the clock, randomness and timers.
+#pragma once
+
+#include <gtkmm.h>
+
+#include <array>
+#include <functional>
+#include <random>
+
+#include "app/ports.h"
+
+namespace zk {
+
+class GtkDialogs : public Dialogs {
+ public:
+  explicit GtkDialogs(Gtk::Window& parent) : parent_(parent) {}
+  std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
+  void messageBox(const std::string& text) override;
+  bool confirm(const std::string& question) override;
+  std::optional<Color> chooseColor(Color initial) override;
+  std::optional<std::string> chooseFont(const std::string& family) override;
+  std::optional<std::string> chooseFolder() override;
+
+  // True while a modal dialog runs (its nested main loop lets timers tick).
+  bool modal() const { return depth_ > 0; }
+
+ private:
+  struct Depth;
+  Gtk::Window& parent_;
+  int depth_ = 0;
+};
+
+class GioDesktop : public Desktop {
+ public:
+  bool openUrl(const std::string& url) override;
+  bool openPath(const std::string& path) override;
+};
+
+// Notifications through org.freedesktop.Notifications on the session bus.
+// Without a bus or a notification server nothing shows and nothing fails.
+class DbusNotifier : public Notifier {
+ public:
+  void notify(const std::string& title, const std::string& body, int timeoutMs) override;
+};
+
+class GtkClipboardPort : public Clipboard {
+ public:
+  void requestText(std::function<void(const ClipboardContent&)> done) override;
+  void setText(const std::string& text) override;
+};
+
+class SystemClock : public Clock {
+ public:
+  LocalTime now() const override;
+  std::int64_t monotonicMs() const override;
+};
+
+class StdRandom : public Random {
+ public:
+  void seed(std::uint32_t s) override { engine_.seed(s); }
+  int next(int range) override;
+
+ private:
+  std::mt19937 engine_{12345};
+};
+
+// Event-loop timers; each calls its handler on the user-interface thread.
+class GlibTimers : public Timers {
+ public:
+  void setHandler(Timer t, std::function<void()> fn) { handlers_[Slot(t)] = std::move(fn); }
+  void start(Timer t, int intervalMs) override;
+  void stop(Timer t) override;
+  bool running(Timer t) const { return connections_[Slot(t)].connected(); }
+
+ private:
+  static std::size_t Slot(Timer t) { return static_cast<std::size_t>(t); }
+  std::array<std::function<void()>, 3> handlers_;
+  std::array<sigc::connection, 3> connections_;
+};
+
+}  // namespace zk

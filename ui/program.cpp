@@ -1,0 +1,74 @@
+// Program entry: one running instance per program folder, then the window.
+#include <fcntl.h>
+#include <gdk/gdk.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "ui/main_window.h"
+
+namespace zk {
+
+namespace {
+
+// The folder of the real program file, ending with "/".
+std::string FindProgramFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("./zelkova");
+  const auto slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
+}
+
+// The application id names the program folder, so that a start from another
+// folder is an instance of its own.
+std::string ApplicationId(const std::string& folder) {
+  return "org.zelkova.Zelkova.f" + std::to_string(std::hash<std::string>{}(folder));
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  (void)argc;
+  gdk_set_allowed_backends("x11");
+  const std::string folder = FindProgramFolder();
+
+  // An advisory lock on the program folder holds even without a session bus:
+  // two clipboard watchers must never write the same links.txt.
+  const int lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool first = lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+
+  int fakeArgc = 1;
+  char* fakeArgv[] = {argv[0], nullptr};
+  char** args = fakeArgv;
+  auto app = Gtk::Application::create(fakeArgc, args, ApplicationId(folder),
+                                       Gio::APPLICATION_FLAGS_NONE);
+  if (!first) {
+    // Another Zelkova runs from this folder: ask it to come to the front
+    // (when a session bus lets us reach it) and leave.
+    try {
+      if (app->register_application() && app->is_remote()) app->activate();
+    } catch (...) {
+    }
+    return 0;
+  }
+
+  std::unique_ptr<TForm1> window;
+  app->signal_activate().connect([&] {
+    if (window) {
+      window->present();
+      return;
+    }
+    window = std::make_unique<TForm1>(folder);
+    app->add_window(*window);
+    window->show();
+  });
+  const int status = app->run();
+  window.reset();
+  ::close(lockFd);
+  return status;
+}
+
+}  // namespace zk

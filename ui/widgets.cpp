@@ -1,0 +1,261 @@
+#include "ui/widgets.h"
+
+#include <cstdio>
+
+#include "ui/paint/cairo_canvas.h"
+
+namespace zk {
+
+Gdk::RGBA ToRgba(Color c) {
+  Gdk::RGBA rgba;
+  rgba.set_rgba(Red(c) / 255.0, Green(c) / 255.0, Blue(c) / 255.0, 1.0);
+  return rgba;
+}
+
+namespace {
+
+std::string CssColor(Color c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", Red(c), Green(c), Blue(c));
+  return buf;
+}
+
+// A font family from settings.txt goes into a CSS string: keep it a string.
+std::string CssFamily(const std::string& family) {
+  std::string out;
+  for (char ch : family)
+    if (ch != '"' && ch != '\\' && ch != '\n' && ch != '\r' && ch != ';' && ch != '}') out += ch;
+  return out.empty() ? "Sans" : out;
+}
+
+std::string CssFont(const FontStyle& f) {
+  return "font-family: \"" + CssFamily(f.family) + "\"; font-size: " + std::to_string(f.pixels) +
+         "px;";
+}
+
+// The theme's frame and padding would not fit a row that is a few pixels
+// high, and the layout gives every box its exact size.
+const std::string kBareEntry =
+    "entry { border: none; box-shadow: none; outline: none; min-height: 0; min-width: 0;"
+    " padding: 0; margin: 0; }";
+
+void NoSize(int& minimum, int& natural) { minimum = natural = 0; }
+
+MouseButton ToMouseButton(guint b) {
+  switch (b) {
+    case 1: return MouseButton::Left;
+    case 2: return MouseButton::Middle;
+    case 3: return MouseButton::Right;
+    default: return MouseButton::Other;
+  }
+}
+
+}  // namespace
+
+// --- Panel -------------------------------------------------------------------
+
+Panel::Panel() {
+  set_has_window(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
+}
+
+void Panel::setColor(Color c) {
+  color_ = c;
+  queue_draw();
+}
+
+void Panel::setCaption(const std::string& caption) {
+  caption_ = caption;
+  queue_draw();
+}
+
+void Panel::setCaptionStyle(const FontStyle& font, Color color, bool centred) {
+  captionFont_ = font;
+  captionColor_ = color;
+  centred_ = centred;
+  queue_draw();
+}
+
+void Panel::place(Gtk::Widget& child, const Rect& r) {
+  if (child.get_parent() != this) put(child, r.left, r.top);
+  else move(child, r.left, r.top);
+  child.set_size_request(r.width, r.height);
+}
+
+void Panel::raise(Gtk::Widget& child) {
+  if (child.get_parent() != this) return;
+  int x = child_property_x(child).get_value();
+  int y = child_property_y(child).get_value();
+  const bool shown = child.get_visible();
+  // A Fixed draws its children in the order they were put: re-adding one
+  // puts it on top; its own window goes on top with it.
+  remove(child);
+  put(child, x, y);
+  child.set_visible(shown);
+  if (child.get_realized() && child.get_has_window()) child.get_window()->raise();
+}
+
+bool Panel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const int w = get_allocated_width();
+  const int h = get_allocated_height();
+  CairoCanvas canvas(cr->cobj(), w, h);
+  canvas.fillRect(0, 0, w, h, color_);
+  if (!caption_.empty()) {
+    const int tw = canvas.textWidth(caption_, captionFont_);
+    const int th = canvas.textHeight(caption_, captionFont_);
+    const int x = centred_ ? (w - tw) / 2 : 0;
+    canvas.text(x, (h - th) / 2, caption_, captionFont_, captionColor_);
+  }
+  return Gtk::Fixed::on_draw(cr);
+}
+
+void Panel::get_preferred_width_vfunc(int& minimum, int& natural) const { NoSize(minimum, natural); }
+void Panel::get_preferred_height_vfunc(int& minimum, int& natural) const { NoSize(minimum, natural); }
+
+// --- PaintArea ---------------------------------------------------------------
+
+PaintArea::PaintArea() { add_events(Gdk::BUTTON_PRESS_MASK | Gdk::SCROLL_MASK); }
+
+bool PaintArea::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!paint_) return false;
+  CairoCanvas canvas(cr->cobj(), get_allocated_width(), get_allocated_height());
+  paint_(canvas);
+  return true;
+}
+
+bool PaintArea::on_button_press_event(GdkEventButton* e) {
+  if (!onPress) return false;
+  if (e->type == GDK_BUTTON_PRESS)
+    onPress(ToMouseButton(e->button), static_cast<int>(e->x), static_cast<int>(e->y), false);
+  else if (e->type == GDK_2BUTTON_PRESS)
+    onPress(ToMouseButton(e->button), static_cast<int>(e->x), static_cast<int>(e->y), true);
+  return true;
+}
+
+bool PaintArea::on_scroll_event(GdkEventScroll* e) {
+  if (!onWheel) return false;
+  if (e->direction == GDK_SCROLL_UP) onWheel(120);
+  else if (e->direction == GDK_SCROLL_DOWN) onWheel(-120);
+  else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) onWheel(e->delta_y < 0 ? 120 : -120);
+  return true;
+}
+
+void PaintArea::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+void PaintArea::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+
+// --- PaintedButton -----------------------------------------------------------
+
+PaintedButton::PaintedButton() {
+  set_visible_window(false);
+  set_app_paintable(true);
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
+}
+
+bool PaintedButton::pointerInside() const {
+  auto window = get_window();
+  if (!window) return false;
+  auto seat = get_display()->get_default_seat();
+  if (!seat) return false;
+  int x = 0, y = 0;
+  Gdk::ModifierType mask;
+  window->get_device_position(seat->get_pointer(), x, y, mask);
+  // The button draws on its panel's window: make the position its own.
+  const auto a = get_allocation();
+  x -= a.get_x();
+  y -= a.get_y();
+  return x >= 0 && y >= 0 && x < a.get_width() && y < a.get_height();
+}
+
+bool PaintedButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  if (!paint_) return false;
+  CairoCanvas canvas(cr->cobj(), get_allocated_width(), get_allocated_height());
+  paint_(canvas, pointerInside());
+  return false;
+}
+
+bool PaintedButton::on_button_press_event(GdkEventButton* e) {
+  if (e->type == GDK_BUTTON_PRESS && onPress) onPress();
+  return true;
+}
+
+bool PaintedButton::on_enter_notify_event(GdkEventCrossing*) {
+  queue_draw();
+  return false;
+}
+
+bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
+  queue_draw();
+  return false;
+}
+
+void PaintedButton::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+void PaintedButton::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+
+// --- LineBox -----------------------------------------------------------------
+
+LineBox::LineBox() : css_(Gtk::CssProvider::create()) {
+  set_has_frame(false);
+  get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  css_->load_from_data(kBareEntry);
+}
+
+void LineBox::setLook(const FontStyle& font, Color text, Color background, bool centred) {
+  set_alignment(centred ? 0.5f : 0.0f);
+  css_->load_from_data("entry { " + CssFont(font) + " color: " + CssColor(text) +
+                       "; caret-color: " + CssColor(text) + "; background: " + CssColor(background) +
+                       "; } " + kBareEntry);
+}
+
+void LineBox::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+void LineBox::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+
+// --- MemoBox -----------------------------------------------------------------
+
+MemoBox::MemoBox() : css_(Gtk::CssProvider::create()) {
+  add(view_);
+  view_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  view_.get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  setScrollBar(false);
+  view_.show();
+}
+
+std::string MemoBox::text() const {
+  return const_cast<Gtk::TextView&>(view_).get_buffer()->get_text().raw();
+}
+
+void MemoBox::setText(const std::string& text) { view_.get_buffer()->set_text(text); }
+
+int MemoBox::caretLine() const {
+  auto buffer = const_cast<Gtk::TextView&>(view_).get_buffer();
+  return buffer->get_insert()->get_iter().get_line();
+}
+
+void MemoBox::setLook(const FontStyle& font, Color text, Color background) {
+  css_->load_from_data("textview, textview text { " + CssFont(font) + " color: " + CssColor(text) +
+                       "; background: " + CssColor(background) + "; }");
+}
+
+void MemoBox::setScrollBar(bool on) {
+  set_policy(Gtk::POLICY_NEVER, on ? Gtk::POLICY_ALWAYS : Gtk::POLICY_EXTERNAL);
+}
+
+void MemoBox::get_preferred_width_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+void MemoBox::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  NoSize(minimum, natural);
+}
+
+}  // namespace zk
