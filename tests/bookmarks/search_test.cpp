@@ -1,0 +1,217 @@
+#include "bookmarks/search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/text.h"
+#include "bookmarks/edit.h"
+#include "bookmarks/search_index.h"
+#include "bookmarks/sort.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+using test::FakeApp;
+
+std::vector<std::string> Numbered(int n) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < n; ++i) lines.push_back("https://site" + std::to_string(i) + ".org^tag1^0^24.01.01 10:00:00^24.01.01 10:00:00");
+  return lines;
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.app.state.Lang.ItemsFound = "items-found";
+    f.app.state.Lang.Search = "search";
+  }
+  void use(std::vector<std::string> lines) {
+    f.setBookmarks(lines);
+    SearchFavs(f.app, "");  // everything on show, as after start-up
+  }
+  std::string summary() { return f.app.state.button(Btn::btnSearchClose).ButtonText; }
+  FakeApp f;
+};
+
+struct FilterCase {
+  const char* name;
+  std::vector<std::string> lines;
+  std::string text;
+  std::vector<std::string> shown;
+};
+
+TEST_F(SearchTest, FiltersByUpperCasedContainmentOverTheWholeLine) {
+  const std::vector<std::string> six = {"https://a.org^tag1^0^^",
+                                        "https://b.org^music^3^^",
+                                        "Über straße^.text^0^^",
+                                        "",
+                                        "x^tag10^1^^",
+                                        "/home/user^folder^0^^"};
+  const FilterCase cases[] = {
+      {"tag text matches tag and any field", six, "tag1", {six[0], six[4]}},
+      {"one two-byte letter filters", six, "ü", {six[2]}},
+      {"ß matches SS", six, "STRASSE", {six[2]}},
+      {"separators take part", six, "^0^", {six[0], six[2], six[5]}},
+      {"blank matches only a blank", six, "r s", {six[2]}},
+      {"unknown suffix filters as a whole", six, "A-X", {}},
+      {"unknown suffix in capitals", six, "C^-^", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    use(c.lines);
+    SearchFavs(f.app, c.text);
+    EXPECT_EQ(f.app.state.ViewList, c.shown);
+  }
+}
+
+TEST_F(SearchTest, TextsThatDoNotFilter) {
+  auto six = Numbered(6);
+  six[3] = "ab^c^^^";
+  // Five bookmarks: nothing changes; one byte: nothing changes.
+  struct Case {
+    int count;
+    std::string text;
+  };
+  for (const Case& c : {Case{5, "ab"}, Case{6, "a"}, Case{6, "-"}}) {
+    SCOPED_TRACE(c.text + " over " + std::to_string(c.count));
+    use(std::vector<std::string>(six.begin(), six.begin() + c.count));
+    const std::string before = summary();
+    SearchFavs(f.app, c.text);
+    EXPECT_EQ(f.app.state.ViewList.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(summary(), before);
+  }
+}
+
+TEST_F(SearchTest, EmptyTextOrPromptShowsEverythingIncludingBlankLines) {
+  auto lines = Numbered(7);
+  lines[2] = "";
+  for (const std::string text : {"", "search"}) {
+    use(lines);
+    SearchFavs(f.app, "site");
+    EXPECT_EQ(f.app.state.ViewList.size(), 6u);  // the blank line is never found
+    f.screen.focus.reset();
+    f.screen.setText(Component::MemoSearch, text);
+    SearchFavs(f.app, text);
+    EXPECT_EQ(f.app.state.ViewList, lines);
+    EXPECT_EQ(f.screen.text(Component::MemoSearch), "");
+    EXPECT_EQ(f.screen.focus, Component::MemoSearch);
+    EXPECT_EQ(summary(), "items-found:  7  /  7");
+  }
+}
+
+TEST_F(SearchTest, SummaryCountsShownAndAll) {
+  auto lines = Numbered(120);
+  for (int i : {5, 50, 119}) lines[i] = "needle" + std::to_string(i) + "^x^^^";
+  use(lines);
+  SearchFavs(f.app, "needle");
+  EXPECT_EQ(summary(), "items-found:  3  /  120");
+  EXPECT_EQ(f.app.state.SelIndex, 5);
+}
+
+TEST_F(SearchTest, LeadingBlanksLeaveTheBoxButNotTheText) {
+  use({"a b^^^^", "ab^^^^", "c^^^^", "d^^^^", "e^^^^", "f^^^^"});
+  f.screen.setText(Component::MemoSearch, "  \t b");
+  SearchFavs(f.app, " b");
+  EXPECT_EQ(f.screen.text(Component::MemoSearch), "b");
+  EXPECT_EQ(f.app.state.ViewList, std::vector<std::string>{"a b^^^^"});
+}
+
+TEST_F(SearchTest, SuffixCommands) {
+  use(Numbered(6));
+  const auto all = f.app.state.ViewList;
+  const std::string before = summary();
+
+  SearchFavs(f.app, "word -f");  // the blank goes to the file search
+  EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
+  EXPECT_FALSE(f.screen.closed);
+
+  f.app.state.Dirs.add("/home/user/Music");
+  f.app.state.Dirs.add("/home/user/Photos");
+  f.screen.setVisible(Component::PanelFiles, false);
+  SearchFavs(f.app, "-d");  // an empty body lists nothing
+  EXPECT_FALSE(f.screen.visible(Component::PanelFiles));
+  SearchFavs(f.app, "photos-d");
+  EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
+
+  EXPECT_EQ(f.app.state.ViewList, all);
+  EXPECT_EQ(summary(), before);
+  SearchFavs(f.app, "xx-q");
+  EXPECT_TRUE(f.screen.closed);
+}
+
+TEST_F(SearchTest, QuitNeedsMoreThanFiveBookmarks) {
+  use(Numbered(5));
+  SearchFavs(f.app, "-q");
+  EXPECT_FALSE(f.screen.closed);
+}
+
+TEST_F(SearchTest, KeysThatDoNotSearch) {
+  use(Numbered(8));
+  f.screen.setText(Component::MemoSearch, "site3");
+  for (Key k : {Key::Enter, Key::Escape, Key::Up, Key::Space, Key::Backspace, Key::Home, Key::Shift,
+                Key::Alt, Key::F5, Key::F12}) {
+    MemoSearchKeyUp(f.app, {k, false});
+    EXPECT_EQ(f.app.state.ViewList.size(), 8u);
+  }
+  MemoSearchKeyUp(f.app, {Key::S, true});
+  EXPECT_EQ(f.app.state.ViewList.size(), 8u);
+  f.screen.setVisible(Component::PanelFiles, true);
+  MemoSearchKeyUp(f.app, {Key::S, false});
+  EXPECT_EQ(f.app.state.ViewList.size(), 8u);
+  f.screen.setVisible(Component::PanelFiles, false);
+  for (Key k : {Key::Delete, Key::PageDown, Key::Digit3}) {
+    f.app.state.ViewList.clear();
+    MemoSearchKeyUp(f.app, {k, false});
+    EXPECT_EQ(f.app.state.ViewList.size(), 1u);
+  }
+}
+
+// The kept upper-cased copy against upper-casing every line afresh, over
+// random lines of ASCII, multi-byte letters whose upper case changes length,
+// and bytes that are not UTF-8, through edits, sorts and narrowing searches.
+TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
+  const std::vector<std::string> pieces = {"a", "B", "s", "ß", "SS", "ﬀ", "ı", "i", "é", "É",
+                                           "σ", "ς", "^", " ", "-", "\xff", "\xc3", "\xe2\x82", "0", "ǆ"};
+  std::mt19937 rng(7);
+  auto word = [&](int maxLen) {
+    std::string w;
+    const int len = static_cast<int>(rng() % static_cast<unsigned>(maxLen)) + 1;
+    for (int k = 0; k < len; ++k) w += pieces[rng() % pieces.size()];
+    return w;
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 300; ++i) lines.push_back(word(8));
+  use(lines);
+  auto& s = f.app.state;
+  for (int round = 0; round < 150; ++round) {
+    switch (rng() % 6) {
+      case 0: AddFav(f.app, word(5), word(2)); break;
+      case 1: SetFavTag(f.app, static_cast<int>(rng() % s.FavList.size()), word(3)); break;
+      case 2: s.SelIndex = static_cast<int>(rng() % s.FavList.size()); DeleteFav(f.app); break;
+      case 3:
+        s.SortKey = (rng() % 2) ? "path" : "tag";
+        RefreshFavs(f.app);
+        break;
+      default: break;
+    }
+    std::string text = word(3);
+    if (text.size() < 2) text += "ab";
+    if (text[text.size() - 2] == '-') text += "a";
+    for (const std::string& t : {text, text + word(1)}) {  // the second narrows the first
+      f.screen.setText(Component::MemoSearch, "");
+      SearchFavs(f.app, t);
+      std::vector<std::string> want;
+      const std::string up = UpperCase(t);
+      for (const auto& l : s.FavList)
+        if (UpperCase(l).find(up) != std::string::npos) want.push_back(l);
+      ASSERT_EQ(s.ViewList, want) << "round " << round << " text " << t;
+    }
+  }
+  ASSERT_EQ(s.FavUpper.size(), s.FavList.size());
+  for (std::size_t i = 0; i < s.FavList.size(); ++i) ASSERT_EQ(s.FavUpper.upper(i), UpperCase(s.FavList[i]));
+}
+
+}  // namespace
+}  // namespace zk
