@@ -28,7 +28,8 @@ void ShowSettingsPanel(App& app) {
   app.screen.setVisible(Component::PanelSettings, true);
 }
 
-void SetSettingsKey(std::vector<std::string>& lines, const std::string& key, const std::string& value) {
+void SetSettingsKey(std::vector<std::string>& lines, const std::string& key,
+                    const std::string& value) {
   for (auto& line : lines) {
     // A line without "=" has no key, so it never stands for one.
     if (line.find('=') != std::string::npos && SameKey(KeyOf(line), key)) {

@@ -19,6 +19,7 @@ void MemoSettingsMouseUp(App& app);
 
 // Sets key=value in the lines: the first line with that key (ignoring letter
 // case) is replaced, spelled as given; without one the line is appended.
-void SetSettingsKey(std::vector<std::string>& lines, const std::string& key, const std::string& value);
+void SetSettingsKey(std::vector<std::string>& lines, const std::string& key,
+                    const std::string& value);
 
 }  // namespace zk

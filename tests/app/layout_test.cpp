@@ -8,9 +8,13 @@
 namespace zk {
 namespace {
 
-int FakeTextHeight(int pixels, const std::string&) { return pixels + pixels / 4; }
+int FakeTextHeight(int pixels, const std::string&) {
+  return pixels + pixels / 4;
+}
 
-Layout LayoutFor(int W, int H) { return ComputeLayout(W, H, ParseSettings({}), FakeTextHeight); }
+Layout LayoutFor(int W, int H) {
+  return ComputeLayout(W, H, ParseSettings({}), FakeTextHeight);
+}
 
 TEST(ComputeLayout, MetricsOfTheWorkedExample) {
   const Layout l = LayoutFor(1000, 800);
@@ -19,9 +23,12 @@ TEST(ComputeLayout, MetricsOfTheWorkedExample) {
     int actual, expected;
   };
   const Row rows[] = {
-      {"RowHeight", l.RowHeight, 34},   {"FontPixels", l.FontPixels, 18},
-      {"Gap", l.Gap, 4},                {"TopGap", l.TopGap, 7},
-      {"ScrollW", l.ScrollW, 20},       {"RowsFit", l.RowsFit, 23},
+      {"RowHeight", l.RowHeight, 34},
+      {"FontPixels", l.FontPixels, 18},
+      {"Gap", l.Gap, 4},
+      {"TopGap", l.TopGap, 7},
+      {"ScrollW", l.ScrollW, 20},
+      {"RowsFit", l.RowsFit, 23},
       {"DirRowHeight", l.DirRowHeight, 27},
       // (34 - (18 + 4)) / 2
       {"TextTop", l.TextTop, 6},

@@ -32,7 +32,8 @@ struct ToggleCase {
   std::string after;
 };
 
-class SettingsPanelToggle : public SettingsPanel, public ::testing::WithParamInterface<ToggleCase> {};
+class SettingsPanelToggle : public SettingsPanel,
+                            public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(SettingsPanelToggle, FlipsTheValueAndSavesAtOnce) {
   const ToggleCase& c = GetParam();
@@ -42,17 +43,18 @@ TEST_P(SettingsPanelToggle, FlipsTheValueAndSavesAtOnce) {
   EXPECT_EQ(f.screen.layouts, c.clicks) << "every change re-applies the layout";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsPanelToggle,
-                         ::testing::Values(ToggleCase{"line-height=1", 1, "line-height=2"},
-                                           ToggleCase{"line-height=1", 2, "line-height=1"},
-                                           ToggleCase{"line-height=3", 1, "line-height=1"},
-                                           ToggleCase{"line-height=", 1, "line-height=1"},
-                                           ToggleCase{"enable-hot-corner=1", 1, "enable-hot-corner=0"},
-                                           ToggleCase{"enable-hot-corner=0", 1, "enable-hot-corner=1"},
-                                           ToggleCase{"button-shape=1", 1, "button-shape=0"},
-                                           ToggleCase{"button-shape=2", 1, "button-shape=1"},
-                                           ToggleCase{"button-shape= 1", 1, "button-shape=1"},
-                                           ToggleCase{"Button-Shape=0", 1, "Button-Shape=1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsPanelToggle,
+    ::testing::Values(ToggleCase{"line-height=1", 1, "line-height=2"},
+                      ToggleCase{"line-height=1", 2, "line-height=1"},
+                      ToggleCase{"line-height=3", 1, "line-height=1"},
+                      ToggleCase{"line-height=", 1, "line-height=1"},
+                      ToggleCase{"enable-hot-corner=1", 1, "enable-hot-corner=0"},
+                      ToggleCase{"enable-hot-corner=0", 1, "enable-hot-corner=1"},
+                      ToggleCase{"button-shape=1", 1, "button-shape=0"},
+                      ToggleCase{"button-shape=2", 1, "button-shape=1"},
+                      ToggleCase{"button-shape= 1", 1, "button-shape=1"},
+                      ToggleCase{"Button-Shape=0", 1, "Button-Shape=1"}));
 
 TEST_F(SettingsPanel, LineHeightTakesEffectInTheSettingsAtOnce) {
   Load("line-height=1\n");

@@ -14,15 +14,20 @@ constexpr int kRoundCorner = 20;
 void PaintShapeFrame(const SettingsRecord& settings, Color color, Canvas& canvas) {
   int corner;
   switch (settings.ButtonShape) {
-    case 0: corner = 0; break;
-    case 1: corner = kRoundCorner; break;
-    default: return;
+    case 0:
+      corner = 0;
+      break;
+    case 1:
+      corner = kRoundCorner;
+      break;
+    default:
+      return;
   }
   canvas.frame(1, 1, canvas.width(), canvas.height(), color, settings.LineHeight, corner);
 }
 
-HintAction PaintButton(const MyButton& button, const SettingsRecord& settings, const FontStyle& font,
-                       Color fontColor, bool hovered, Canvas& canvas) {
+HintAction PaintButton(const MyButton& button, const SettingsRecord& settings,
+                       const FontStyle& font, Color fontColor, bool hovered, Canvas& canvas) {
   if (button.IsLine > 0) {
     canvas.fillRect(0, 0, canvas.width(), canvas.height(), settings.ColorLine);
     return {};
@@ -48,9 +53,14 @@ HintAction PaintButton(const MyButton& button, const SettingsRecord& settings, c
 
 void ApplyHintAction(Screen& screen, const HintAction& action) {
   switch (action.change) {
-    case HintChange::Keep: break;
-    case HintChange::Show: screen.showHint(action.caption); break;
-    case HintChange::Hide: screen.hideHint(); break;
+    case HintChange::Keep:
+      break;
+    case HintChange::Show:
+      screen.showHint(action.caption);
+      break;
+    case HintChange::Hide:
+      screen.hideHint();
+      break;
   }
 }
 

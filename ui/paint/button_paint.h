@@ -28,8 +28,8 @@ struct HintAction {
 // Paints the button over the whole canvas: a bar in ColorLine, or the centred
 // text in fontColor with a frame shaped by ButtonShape, coloured for hover,
 // selection and plain status fields. The background is left to the panel.
-HintAction PaintButton(const MyButton& button, const SettingsRecord& settings, const FontStyle& font,
-                       Color fontColor, bool hovered, Canvas& canvas);
+HintAction PaintButton(const MyButton& button, const SettingsRecord& settings,
+                       const FontStyle& font, Color fontColor, bool hovered, Canvas& canvas);
 
 // Carries out a paint's hint action on the hint panel, after the paint.
 void ApplyHintAction(Screen& screen, const HintAction& action);

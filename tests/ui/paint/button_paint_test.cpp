@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/fakes.h"
 #include "ui/paint/paint_surface.h"
 
 namespace zk {
@@ -41,7 +42,9 @@ struct Painted {
   HintAction hint;
 };
 
-bool IsTextPixel(Color c) { return Red(c) > 0x80 && Green(c) < 0x60; }
+bool IsTextPixel(Color c) {
+  return Red(c) > 0x80 && Green(c) < 0x60;
+}
 
 int TextPixels(test::PaintSurface& s) {
   int n = 0;
@@ -57,9 +60,8 @@ TEST(ButtonPaint, FrameColourFollowsHoverSelectionAndPlainness) {
     Color frame;
   };
   const Case cases[] = {
-      {0, 0, false, kLine},     {0, 0, true, kHover},     {0, 1, false, kSelected},
-      {0, 1, true, kHover},     {1, 0, false, kMain},     {1, 0, true, kMain},
-      {1, 1, false, kSelected}, {1, 1, true, kMain},
+      {0, 0, false, kLine}, {0, 0, true, kHover}, {0, 1, false, kSelected}, {0, 1, true, kHover},
+      {1, 0, false, kMain}, {1, 0, true, kMain},  {1, 1, false, kSelected}, {1, 1, true, kMain},
   };
   for (const Case& c : cases) {
     MyButton b = Button();
@@ -159,10 +161,26 @@ TEST(ButtonPaint, HintFollowsTheButtonUnderThePointer) {
   }
 }
 
+TEST(ButtonPaint, MovingFromAHintedButtonToAnotherHidesTheHint) {
+  test::FakeScreen screen;
+  Painted dirs(Button("F5", "show folders"), Settings(), true);
+  ApplyHintAction(screen, dirs.hint);
+  EXPECT_EQ(screen.hint, "  show folders");
+  MyButton bar = Button("");
+  bar.IsLine = 1;
+  ApplyHintAction(screen, Painted(bar, Settings(), false).hint);
+  EXPECT_EQ(screen.hint, "  show folders") << "a bar leaves the hint alone";
+  // The pointer moved on: F5 repaints idle, "?" repaints hovered.
+  ApplyHintAction(screen, Painted(Button("F5", "show folders"), Settings(), false).hint);
+  ApplyHintAction(screen, Painted(Button("?"), Settings(), true).hint);
+  EXPECT_FALSE(screen.hint.has_value());
+}
+
 // Measures every text with fixed sizes and records where text goes.
 class RecordingCanvas : public Canvas {
  public:
-  RecordingCanvas(int w, int h, int textW, int textH) : w_(w), h_(h), textW_(textW), textH_(textH) {}
+  RecordingCanvas(int w, int h, int textW, int textH)
+      : w_(w), h_(h), textW_(textW), textH_(textH) {}
   int width() const override { return w_; }
   int height() const override { return h_; }
   void fillRect(int, int, int, int, Color) override {}
