@@ -29,6 +29,7 @@ class SearchTest : public ::testing::Test {
   }
   void use(std::vector<std::string> lines) {
     f.setBookmarks(lines);
+    f.app.state.FavUpper.rebuild(lines);
     SearchFavs(f.app, "");  // everything on show, as after start-up
   }
   std::string summary() { return f.app.state.button(Btn::btnSearchClose).ButtonText; }
