@@ -17,7 +17,10 @@ constexpr int kWindowSizeMax = 100;
 
 void Store(App& app, const std::string& key, const std::string& value) {
   SetSettingsKey(app.state.SettingsLines, key, value);
-  SaveSettings(app);
+  // A failed write has told the user; the change stays in memory and on
+  // show, and goes to the file with the next save that succeeds.
+  if (!SaveSettings(app))
+    app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/text.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
@@ -169,6 +171,17 @@ TEST_F(SettingsPanel, UnknownLinesSurviveASaveByteForByte) {
   std::string after = before;
   after.replace(after.find("line-height=1"), 13, "line-height=2");
   EXPECT_EQ(File(), after);
+}
+
+TEST_F(SettingsPanel, AFailedWriteIsToldAndKeepsTheChangeOnShow) {
+  Load("line-height=1\n");
+  // A folder where the file should be makes the replacement fail.
+  std::filesystem::remove(f.path("settings.txt"));
+  std::filesystem::create_directory(f.path("settings.txt"));
+  ClickLine(0);
+  EXPECT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.app.state.SettingsLines, std::vector<std::string>{"line-height=2"});
+  EXPECT_EQ(f.screen.text(Component::MemoSettings), "line-height=2\n");
 }
 
 TEST_F(SettingsPanel, ShowHidesTheExplorerAndFillsTheTextBox) {
