@@ -17,7 +17,6 @@ void ExplorerLastEntry(App&) {}
 void ExplorerOpenEntry(App&) {}
 
 void ShowEntryDetails(App&) {}
-bool EntryDeleteOffered(const App&) { return false; }
 void RenameEntry(App&) {}
 void DeleteEntry(App&) {}
 void MoveSelectedFile(App&) {}

@@ -27,8 +27,6 @@ void ExplorerOpenEntry(App& app);
 
 // Opens the file edit panel for the selected entry (F2, F8).
 void ShowEntryDetails(App& app);
-// Whether the open file edit panel offers deleting the selected entry.
-bool EntryDeleteOffered(const App& app);
 // Renames the selected entry to the text of the rename box.
 void RenameEntry(App& app);
 // Deletes the selected entry after the user confirms.

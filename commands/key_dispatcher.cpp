@@ -178,8 +178,9 @@ void F7(App& app) {
 }
 void F8(App& app) {
   if (!Explorer(app)) return;
+  // The details decide whether the entry may be deleted at all.
   ShowEntryDetails(app);
-  if (EntryDeleteOffered(app)) ButtonClick(app, Btn::btnFileDel);
+  if (app.screen.buttonVisible(Btn::btnFileDel)) ButtonClick(app, Btn::btnFileDel);
 }
 void F9(App& app) { app.clipboard.setText(""); }
 void F11(App& app) { ButtonClick(app, Btn::btnResize); }

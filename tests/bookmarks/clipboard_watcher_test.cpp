@@ -1,0 +1,142 @@
+#include "bookmarks/clipboard_watcher.h"
+
+#include <gtest/gtest.h>
+
+#include "bookmarks/fav_record.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+const std::string kStored = "https://stored.example/Page^news^3^24.01.02 10:00:00^24.01.02 10:00:00";
+
+class ClipboardWatcher : public ::testing::Test {
+ protected:
+  ClipboardWatcher() {
+    f.setBookmarks({kStored});
+    f.app.state.Lang.ClipboardText = "Clipboard:";
+    f.app.state.Lang.Empty = "(empty)";
+    f.app.state.Lang.Exists = "Exists! ";
+    f.screen.setText(Component::PanelClipboard, "before");
+  }
+
+  // One tick with this on the clipboard.
+  void Tick(const std::string& text, bool secret = false) {
+    f.clipboard.content = {text, secret};
+    TimerClipTimer(f.app);
+  }
+  std::string Caption() const { return f.screen.text(Component::PanelClipboard); }
+
+  test::FakeApp f;
+};
+
+TEST_F(ClipboardWatcher, PlainTextCaptions) {
+  const std::string long100 = std::string(30, 'a') + std::string(70, 'b');
+  // Two bytes a character: counted as 100 and cut after 30 characters.
+  std::string greek;
+  for (int i = 0; i < 100; ++i) greek += "\u03b1";  // α, two bytes
+  struct Case {
+    std::string text;
+    std::string caption;
+  } cases[] = {
+      {"", "Clipboard: (empty)"},
+      {std::string(99, 'z'), "Clipboard: " + std::string(99, 'z')},
+      {long100, "Clipboard: " + std::string(30, 'a') + " + 70 characters"},
+      {greek, "Clipboard: " + greek.substr(0, 60) + " + 70 characters"},
+      {std::string(98, 'z') + "\u00e9", "Clipboard: " + std::string(98, 'z') + "\u00e9"},
+      {"just words", "Clipboard: just words"},
+  };
+  for (const auto& c : cases) {
+    Tick(c.text);
+    EXPECT_EQ(Caption(), c.caption) << c.text;
+  }
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+}
+
+TEST_F(ClipboardWatcher, NewLinkBecomesABookmarkAndIsAnnounced) {
+  Tick("https://new.example/a?b=c");
+
+  ASSERT_EQ(f.app.state.FavList.size(), 2u);
+  const int i = FindFavByPath(f.app, "https://new.example/a?b=c");
+  ASSERT_GE(i, 0);
+  const FavRecord r = GetFav(f.app, i);
+  EXPECT_EQ(r.tag, "tag1");
+  EXPECT_EQ(r.count, "0");
+  EXPECT_EQ(r.datea, "24.05.05 09:03:07");
+  EXPECT_EQ(r.datem, r.datea);
+  EXPECT_NE(f.read("links.txt").find("https://new.example/a?b=c^tag1^0^"), std::string::npos);
+  ASSERT_EQ(f.notifier.notes.size(), 1u);
+  EXPECT_EQ(f.notifier.notes[0].title, "");
+  EXPECT_EQ(f.notifier.notes[0].body, "https://new.example/a?b=c");
+  EXPECT_EQ(f.notifier.notes[0].timeoutMs, 1500);
+  EXPECT_EQ(Caption(), "before");
+
+  // The next tick finds it.
+  Tick("https://new.example/a?b=c");
+  EXPECT_EQ(Caption(), "Exists! Clipboard: https://new.example/a?b=c");
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+  EXPECT_EQ(f.notifier.notes.size(), 1u);
+}
+
+TEST_F(ClipboardWatcher, StoredLinkInAnotherCaseExists) {
+  Tick("HTTPS://STORED.EXAMPLE/page");
+  EXPECT_EQ(Caption(), "Exists! Clipboard: HTTPS://STORED.EXAMPLE/page");
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+}
+
+TEST_F(ClipboardWatcher, TextsThatAreNoCapturableLinkAreShownOnly) {
+  const char* texts[] = {
+      " https://lead.example/",           // the link test looks at the very beginning
+      "https://caret.example/?a^b",        // "^" is the field separator
+      "https://break.example/\nsecond",    // would become two lines of links.txt
+      "https://tab.example/\tx",
+      "https://del.example/\x7f",
+      "https://cr.example/\r",
+  };
+  for (const char* text : texts) {
+    Tick(text);
+    EXPECT_EQ(Caption(), std::string("Clipboard: ") + text);
+  }
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+}
+
+TEST_F(ClipboardWatcher, SecretIsNeitherShownNorStored) {
+  Tick("https://secret.example/?token=abc", true);
+  Tick("hunter2", true);
+  EXPECT_EQ(Caption(), "Clipboard: ••••••");
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+}
+
+TEST_F(ClipboardWatcher, TickWhileAReadIsPendingStartsNoOther) {
+  f.clipboard.holdAnswers = true;
+  Tick("https://new.example/");
+  Tick("https://new.example/");
+  EXPECT_EQ(f.clipboard.requests, 1);
+  f.clipboard.answerPending();
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+
+  Tick("https://new.example/");
+  EXPECT_EQ(f.clipboard.requests, 2);
+}
+
+TEST_F(ClipboardWatcher, LinkThatCannotBeSavedIsNotTriedAgainWhileItStays) {
+  f.app.state.LinksUnreadable = true;  // links.txt is never written over
+  Tick("https://new.example/");
+  Tick("https://new.example/");
+  EXPECT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+  EXPECT_EQ(Caption(), "Clipboard: https://new.example/");
+
+  // Copied anew after something else, it is tried again.
+  Tick("other");
+  Tick("https://new.example/");
+  EXPECT_EQ(f.dialogs.messages.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zk

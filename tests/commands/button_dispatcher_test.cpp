@@ -1,0 +1,157 @@
+#include "commands/button_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "commands/desk.h"
+
+namespace zk {
+namespace {
+
+using test::Desk;
+using C = Component;
+
+TEST(ButtonClick, LinesAndLabelsDoNothing) {
+  for (Btn b : {Btn::btnLineSearch, Btn::btnLineUnderDir, Btn::btnLineDirsMiddle,
+                Btn::btnPanelFilesNumberOf, Btn::btnPanelFilePath, Btn::btnPanelFilesInfo}) {
+    SCOPED_TRACE(ButtonName(b));
+    Desk d;
+    const auto state = d.f.app.state.FavList;
+    const auto bounds = d.f.screen.bounds;
+    ButtonClick(d.f.app, b);
+    EXPECT_TRUE(d.f.screen.calls.empty());
+    EXPECT_EQ(d.f.app.state.FavList, state);
+    EXPECT_EQ(d.f.screen.bounds, bounds);
+    EXPECT_TRUE(d.f.desktop.urls.empty());
+    EXPECT_FALSE(d.f.screen.closed);
+  }
+}
+
+TEST(ButtonClick, EachButtonHasOneRow) {
+  std::set<Btn> seen;
+  for (const ButtonRow& row : ButtonRows()) EXPECT_TRUE(seen.insert(row.button).second);
+}
+
+TEST(ButtonClick, OrderButtonsSortTheBookmarks) {
+  struct Case {
+    Btn button;
+    const char* key;
+    const char* first;  // the first row afterwards
+  } cases[] = {
+      {Btn::btnCompareFavCount, "count", "https://d.example/"},
+      {Btn::btnCompareFavDateAdded, "datea", "note one"},
+      {Btn::btnCompareFavDateModified, "datem", "note one"},
+      {Btn::btnCompareFavTag, "tag", "note one"},
+      {Btn::btnCompareFavPath, "path", "https://a.example/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ButtonName(c.button));
+    Desk d;
+    d.f.app.state.SortKey = "tag";
+    ButtonClick(d.f.app, c.button);
+    EXPECT_EQ(d.f.app.state.SortKey, c.key);
+    EXPECT_EQ(d.f.app.state.FavList.front().substr(0, d.f.app.state.FavList.front().find('^')), c.first);
+  }
+}
+
+TEST(ButtonClick, PanelButtons) {
+  struct Case {
+    Btn button;
+    Component panel;
+    bool shownAfter;
+  } cases[] = {
+      {Btn::btnShowDirs, C::PanelFiles, true},
+      {Btn::btnFilesClose, C::PanelFiles, false},
+      {Btn::btnShowSettings, C::PanelSettings, true},
+      {Btn::btnSettingsClose, C::PanelSettings, false},
+      {Btn::btnMessage, C::PanelPopup, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ButtonName(c.button));
+    Desk d;
+    d.f.screen.setVisible(c.panel, !c.shownAfter);
+    ButtonClick(d.f.app, c.button);
+    EXPECT_EQ(d.shown(c.panel), c.shownAfter);
+  }
+}
+
+TEST(ButtonClick, ShowSettingsClosesTheExplorer) {
+  Desk d(test::Panels{.explorer = true});
+  ButtonClick(d.f.app, Btn::btnShowSettings);
+  EXPECT_FALSE(d.shown(C::PanelFiles));
+  EXPECT_TRUE(d.shown(C::PanelSettings));
+}
+
+TEST(ButtonClick, ShowTextListsTheTextNotes) {
+  Desk d(test::Panels{.explorer = true});
+  d.f.screen.setText(C::MemoSearch, "web");
+  ButtonClick(d.f.app, Btn::btnShowText);
+  EXPECT_FALSE(d.shown(C::PanelFiles));
+  EXPECT_EQ(d.f.app.state.SortKey, "datem");
+  EXPECT_EQ(d.f.screen.text(C::MemoSearch), ".text");
+  EXPECT_EQ(d.f.app.state.ViewList, std::vector<std::string>{test::kDeskBookmarks[5]});
+  EXPECT_EQ(d.selectedPath(), "note one");
+}
+
+TEST(ButtonClick, ResizeTogglesBetweenConfiguredSizeAndWorkArea) {
+  Desk d;
+  d.f.app.state.Settings.WindowSize = 50;
+  d.f.screen.work = {0, 0, 1920, 1000};
+  d.f.screen.bounds = {0, 0, 1900, 951};  // just above 95 %
+
+  ButtonClick(d.f.app, Btn::btnResize);
+  EXPECT_EQ(d.f.screen.bounds, (Rect{480, 250, 960, 500}));
+
+  ButtonClick(d.f.app, Btn::btnResize);
+  EXPECT_EQ(d.f.screen.bounds, (Rect{0, 0, 1920, 1000}));
+
+  d.f.screen.bounds = {0, 0, 1900, 950};  // exactly 95 % grows
+  ButtonClick(d.f.app, Btn::btnResize);
+  EXPECT_EQ(d.f.screen.bounds.height, 1000);
+}
+
+TEST(ButtonClick, SiteOpensTheReadmeBesideTheProgram) {
+  for (bool present : {true, false}) {
+    SCOPED_TRACE(present);
+    Desk d;
+    d.f.screen.setVisible(C::PanelMessage, true);
+    if (present) d.f.write("README.md", "# Zelkova\n");
+    ButtonClick(d.f.app, Btn::btnSite);
+    const std::vector<std::string> expected =
+        present ? std::vector<std::string>{"file://" + d.f.folder + "README.md"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(d.f.desktop.urls, expected);
+    EXPECT_FALSE(d.shown(C::PanelMessage));
+  }
+}
+
+TEST(ButtonClick, CloseClosesTheWindow) {
+  Desk d;
+  ButtonClick(d.f.app, Btn::btnClose);
+  EXPECT_TRUE(d.f.screen.closed);
+}
+
+TEST(ButtonClick, DeleteLineRemovesTheSelectedBookmark) {
+  Desk d(test::Panels{.bookmarkEdit = true});
+  d.select("https://c.example/");
+  ButtonClick(d.f.app, Btn::btnDeleteLine);
+  EXPECT_EQ(d.f.app.state.FavList.size(), 5u);
+  EXPECT_EQ(FindFavByPath(d.f.app, "https://c.example/"), -1);
+  EXPECT_FALSE(d.shown(C::PanelInfo));
+}
+
+TEST(ButtonClick, SortButtonsSetTheFolderOrder) {
+  struct Case {
+    Btn button;
+    const char* mode;
+  } cases[] = {{Btn::btnSortName, "name"}, {Btn::btnSortTime, "date"}, {Btn::btnSortSize, "size"}};
+  for (const auto& c : cases) {
+    Desk d(test::Panels{.explorer = true});
+    ButtonClick(d.f.app, c.button);
+    EXPECT_EQ(d.f.app.state.SortMode, c.mode) << ButtonName(c.button);
+  }
+}
+
+}  // namespace
+}  // namespace zk
