@@ -35,7 +35,9 @@ void ShowCaption(App& app, const std::string& caption) {
 
 }  // namespace
 
-bool IsCapturableLink(const std::string& text) { return IsLink(text) && !HasControlChar(text); }
+bool IsCapturableLink(const std::string& text) {
+  return IsLink(text) && !HasControlChar(text);
+}
 
 void TimerClipTimer(App& app) {
   auto& s = app.state;

@@ -91,7 +91,9 @@ constexpr std::array kRows{
 
 }  // namespace
 
-std::span<const ButtonRow> ButtonRows() { return kRows; }
+std::span<const ButtonRow> ButtonRows() {
+  return kRows;
+}
 
 void ButtonClick(App& app, Btn b) {
   for (const ButtonRow& row : kRows) {

@@ -26,14 +26,28 @@ constexpr int kRandomRange = 9999;
 // Alt+C clamps the typed visit count to this.
 constexpr int kMaxVisitCount = 9999;
 
-bool Shown(const App& app, C c) { return app.screen.visible(c); }
-bool Explorer(const App& app) { return Shown(app, C::PanelFiles); }
-bool Viewer(const App& app) { return Shown(app, C::PanelImageViewer); }
-bool BookmarkEdit(const App& app) { return Shown(app, C::PanelInfo); }
-bool FileEdit(const App& app) { return Shown(app, C::PanelFilesBottom); }
-bool AnyEdit(const App& app) { return BookmarkEdit(app) || FileEdit(app); }
+bool Shown(const App& app, C c) {
+  return app.screen.visible(c);
+}
+bool Explorer(const App& app) {
+  return Shown(app, C::PanelFiles);
+}
+bool Viewer(const App& app) {
+  return Shown(app, C::PanelImageViewer);
+}
+bool BookmarkEdit(const App& app) {
+  return Shown(app, C::PanelInfo);
+}
+bool FileEdit(const App& app) {
+  return Shown(app, C::PanelFilesBottom);
+}
+bool AnyEdit(const App& app) {
+  return BookmarkEdit(app) || FileEdit(app);
+}
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
 
 // Bookmarks.
 
@@ -60,7 +74,9 @@ void SaveFavEdit(App& app) {
   }
 }
 
-void OpenSelectedFav(App& app) { OpenPath(app, GetFav(app, app.state.SelIndex).path); }
+void OpenSelectedFav(App& app) {
+  OpenPath(app, GetFav(app, app.state.SelIndex).path);
+}
 
 void SetVisitCount(App& app) {
   const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount);
@@ -106,7 +122,9 @@ void SearchLine(App& app, const std::string& templ) {
 
 // The rows' commands, named after their keys.
 
-void Escape(App& app) { CloseTopLayer(app); }
+void Escape(App& app) {
+  CloseTopLayer(app);
+}
 
 void Backspace(App& app) {
   if (!AnyEdit(app) && Explorer(app)) ButtonClick(app, Btn::btnFilesUp);
@@ -161,10 +179,18 @@ void F3(App& app) {
 void F4(App& app) {
   if (!Explorer(app)) SearchLine(app, app.state.Settings.SearchF4);
 }
-void Alt1(App& app) { WebSearchClipboard(app, app.state.Settings.SearchF1); }
-void Alt2(App& app) { WebSearchClipboard(app, app.state.Settings.SearchF2); }
-void Alt3(App& app) { WebSearchClipboard(app, app.state.Settings.SearchF3); }
-void Alt4(App& app) { WebSearchClipboard(app, app.state.Settings.SearchF4); }
+void Alt1(App& app) {
+  WebSearchClipboard(app, app.state.Settings.SearchF1);
+}
+void Alt2(App& app) {
+  WebSearchClipboard(app, app.state.Settings.SearchF2);
+}
+void Alt3(App& app) {
+  WebSearchClipboard(app, app.state.Settings.SearchF3);
+}
+void Alt4(App& app) {
+  WebSearchClipboard(app, app.state.Settings.SearchF4);
+}
 
 void F5(App& app) {
   if (Explorer(app)) return ButtonClick(app, Btn::btnSortName);
@@ -182,15 +208,25 @@ void F8(App& app) {
   ShowEntryDetails(app);
   if (app.screen.buttonVisible(Btn::btnFileDel)) ButtonClick(app, Btn::btnFileDel);
 }
-void F9(App& app) { app.clipboard.setText(""); }
-void F11(App& app) { ButtonClick(app, Btn::btnResize); }
-void F12(App& app) { ShowPopupMessage(app, std::to_string(app.random.next(kRandomRange))); }
+void F9(App& app) {
+  app.clipboard.setText("");
+}
+void F11(App& app) {
+  ButtonClick(app, Btn::btnResize);
+}
+void F12(App& app) {
+  ShowPopupMessage(app, std::to_string(app.random.next(kRandomRange)));
+}
 
 void AltZ(App& app) {
   if (Explorer(app)) MoveSelectedFile(app);
 }
-void AltJ(App& app) { ResizeSelectedImage(app, true); }
-void AltK(App& app) { ResizeSelectedImage(app, false); }
+void AltJ(App& app) {
+  ResizeSelectedImage(app, true);
+}
+void AltK(App& app) {
+  ResizeSelectedImage(app, false);
+}
 void AltP(App& app) {
   CloseTopLayer(app);
   ShowPopularTags(app);
@@ -253,7 +289,9 @@ constexpr std::array kRows{
 
 }  // namespace
 
-std::span<const KeyRow> KeyRows() { return kRows; }
+std::span<const KeyRow> KeyRows() {
+  return kRows;
+}
 
 void FormKeyDown(App& app, const KeyPress& k) {
   for (const KeyRow& row : kRows) {

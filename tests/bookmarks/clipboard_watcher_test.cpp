@@ -8,7 +8,8 @@
 namespace zk {
 namespace {
 
-const std::string kStored = "https://stored.example/Page^news^3^24.01.02 10:00:00^24.01.02 10:00:00";
+const std::string kStored =
+    "https://stored.example/Page^news^3^24.01.02 10:00:00^24.01.02 10:00:00";
 
 class ClipboardWatcher : public ::testing::Test {
  protected:
@@ -88,12 +89,10 @@ TEST_F(ClipboardWatcher, StoredLinkInAnotherCaseExists) {
 
 TEST_F(ClipboardWatcher, TextsThatAreNoCapturableLinkAreShownOnly) {
   const char* texts[] = {
-      " https://lead.example/",           // the link test looks at the very beginning
-      "https://caret.example/?a^b",        // "^" is the field separator
-      "https://break.example/\nsecond",    // would become two lines of links.txt
-      "https://tab.example/\tx",
-      "https://del.example/\x7f",
-      "https://cr.example/\r",
+      " https://lead.example/",          // the link test looks at the very beginning
+      "https://caret.example/?a^b",      // "^" is the field separator
+      "https://break.example/\nsecond",  // would become two lines of links.txt
+      "https://tab.example/\tx",        "https://del.example/\x7f", "https://cr.example/\r",
   };
   for (const char* text : texts) {
     Tick(text);

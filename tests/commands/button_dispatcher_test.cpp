@@ -51,7 +51,8 @@ TEST(ButtonClick, OrderButtonsSortTheBookmarks) {
     d.f.app.state.SortKey = "tag";
     ButtonClick(d.f.app, c.button);
     EXPECT_EQ(d.f.app.state.SortKey, c.key);
-    EXPECT_EQ(d.f.app.state.FavList.front().substr(0, d.f.app.state.FavList.front().find('^')), c.first);
+    EXPECT_EQ(d.f.app.state.FavList.front().substr(0, d.f.app.state.FavList.front().find('^')),
+              c.first);
   }
 }
 

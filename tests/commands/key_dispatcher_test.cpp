@@ -22,8 +22,12 @@ constexpr Panels kViewer{.viewer = true};
 constexpr Panels kBookmarkEdit{.bookmarkEdit = true};
 constexpr Panels kFileEdit{.explorer = true, .fileEdit = true};
 
-KeyPress Plain(Key k) { return {k, false}; }
-KeyPress Alt(Key k) { return {k, true}; }
+KeyPress Plain(Key k) {
+  return {k, false};
+}
+KeyPress Alt(Key k) {
+  return {k, true};
+}
 
 using Urls = std::vector<std::string>;
 
@@ -35,15 +39,20 @@ struct KeyCase {
   std::function<void(const Desk&)> check;
 };
 
-void ExpectUrls(const Desk& d, const Urls& urls) { EXPECT_EQ(d.f.desktop.urls, urls); }
+void ExpectUrls(const Desk& d, const Urls& urls) {
+  EXPECT_EQ(d.f.desktop.urls, urls);
+}
 void ExpectNothingOpened(const Desk& d) {
   EXPECT_TRUE(d.f.desktop.urls.empty());
   EXPECT_EQ(d.f.clipboard.requests, 0);
 }
-void ExpectSelected(const Desk& d, const std::string& path) { EXPECT_EQ(d.selectedPath(), path); }
+void ExpectSelected(const Desk& d, const std::string& path) {
+  EXPECT_EQ(d.selectedPath(), path);
+}
 
 const KeyCase kKeyCases[] = {
-    {"Escape closes the uppermost layer whatever else is open", {.explorer = true, .bookmarkEdit = true},
+    {"Escape closes the uppermost layer whatever else is open",
+     {.explorer = true, .bookmarkEdit = true},
      Plain(Key::Escape),
      [](const Desk& d) {
        EXPECT_FALSE(d.shown(C::PanelInfo));

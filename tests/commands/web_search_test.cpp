@@ -27,7 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"https://s.example/?q=%s", "100%", "https://s.example/?q=100%25"},
         UrlCase{"https://s.example/?q=%s", "two words", "https://s.example/?q=two%20words"},
         UrlCase{"https://s.example/?q=%s", "a-b.c_d~e", "https://s.example/?q=a-b.c_d~e"},
-        UrlCase{"https://s.example/?q=%s", "a+b/c?d=e^f", "https://s.example/?q=a%2Bb%2Fc%3Fd%3De%5Ef"},
+        UrlCase{"https://s.example/?q=%s", "a+b/c?d=e^f",
+                "https://s.example/?q=a%2Bb%2Fc%3Fd%3De%5Ef"},
         // UTF-8 bytes, upper-case hex.
         UrlCase{"https://s.example/?q=%s", "Grüße", "https://s.example/?q=Gr%C3%BC%C3%9Fe"},
         UrlCase{"https://s.example/?q=%s", "", "https://s.example/?q="},
