@@ -1,0 +1,151 @@
+#include "ui/paint/bookmark_list_paint.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/fakes.h"
+#include "ui/paint/cairo_canvas.h"
+
+namespace zk {
+namespace {
+
+using test::FakeApp;
+
+constexpr Color kMain = MakeColor(30, 33, 39);
+constexpr Color kLine = MakeColor(200, 0, 0);
+constexpr Color kLineRow = MakeColor(0, 200, 0);
+
+// Paints onto a Cairo image and keeps the texts it was asked to draw.
+class RecordingCanvas : public CairoCanvas {
+ public:
+  using CairoCanvas::CairoCanvas;
+  struct Text {
+    int x, y;
+    std::string s;
+    bool bold;
+  };
+  void text(int x, int y, const std::string& s, const FontStyle& f, Color c) override {
+    texts.push_back({x, y, s, f.bold});
+    CairoCanvas::text(x, y, s, f, c);
+  }
+  std::vector<Text> texts;
+};
+
+class ListPaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i) lines.push_back("p" + std::to_string(i) + "^t^0^^");
+    f.setBookmarks(lines);
+    f.app.state.ViewList = lines;
+    auto& set = f.app.state.Settings;
+    set.ColorMain = kMain;
+    set.ColorLine = kLine;
+    set.ColorLineRow = kLineRow;
+    set.ColorTextMain = MakeColor(255, 255, 255);
+    set.ColorNumber = MakeColor(0, 0, 255);
+    set.LineHeight = 1;
+    set.FontName = "DejaVu Sans";
+    H = f.app.state.Metrics.component[Index(Component::BoxSearch)].height;
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+    cr = cairo_create(surface);
+  }
+  void TearDown() override {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  RecordingCanvas& paint() {
+    canvas = std::make_unique<RecordingCanvas>(cr, W, H);
+    BoxSearchPaint(f.app, *canvas);
+    cairo_surface_flush(surface);
+    return *canvas;
+  }
+  Color pixel(int x, int y) {
+    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    return MakeColor((p >> 16) & 255, (p >> 8) & 255, p & 255);
+  }
+  // The colour of the separator under screen row r, right of every text.
+  Color separator(int r) {
+    const auto& m = f.app.state.Metrics;
+    return pixel(W - m.ScrollW - 3, (r + 1) * m.RowHeight - f.app.state.Settings.LineHeight);
+  }
+  std::vector<std::string> numbers() {
+    std::vector<std::string> out;
+    for (const auto& t : canvas->texts)
+      if (t.x == f.app.state.Metrics.XNum) out.push_back(t.s);
+    return out;
+  }
+
+  static constexpr int W = 1000;
+  int H = 0;
+  FakeApp f;
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  std::unique_ptr<RecordingCanvas> canvas;
+};
+
+TEST_F(ListPaintTest, ListTopIsCorrectedAndOnlyTheLastRowsDrawn) {
+  f.app.state.ListTop = 95;
+  paint();
+  EXPECT_EQ(f.app.state.ListTop, 90);
+  const auto nums = numbers();
+  ASSERT_EQ(nums.size(), 10u);
+  EXPECT_EQ(nums.front(), "91");
+  EXPECT_EQ(nums.back(), "100");
+  // Below the last row only the background.
+  const int below = 10 * f.app.state.Metrics.RowHeight + 2;
+  ASSERT_LT(below, H);
+  EXPECT_EQ(pixel(W / 2, below), kMain);
+  EXPECT_EQ(separator(9), kLineRow);
+  // The scroll mark sits at H * 90 / 100.
+  EXPECT_EQ(pixel(W - 1, H * 90 / 100), kLine);
+}
+
+TEST_F(ListPaintTest, FewRowsStartAtTheTopAndNegativeTopIsStoredAsZero) {
+  f.app.state.ViewList.resize(3);
+  f.app.state.ListTop = -4;
+  paint();
+  EXPECT_EQ(f.app.state.ListTop, 0);
+  EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(pixel(W - 1, 0), kLine);
+}
+
+TEST_F(ListPaintTest, EqualLinesAreBothDrawnSelected) {
+  auto& s = f.app.state;
+  s.ViewList = {"a^^^^", "same^^^^", "b^^^^", "same^^^^"};
+  s.FavList = s.ViewList;
+  s.SelIndex = 3;
+  paint();
+  int bold = 0;
+  for (const auto& t : canvas->texts) {
+    const int row = t.y / s.Metrics.RowHeight;
+    EXPECT_EQ(t.bold, row == 1 || row == 3) << t.s;
+    bold += t.bold;
+  }
+  EXPECT_EQ(bold, 12);  // six columns in two rows
+  EXPECT_EQ(separator(0), kLineRow);
+  EXPECT_EQ(separator(1), kLine);
+  EXPECT_EQ(separator(3), kLine);
+}
+
+TEST_F(ListPaintTest, RowLinesInTheMainColourLeaveOnlyTheSelectedUnderline) {
+  f.app.state.Settings.ColorLineRow = kMain;
+  f.app.state.SelIndex = 2;
+  paint();
+  EXPECT_EQ(separator(0), kMain);
+  EXPECT_EQ(separator(1), kMain);
+  EXPECT_EQ(separator(2), kLine);
+}
+
+TEST_F(ListPaintTest, EmptyListIsOnlyBackground) {
+  f.app.state.ViewList.clear();
+  paint();
+  EXPECT_TRUE(canvas->texts.empty());
+  EXPECT_EQ(pixel(W - 1, 0), kMain);
+}
+
+}  // namespace
+}  // namespace zk
