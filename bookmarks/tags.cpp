@@ -21,8 +21,16 @@ std::vector<std::string> TagWords(std::string tag) {
   std::vector<std::string> words;
   if (tag.empty()) return words;
   if (const auto dash = tag.find(" - "); dash != std::string::npos) tag.erase(dash, 3);
-  for (auto comma = tag.find(", "); comma != std::string::npos; comma = tag.find(", ", comma + 1))
-    tag.replace(comma, 2, " ");
+  std::string joined;
+  joined.reserve(tag.size());
+  for (std::size_t k = 0; k < tag.size(); ++k) {
+    joined += tag[k];
+    if (tag[k] == ',' && k + 1 < tag.size() && tag[k + 1] == ' ') {
+      joined.back() = ' ';
+      ++k;
+    }
+  }
+  tag = std::move(joined);
   std::size_t start = 0;
   for (;;) {
     const auto blank = tag.find(' ', start);
@@ -40,7 +48,8 @@ std::vector<std::string> PopularTags(const std::vector<std::string>& favList) {
   std::vector<WordCount> counts;
   for (const auto& line : favList) {
     for (const auto& word : TagWords(ParseFav(line).tag)) {
-      const std::string name = " " + word;
+      std::string name(1, ' ');
+      name += word;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const WordCount& w) { return w.name == name; });
       if (it != counts.end())
         ++it->count;

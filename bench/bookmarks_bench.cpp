@@ -1,0 +1,241 @@
+// How the bookmark features scale: a search key press, the five sorts,
+// capturing a link, painting the list, and the memory a large list takes.
+// Each figure comes with its floor measured in the same run (one memmem pass,
+// std::sort with memcmp).
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include "app/file_io.h"
+#include "app/text.h"
+#include "bookmarks/edit.h"
+#include "bookmarks/link_file.h"
+#include "bookmarks/search.h"
+#include "bookmarks/search_index.h"
+#include "bookmarks/sort.h"
+#include "support/fakes.h"
+#include "ui/paint/bookmark_list_paint.h"
+#include "ui/paint/cairo_canvas.h"
+
+namespace zk {
+namespace {
+
+using test::FakeApp;
+
+// About 115 bytes a line, like a links.txt of captured links; one line in
+// fifty holds letters outside ASCII. The "kwNNNN" word occurs in one line in
+// a thousand for each value.
+std::vector<std::string> MakeLines(int n) {
+  std::mt19937 rng(42);
+  std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(n));
+  char kw[16];
+  for (int i = 0; i < n; ++i) {
+    std::snprintf(kw, sizeof kw, "kw%04u", static_cast<unsigned>(rng() % 1000));
+    std::string l = "https://www.site" + std::to_string(rng() % 5000) + ".example/articles/2023/";
+    l += (i % 50 == 0) ? "straße-été-" : "some-path-";
+    l += kw;
+    l += "/item" + std::to_string(i) + "?ref=feed^tag1 news^" + std::to_string(rng() % 50);
+    l += "^23.04.05 10:11:" + std::to_string(10 + rng() % 50) + "^24.01.02 03:04:05";
+    lines.push_back(std::move(l));
+  }
+  return lines;
+}
+
+void Use(FakeApp& f, const std::vector<std::string>& lines) {
+  f.setBookmarks(lines);
+  f.app.state.FavUpper.rebuild(f.app.state.FavList);
+  f.app.state.Lang.ItemsFound = "items-found";
+}
+
+// One key press: a search text that shares nothing with the previous one.
+void BM_SearchKeyPress(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(static_cast<int>(state.range(0))));
+  const std::string texts[] = {"kw0123", "kw0456"};
+  int k = 0;
+  for (auto _ : state) {
+    SearchFavs(f.app, texts[k++ & 1]);
+    benchmark::DoNotOptimize(f.app.state.ViewList.data());
+  }
+  state.counters["shown"] = static_cast<double>(f.app.state.ViewList.size());
+}
+BENCHMARK(BM_SearchKeyPress)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The text grows by a letter: only the last matches are looked at again.
+void BM_SearchNarrowing(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(static_cast<int>(state.range(0))));
+  for (auto _ : state) {
+    state.PauseTiming();
+    SearchFavs(f.app, "kw01");
+    state.ResumeTiming();
+    SearchFavs(f.app, "kw012");
+  }
+}
+BENCHMARK(BM_SearchNarrowing)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor: one memmem pass over an upper-cased copy held in one buffer.
+void BM_MemmemPass(benchmark::State& state) {
+  std::string blob;
+  for (const auto& l : MakeLines(static_cast<int>(state.range(0)))) blob += AsciiUpper(l) + "\n";
+  const std::string needles[] = {"KW0123", "KW0456"};
+  int k = 0;
+  for (auto _ : state) {
+    const std::string& n = needles[k++ & 1];
+    std::size_t hits = 0;
+    const char* p = blob.data();
+    const char* end = p + blob.size();
+    while (const void* h = memmem(p, static_cast<std::size_t>(end - p), n.data(), n.size())) {
+      ++hits;
+      p = static_cast<const char*>(memchr(h, '\n', static_cast<std::size_t>(end - static_cast<const char*>(h)))) + 1;
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_MemmemPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// RefreshFavs from a shuffled list, in each of the five orders.
+void BM_RefreshFavs(benchmark::State& state) {
+  static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
+  FakeApp f;
+  auto lines = MakeLines(100000);
+  std::shuffle(lines.begin(), lines.end(), std::mt19937(1));
+  Use(f, lines);
+  f.app.state.SortKey = kKeys[state.range(0)];
+  for (auto _ : state) {
+    state.PauseTiming();
+    f.app.state.FavList = lines;
+    f.app.state.FavUpper.rebuild(lines);
+    state.ResumeTiming();
+    RefreshFavs(f.app);
+  }
+  state.SetLabel(kKeys[state.range(0)]);
+}
+BENCHMARK(BM_RefreshFavs)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The floor for the text orders: std::sort of the same rows with memcmp.
+void BM_StdSortMemcmp(benchmark::State& state) {
+  auto lines = MakeLines(100000);
+  std::shuffle(lines.begin(), lines.end(), std::mt19937(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto rows = lines;
+    state.ResumeTiming();
+    std::sort(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+      const int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
+      return c != 0 ? c < 0 : a.size() < b.size();
+    });
+    benchmark::DoNotOptimize(rows.data());
+  }
+}
+BENCHMARK(BM_StdSortMemcmp)->Unit(benchmark::kMillisecond);
+
+// Capturing one link: append, write links.txt atomically, refresh (datea).
+void BM_CaptureLink(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(100000));
+  int n = 0;
+  for (auto _ : state) AddFav(f.app, "https://captured.example/" + std::to_string(n++), "tag1");
+}
+BENCHMARK(BM_CaptureLink)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The parts of a capture, to see what dominates.
+void BM_CaptureParts(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(100000));
+  std::string error;
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0: WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList), &error); break;
+      case 1: RefreshFavs(f.app); break;
+      default: SearchFavs(f.app, ""); break;
+    }
+  }
+  static const char* kParts[] = {"atomic write", "refresh (sort + search + select)", "show all"};
+  state.SetLabel(kParts[state.range(0)]);
+}
+BENCHMARK(BM_CaptureParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PaintList(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(static_cast<int>(state.range(0))));
+  f.app.state.ViewList = f.app.state.FavList;
+  f.app.state.Settings.FontName = "DejaVu Sans";
+  f.app.state.SelIndex = static_cast<int>(state.range(0) / 2);
+  const int W = 1000;
+  const int H = f.app.state.Metrics.component[Index(Component::BoxSearch)].height;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
+  cairo_t* cr = cairo_create(surface);
+  for (auto _ : state) {
+    f.app.state.ListTop = static_cast<int>(state.range(0) / 2);
+    CairoCanvas canvas(cr, W, H);
+    BoxSearchPaint(f.app, canvas);
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_PaintList)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+long RssKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// 1,000,000 bookmarks loaded from links.txt as at start-up (FavList, the
+// upper-cased copy, ViewList with every line), measured in a fresh child
+// process so that nothing else is counted.
+void BM_MemoryOfAMillion(benchmark::State& state) {
+  test::TempFolder folder;
+  const std::string content = LinksFileContent(MakeLines(1000000));
+  test::WriteFile(folder.path() + "links.txt", content);
+  for (auto _ : state) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      long grown = 0;
+      {
+        test::FakeScreen screen;
+        test::FakeDialogs dialogs;
+        test::FakeDesktop desktop;
+        test::FakeNotifier notifier;
+        test::FakeClipboard clipboard;
+        test::FakeClock clock;
+        test::FakeRandom random;
+        test::FakeTimers timers;
+        App app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers);
+        app.state.ProgramFolder = folder.path();
+        const long before = RssKb();
+        LoadLinks(app);
+        grown = RssKb() - before;
+        if (write(fds[1], &grown, sizeof grown) < 0) _exit(1);
+      }
+      _exit(0);
+    }
+    long grown = 0;
+    if (read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
+    waitpid(pid, nullptr, 0);
+    close(fds[0]);
+    close(fds[1]);
+    state.counters["file_MB"] = static_cast<double>(content.size()) / 1e6;
+    state.counters["rss_growth_MB"] = static_cast<double>(grown) * 1024 / 1e6;
+    state.counters["ratio"] = static_cast<double>(grown) * 1024 / static_cast<double>(content.size());
+  }
+}
+BENCHMARK(BM_MemoryOfAMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zk
+
+BENCHMARK_MAIN();
