@@ -59,7 +59,8 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
   bt(Btn::btnSearchClose) = {G, 2 * T + U, sw(20) + 2 * G, U};
   const Rect& sc = bt(Btn::btnSearchClose);
   at(C::PanelSearch) = {sc.right() + 2 * G, sc.top, sw(36), U};
-  at(C::MemoSearch) = {0, 0, sw(36), U};
+  // The underline keeps the bottom edge of the panel; the box fills the rest.
+  at(C::MemoSearch) = {0, 0, sw(36), U - settings.LineHeight};
   bt(Btn::btnLineSearch) = {0, U - settings.LineHeight, sw(36), settings.LineHeight};
 
   // Column buttons, right to left.
@@ -94,7 +95,7 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
   // File explorer.
   at(C::PanelFiles) = {0, 0, W, H};
   at(C::PanelDirs) = {0, 0, sw(28), H};
-  at(C::PaintBoxDirs) = {0, 0, sw(28), H};
+  at(C::PaintBoxDirs) = {0, 0, sw(28) - settings.LineHeight, H};
   bt(Btn::btnLineDirsMiddle) = {sw(28) - settings.LineHeight, 0, settings.LineHeight, H};
   const int insideW = W - sw(28);
   at(C::PanelFilesInside) = {sw(28), 0, insideW, H};

@@ -40,6 +40,8 @@ void TimerStartTimer(App& app) {
               C::MemoPopular, C::PanelPopup})
     sc.setVisible(c, false);
   sc.setText(C::MemoSearch, s.Lang.Search);
+  // The prompt is selected, so that the first key typed replaces it.
+  if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);
   const LocalTime t = app.clock.now();
   app.random.seed(static_cast<std::uint32_t>(app.clock.monotonicMs()) ^
                   static_cast<std::uint32_t>(t.hour * 3600 + t.minute * 60 + t.second));

@@ -4,7 +4,13 @@
 
 #include "app/chrome.h"
 #include "app/startup.h"
+#include "bookmarks/clipboard_watcher.h"
+#include "bookmarks/list_mouse.h"
 #include "bookmarks/search.h"
+#include "bookmarks/tags.h"
+#include "commands/button_dispatcher.h"
+#include "commands/key_dispatcher.h"
+#include "settings/settings_panel.h"
 #include "ui/views.h"
 #include "app/layout.h"
 
@@ -97,14 +103,14 @@ TForm1::TForm1(const std::string& programFolder)
   timers_.setHandler(Timer::TimerClip, [this] {
     // A modal dialog runs a nested main loop; the watcher waits until it is
     // closed so that a command never sees the list change under it.
-    if (!dialogs_.modal()) runGuarded([this] { ClipboardTick(app_); });
+    if (!dialogs_.modal()) runGuarded([this] { TimerClipTimer(app_); });
   });
   timers_.setHandler(Timer::TimerResize, [this] { TimerResizeTimer(app_); });
   timers_.start(Timer::TimerStart, kStartDelayMs);
   show_all();
   // Until the start-up sequence has run, only the "Loading" panel shows.
   for (C c : {C::PanelInfo, C::PanelMessage, C::PanelSettings, C::PanelFiles, C::PanelFilesBottom,
-              C::MemoPopular, C::PanelPopup, C::PanelHint})
+              C::MemoPopular, C::PanelPopup})
     widget(c).hide();
   buttonTheme_.hide();
 }
@@ -156,10 +162,13 @@ void TForm1::buildComponents() {
     const Btn b = static_cast<Btn>(i);
     buttons_[i].setPainter([this, b](Canvas& canvas, bool hovered) { paintButton(b, canvas, hovered); });
     buttons_[i].onPress = [this, b] {
-      if (app_.state.ButtonsCreated) runGuarded([this, b] { PressButton(app_, b); });
+      if (app_.state.ButtonsCreated) runGuarded([this, b] { ButtonClick(app_, b); });
     };
   }
   panel(C::PanelImageViewer).setCaption("Loading");
+  // The hint panel keeps its place and is only mapped or unmapped, so that
+  // showing it costs no new layout.
+  panel(C::PanelHint).set_child_visible(false);
   root_.place(buttonTheme_, {0, 0, 1, 1});
   buttonTheme_.signal_clicked().connect([this] {
     ApplyWindowSize(app_, static_cast<float>(app_.state.Settings.WindowSize / 100.0));
@@ -173,7 +182,6 @@ void TForm1::buildComponents() {
   popular.view().set_wrap_mode(Gtk::WRAP_NONE);
   auto& message = static_cast<MemoBox&>(widget(C::MemoMessage));
   message.view().set_editable(false);
-  message.setScrollBar(true);
 }
 
 void TForm1::connectEvents() {
@@ -192,7 +200,7 @@ void TForm1::connectEvents() {
     widget(c).add_events(Gdk::ENTER_NOTIFY_MASK);
     widget(c).signal_enter_notify_event().connect(
         [this, c](GdkEventCrossing*) {
-          runGuarded([this, c] { HoverEnter(app_, c); });
+          runGuarded([this, c] { MemoHoverEnter(app_, c); });
           return false;
         },
         false);
@@ -220,22 +228,23 @@ void TForm1::connectEvents() {
   auto& list = static_cast<PaintArea&>(widget(C::BoxSearch));
   list.onPress = [this, &list](MouseButton b, int x, int y, bool doubleClick) {
     runGuarded([&] {
-      ListPress(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height(), doubleClick);
+      if (doubleClick) BoxSearchDblClick(app_);
+      else BoxSearchMouseDown(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height());
     });
   };
-  list.onWheel = [this](int delta) { runGuarded([&] { ListWheel(app_, delta); }); };
+  list.onWheel = [this](int delta) { runGuarded([&] { BoxSearchMouseWheel(app_, delta); }); };
 
   auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
   popular.view().signal_button_release_event().connect(
       [this](GdkEventButton*) {
-        runGuarded([this] { PopularClick(app_); });
+        runGuarded([this] { MemoPopularClick(app_); });
         return false;
       },
       true);
   auto& settings = static_cast<MemoBox&>(widget(C::MemoSettings));
   settings.view().signal_button_release_event().connect(
       [this](GdkEventButton*) {
-        runGuarded([this] { SettingsClick(app_); });
+        runGuarded([this] { MemoSettingsMouseUp(app_); });
         return false;
       },
       true);
@@ -335,15 +344,27 @@ void TForm1::repaintButton(Btn b) { buttons_[Index(b)].queue_draw(); }
 bool TForm1::buttonVisible(Btn b) const { return buttons_[Index(b)].get_visible(); }
 void TForm1::setButtonVisible(Btn b, bool on) { buttons_[Index(b)].set_visible(on); }
 
+// Buttons ask for the hint while they paint; the panel changes right after
+// the paint, since showing a widget in the middle of drawing is not seen.
 void TForm1::showHint(const std::string& caption) {
-  auto& hint = panel(C::PanelHint);
-  if (hint.caption() != caption) hint.setCaption(caption);
-  if (!hint.get_visible()) hint.show();
+  hintWanted_ = caption;
+  scheduleHint();
 }
 
 void TForm1::hideHint() {
-  auto& hint = panel(C::PanelHint);
-  if (hint.get_visible()) hint.hide();
+  hintWanted_.reset();
+  scheduleHint();
+}
+
+void TForm1::scheduleHint() {
+  if (hintPending_) return;
+  hintPending_ = true;
+  Glib::signal_idle().connect_once([this] {
+    hintPending_ = false;
+    auto& hint = panel(C::PanelHint);
+    if (hintWanted_ && hint.caption() != *hintWanted_) hint.setCaption(*hintWanted_);
+    if (hint.get_child_visible() != hintWanted_.has_value()) hint.set_child_visible(hintWanted_.has_value());
+  });
 }
 
 Rect TForm1::windowBounds() const { return bounds_; }
@@ -396,7 +417,10 @@ void TForm1::applyLayout(const Layout& layout) {
   static_cast<LineBox&>(widget(C::MemoTag)).setLook(font, s.ColorColumnSelected, s.ColorMain, true);
   static_cast<LineBox&>(widget(C::MemoPath)).setLook(font, s.ColorBright, s.ColorMain, true);
   static_cast<LineBox&>(widget(C::MemoRenameFile)).setLook(font, s.ColorBright, s.ColorMain, true);
-  static_cast<MemoBox&>(widget(C::MemoMessage)).setLook(font, s.ColorTextTop, s.ColorMain);
+  auto& message = static_cast<MemoBox&>(widget(C::MemoMessage));
+  message.setLook(font, s.ColorTextTop, s.ColorMain);
+  // The scroll bar needs room of its own: it comes once the box has a size.
+  message.setScrollBar(true);
   static_cast<MemoBox&>(widget(C::MemoSettings)).setLook(font, s.ColorTextTop, s.ColorMain);
   auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
   popular.setLook(font, s.ColorTextMain, MakeColor(0, 0, 0));
@@ -475,7 +499,7 @@ void TForm1::runGuarded(const std::function<void()>& fn) {
 
 bool TForm1::onKeyPress(GdkEventKey* e) {
   const KeyPress k = ToKeyPress(e);
-  runGuarded([this, k] { KeyDown(app_, k); });
+  runGuarded([this, k] { FormKeyDown(app_, k); });
   return false;
 }
 

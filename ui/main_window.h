@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "app/app.h"
 #include "ui/gtk_ports.h"
@@ -66,6 +67,7 @@ class TForm1 : public Gtk::Window, public Screen {
   bool onKeyPress(GdkEventKey* e);
   void runGuarded(const std::function<void()>& fn);
   void closeOnce();
+  void scheduleHint();
 
   GtkDialogs dialogs_;
   GioDesktop desktop_;
@@ -83,6 +85,8 @@ class TForm1 : public Gtk::Window, public Screen {
   Rect bounds_;
   bool stayOnTop_ = false;
   bool closed_ = false;
+  std::optional<std::string> hintWanted_;
+  bool hintPending_ = false;
 };
 
 // Program entry: one instance per program folder; returns the exit status.

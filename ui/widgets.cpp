@@ -172,6 +172,13 @@ bool PaintedButton::pointerInside() const {
 
 bool PaintedButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!paint_) return false;
+  // The panel draws all its children whenever part of it is redrawn; a
+  // button paints only when its own area was asked for, as with a control
+  // of its own. This keeps the hint panel for the last button really painted.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cr->get_clip_extents(x1, y1, x2, y2);
+  if (x2 <= 0 || y2 <= 0 || x1 >= get_allocated_width() || y1 >= get_allocated_height())
+    return false;
   CairoCanvas canvas(cr->cobj(), get_allocated_width(), get_allocated_height());
   paint_(canvas, pointerInside());
   return false;

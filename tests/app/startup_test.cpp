@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/startup.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+using C = Component;
+
+std::size_t Position(const std::vector<std::string>& calls, const std::string& call) {
+  return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
+}
+
+TEST(Startup, CreationReadsNothing) {
+  test::FakeApp f;
+  f.write("links.txt", "a^b\n");
+  f.write("settings.txt", "window-size=90\n");
+  FormCreate(f.app);
+  EXPECT_TRUE(f.app.state.FavList.empty());
+  EXPECT_EQ(f.app.state.Settings.WindowSize, 0);
+  EXPECT_FALSE(f.app.state.ButtonsCreated);
+}
+
+TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
+  test::FakeApp f;
+  f.write("language.txt", "search=Type here\nitems-found=Found\n");
+  f.write("settings.txt", "window-size=50\n");
+  f.write("links.txt", "old^t^0^24.01.01 00:00:00^x\nnew^t^0^24.02.01 00:00:00^x\n");
+  f.timers.start(Timer::TimerStart, kStartDelayMs);
+  f.screen.focus.reset();
+  TimerStartTimer(f.app);
+
+  const auto& calls = f.timers.calls;
+  EXPECT_EQ(calls[1], "stop 0");  // the start timer first
+  EXPECT_EQ(f.timers.running.count(Timer::TimerStart), 0u);
+  EXPECT_EQ(f.timers.running.at(Timer::TimerClip), 800);
+  EXPECT_EQ(f.timers.running.at(Timer::TimerResize), 100);
+
+  const auto& shown = f.screen.calls;
+  EXPECT_EQ(shown.front(), "hide PanelImageViewer");
+  const std::vector<std::string> hidden = {"hide PanelInfo",      "hide PanelMessage",
+                                           "hide PanelSettings",  "hide PanelFiles",
+                                           "hide PanelFilesBottom", "hide MemoPopular",
+                                           "hide PanelPopup"};
+  std::size_t last = 0;
+  for (const auto& h : hidden) {
+    const std::size_t at = Position(shown, h);
+    ASSERT_LT(at, shown.size()) << h;
+    EXPECT_GT(at, last) << h;
+    last = at;
+  }
+
+  // The window is sized from window-size and the work area, then laid out.
+  EXPECT_EQ(f.screen.bounds, (Rect{480, 262, 960, 525}));
+  EXPECT_EQ(f.screen.layouts, 1);
+  EXPECT_EQ(f.app.state.Metrics.H, 525);
+
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+  EXPECT_EQ(f.app.state.SortKey, "datea");
+  EXPECT_EQ(f.app.state.button(Btn::btnSearchClose).ButtonText, "Found:  2  /  2");
+  EXPECT_EQ(f.screen.text(C::MemoSearch), "Type here");
+  EXPECT_EQ(f.screen.focus, C::MemoSearch);
+  EXPECT_EQ(f.screen.appTitle, "Zelkova 2024.05");
+  EXPECT_EQ(f.screen.caption, "Zelkova");
+  EXPECT_EQ(f.random.seeds.size(), 1u);
+}
+
+TEST(Startup, MissingFilesStillRunToTheEnd) {
+  test::FakeApp f;
+  TimerStartTimer(f.app);
+  EXPECT_TRUE(f.app.state.FavList.empty());
+  EXPECT_EQ(f.app.state.Settings.WindowSize, 80);
+  EXPECT_EQ(f.app.state.button(Btn::btnSearchClose).ButtonText, "Search");
+  EXPECT_EQ(f.app.state.button(Btn::btnFileDel).ButtonText, " [F8]");
+  EXPECT_EQ(f.screen.caption, "Zelkova");
+  EXPECT_TRUE(f.dialogs.messages.empty());
+}
+
+TEST(Startup, EmptyLinksFileShowsNoneOfNone) {
+  test::FakeApp f;
+  f.write("links.txt", "");
+  f.write("language.txt", "items-found=Found\n");
+  TimerStartTimer(f.app);
+  EXPECT_EQ(f.app.state.button(Btn::btnSearchClose).ButtonText, "Found:  0  /  0");
+}
+
+TEST(Shutdown, StopsTimersAndWritesNothing) {
+  test::FakeApp f;
+  f.write("links.txt", "b^t\r\na^t\r\n");
+  TimerStartTimer(f.app);
+  FormClose(f.app);
+  EXPECT_TRUE(f.timers.running.empty());
+  EXPECT_EQ(f.read("links.txt"), "b^t\r\na^t\r\n");
+  EXPECT_TRUE(f.app.state.FavList.empty());
+}
+
+}  // namespace
+}  // namespace zk

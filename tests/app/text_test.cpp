@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/text.h"
+
+namespace zk {
+namespace {
+
+TEST(Text, UpperCaseIsUnicodeAwareAndKeepsInvalidBytes) {
+  EXPECT_EQ(UpperCase("abc-xyz"), "ABC-XYZ");
+  EXPECT_EQ(UpperCase("äöü ß"), "ÄÖÜ SS");
+  EXPECT_EQ(UpperCase("a\xff" "b\xc3"), "A\xff" "B\xc3");
+  EXPECT_TRUE(ContainsIgnoringCase("Straße \xfe", "STRASSE"));
+  EXPECT_EQ(AsciiUpper("aéz"), "AéZ");
+}
+
+TEST(Text, CountsAndCutsByCharacters) {
+  EXPECT_EQ(CharCount("añb\xff"), 4u);
+  EXPECT_EQ(FirstChars("ñañañ", 3), "ñañ");
+  EXPECT_EQ(FirstChars("ab", 5), "ab");
+}
+
+TEST(Text, SplitsEveryLineEnd) {
+  using V = std::vector<std::string>;
+  EXPECT_EQ(SplitLines(""), V{});
+  EXPECT_EQ(SplitLines("\n"), V{""});
+  EXPECT_EQ(SplitLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("\xEF\xBB\xBF" "a\n\nb\n"), (V{"a", "", "b"}));
+  EXPECT_EQ(JoinLines({"a", ""}), "a\n\n");
+}
+
+TEST(Text, NumbersAndStamps) {
+  EXPECT_EQ(ParseInt32("-3"), -3);
+  EXPECT_EQ(ParseInt32("+7"), 7);
+  EXPECT_EQ(ParseInt32("2147483647"), 2147483647);
+  EXPECT_FALSE(ParseInt32("2147483648"));
+  EXPECT_FALSE(ParseInt32("12a"));
+  EXPECT_FALSE(ParseInt32(""));
+  EXPECT_FALSE(ParseInt32(" 1"));
+  EXPECT_EQ(ToInt32("abc"), 0);
+  EXPECT_EQ(DateStamp({2024, 5, 5, 9, 3, 7}), "24.05.05 09:03:07");
+  EXPECT_EQ(DateStamp({2100, 12, 31, 23, 59, 59}), "00.12.31 23:59:59");
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "app/file_io.h"
+#include "bookmarks/fav_record.h"
+#include "bookmarks/link_file.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+TEST(LineForm, SplitsAtEveryCaretIntoFiveFields) {
+  struct Case {
+    const char* line;
+    FavRecord want;
+  } cases[] = {
+      {"", {}},
+      {"two^words", {"two", "words", "", "", ""}},
+      {"a^b^c^d^e", {"a", "b", "c", "d", "e"}},
+      {"a^b^c^d^e^f^g^h", {"a", "b", "c", "d", "e"}},
+      {"^^^^", {}},
+  };
+  for (const auto& c : cases) {
+    const FavRecord r = ParseFav(c.line);
+    EXPECT_EQ(r.path, c.want.path) << c.line;
+    EXPECT_EQ(r.tag, c.want.tag) << c.line;
+    EXPECT_EQ(r.count, c.want.count) << c.line;
+    EXPECT_EQ(r.datea, c.want.datea) << c.line;
+    EXPECT_EQ(r.datem, c.want.datem) << c.line;
+  }
+  EXPECT_EQ(JoinFav({"p", "t", "0", "d1", "d2"}), "p^t^0^d1^d2");
+}
+
+TEST(LinkFile, MixedFileSurvivesLoadAndSaveExceptBomAndCarriageReturns) {
+  test::FakeApp f;
+  const std::string original = test::ReadFile(ZELKOVA_FIXTURES "/links-mixed.txt");
+  f.write("links.txt", original);
+  CreateButtons(f.app);
+  LoadLinks(f.app);
+  ASSERT_EQ(f.app.state.FavList.size(), 5u);
+  ASSERT_TRUE(SaveLinks(f.app));
+
+  std::string expected = original.substr(3);  // no byte-order mark
+  std::string clean;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (expected[i] == '\r') continue;
+    clean += expected[i];
+  }
+  clean += '\n';  // the last line gets its line feed
+  const std::string saved = f.read("links.txt");
+  // Saving may reorder the lines; each line must survive byte for byte.
+  auto sortedLines = [](const std::string& s) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < s.size(); ++i)
+      if (s[i] == '\n') lines.push_back(s.substr(start, i - start)), start = i + 1;
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  EXPECT_EQ(sortedLines(saved), sortedLines(clean));
+  EXPECT_EQ(saved.back(), '\n');
+}
+
+TEST(LinkFile, MissingFileIsNoErrorAndEmptyListIsNeverWritten) {
+  test::FakeApp f;
+  CreateButtons(f.app);
+  LoadLinks(f.app);
+  EXPECT_TRUE(f.app.state.FavList.empty());
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_TRUE(SaveLinks(f.app));
+  EXPECT_FALSE(IsFile(f.path("links.txt")));
+
+  f.write("links.txt", "keep^me\n");
+  LoadLinks(f.app);
+  f.app.state.FavList.clear();
+  SaveLinks(f.app);
+  EXPECT_EQ(f.read("links.txt"), "keep^me\n");
+}
+
+// Makes every write past a few bytes fail, as a full disk does; this holds
+// for root too, unlike a read-only folder.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+};
+
+TEST(LinkFile, FailedWriteTellsTheUserAndLeavesTheOldFile) {
+  test::FakeApp f;
+  f.write("links.txt", "old^line\n");
+  CreateButtons(f.app);
+  LoadLinks(f.app);
+  f.app.state.FavList.push_back("a new line that does not fit into the limit");
+  {
+    FileSizeLimit limit(12);
+    EXPECT_FALSE(SaveLinks(f.app));
+  }
+  EXPECT_EQ(f.read("links.txt"), "old^line\n");
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_NE(f.dialogs.messages[0].find("links.txt"), std::string::npos);
+}
+
+TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
+  test::FakeApp f;
+  // A folder of that name cannot be read as a file but exists.
+  ::mkdir(f.path("links.txt").c_str(), 0755);
+  test::WriteFile(f.path("links.txt/inner"), "x");
+  CreateButtons(f.app);
+  // A folder is not a links file: that is "missing", not "unreadable".
+  LoadLinks(f.app);
+  EXPECT_FALSE(f.app.state.LinksUnreadable);
+
+  test::FakeApp g;
+  if (::geteuid() == 0) {
+    // Root reads any file; this one fails to read for everybody.
+    ASSERT_EQ(::symlink("/proc/self/mem", g.path("links.txt").c_str()), 0);
+  } else {
+    g.write("links.txt", "a^b\n");
+    ::chmod(g.path("links.txt").c_str(), 0000);
+  }
+  const std::string before = ::geteuid() == 0 ? "" : "a^b\n";
+  CreateButtons(g.app);
+  LoadLinks(g.app);
+  EXPECT_TRUE(g.app.state.LinksUnreadable);
+  ASSERT_EQ(g.dialogs.messages.size(), 1u);
+  g.app.state.FavList.push_back("new^one");
+  EXPECT_FALSE(SaveLinks(g.app));
+  if (::geteuid() != 0) {
+    ::chmod(g.path("links.txt").c_str(), 0644);
+    EXPECT_EQ(g.read("links.txt"), before);
+  }
+}
+
+TEST(AtomicWrite, FollowsSymbolicLinksAndKeepsPermissions) {
+  test::TempFolder t;
+  test::WriteFile(t.path() + "real.txt", "old\n");
+  ::chmod((t.path() + "real.txt").c_str(), 0600);
+  ASSERT_EQ(::symlink("real.txt", (t.path() + "link.txt").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(t.path() + "link.txt", "new\n", &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::lstat((t.path() + "link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(test::ReadFile(t.path() + "real.txt"), "new\n");
+  ASSERT_EQ(::stat((t.path() + "real.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST(AtomicWrite, FailureLeavesTheOldFileIntact) {
+  test::TempFolder t;
+  // Writing into a missing folder fails the same way a full disk does:
+  // before anything is renamed over the old file.
+  std::string error;
+  EXPECT_FALSE(WriteFileAtomic(t.path() + "missing/links.txt", "x", &error));
+  EXPECT_FALSE(error.empty());
+}
+
+class Lookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.setBookmarks({"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
+    f.app.state.ViewList = f.app.state.FavList;
+  }
+  test::FakeApp f;
+};
+
+TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
+  EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example/"), 3);
+  EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
+  EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
+  EXPECT_EQ(FavIndex(f.app, "x^y^^^"), 2);
+  EXPECT_EQ(ViewIndex(f.app, "X^y^^^"), -1);
+  EXPECT_EQ(GetFav(f.app, 4).path, "");
+  EXPECT_EQ(GetFav(f.app, -1).path, "");
+}
+
+TEST_F(Lookup, SelectWrapsAtBothEndsAndKeepsTheRowInView) {
+  SelectFav(f.app, -1);
+  EXPECT_EQ(f.app.state.SelIndex, 3);
+  EXPECT_EQ(f.screen.text(Component::MemoPath), "https://äbc.EXAMPLE/");
+  EXPECT_EQ(f.screen.text(Component::MemoTag), "u");
+  SelectFav(f.app, 4);
+  EXPECT_EQ(f.app.state.SelIndex, 0);
+  // RowsFit 23 at 800 pixels: a row more than 17 rows below the first drawn
+  // one scrolls the list to 8 rows above it.
+  f.app.state.ViewList.assign(100, "x^y^^^");
+  f.app.state.ListTop = 0;
+  SelectFav(f.app, 17);
+  EXPECT_EQ(f.app.state.ListTop, 0);
+  SelectFav(f.app, 18);
+  EXPECT_EQ(f.app.state.ListTop, 10);
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "app/text.h"
+#include "settings/language_file.h"
+#include "settings/settings_file.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+TEST(Colors, TextAndBackByTheFileRules) {
+  struct Case {
+    const char* text;
+    Color want;
+  } cases[] = {
+      {"#f9B571", MakeColor(0xf9, 0xb5, 0x71)},
+      {"#F9B571", MakeColor(0xf9, 0xb5, 0x71)},
+      {"#F9B571 trailing", MakeColor(0xf9, 0xb5, 0x71)},
+      {"F9B571", MakeColor(255, 255, 255)},
+      {"#GG0000", MakeColor(255, 255, 255)},
+      {"", MakeColor(255, 255, 255)},
+      {"#", MakeColor(255, 255, 255)},
+      {"#12345", 0x53412},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToColor(c.text), c.want) << c.text;
+  EXPECT_EQ(ColorToText(TextToColor("#F9B571")), "#f9b571");
+  EXPECT_EQ(ColorToText(MakeColor(255, 0, 0)), "#ff0000");
+}
+
+TEST(Colors, DerivedFrameColoursAreShiftedAndClamped) {
+  const SettingsRecord grey = ParseSettings({"color-line=#808080"});
+  EXPECT_EQ(ColorToText(grey.ColorSelected), "#dadada");
+  EXPECT_EQ(ColorToText(grey.ColorHover), "#f8f8f8");
+  const SettingsRecord light = ParseSettings({"color-line=#E0E0E0"});
+  EXPECT_EQ(ColorToText(light.ColorSelected), "#ffffff");
+  EXPECT_EQ(ColorToText(light.ColorHover), "#ffffff");
+  EXPECT_EQ(ShiftColor(MakeColor(10, 200, 0), -20), MakeColor(0, 180, 0));
+}
+
+TEST(SettingsFile, KeysIgnoreCaseFirstLineWinsValuesStayUntrimmed) {
+  const SettingsRecord s = ParseSettings({
+      "# a comment",
+      "Color-Main=#000000",
+      "color-main=#ffffff",
+      "font-name= Deja Vu ",
+      "search-f1=https://x.example/?q=%s&a=b",
+      "window-size=abc",
+      "line-height=",
+      "button-shape=2",
+  });
+  EXPECT_EQ(s.ColorMain, MakeColor(0, 0, 0));
+  EXPECT_EQ(s.FontName, " Deja Vu ");
+  EXPECT_EQ(s.SearchF1, "https://x.example/?q=%s&a=b");
+  EXPECT_EQ(s.WindowSize, 80);
+  EXPECT_EQ(s.LineHeight, 1);
+  EXPECT_EQ(s.ButtonShape, 2);
+  EXPECT_EQ(s.HotCorner, 1);
+  EXPECT_EQ(ColorToText(s.ColorBright), "#fafafa");
+  EXPECT_EQ(ColorToText(s.ColorAudio), "#f9b571");
+}
+
+TEST(SettingsFile, OnlyWindowSizeGivesWhiteColoursAndNoFont) {
+  test::FakeApp f;
+  f.write("settings.txt", "window-size=100\n");
+  LoadSettings(f.app);
+  const auto& s = f.app.state.Settings;
+  EXPECT_EQ(s.WindowSize, 100);
+  EXPECT_EQ(s.ColorMain, MakeColor(255, 255, 255));
+  EXPECT_EQ(s.ColorLine, MakeColor(255, 255, 255));
+  EXPECT_EQ(s.FontName, "");
+}
+
+TEST(SettingsFile, SaveKeepsUnknownLinesAndReappliesTheLayout) {
+  test::FakeApp f;
+  const std::string content = "; my own comment\nno equals sign\ncolor-main=#102030\nfuture-key=1\n";
+  f.write("settings.txt", content);
+  LoadSettings(f.app);
+  const int layoutsBefore = f.screen.layouts;
+  ASSERT_TRUE(SaveSettings(f.app));
+  EXPECT_EQ(f.read("settings.txt"), content);
+  EXPECT_EQ(f.screen.layouts, layoutsBefore + 1);
+  EXPECT_EQ(f.app.state.Settings.ColorMain, MakeColor(0x10, 0x20, 0x30));
+}
+
+TEST(SettingsFile, MissingFilesLeaveMissingKeyValues) {
+  test::FakeApp f;
+  LoadSettings(f.app);
+  EXPECT_EQ(f.app.state.Settings.WindowSize, 80);
+  EXPECT_EQ(f.app.state.Settings.ColorMain, MakeColor(255, 255, 255));
+  EXPECT_TRUE(f.app.state.Dirs.empty());
+}
+
+TEST(LanguageFile, ReadsAllKeysWithTheSameRules) {
+  const LanguageRecord r = ParseLanguage({"Delete= Remove ", "delete=ignored", "search=Find=me", "x"});
+  EXPECT_EQ(r.Delete, " Remove ");
+  EXPECT_EQ(r.Search, "Find=me");
+  EXPECT_EQ(r.Exists, "");
+  EXPECT_EQ(LanguageKeys().size(), 27u);
+}
+
+TEST(LanguageFile, InstallationCarriesEveryKey) {
+  test::FakeApp f;
+  f.write("language.txt", test::ReadFile(ZELKOVA_DATA "/language.txt"));
+  LoadLanguage(f.app);
+  const auto lines = SplitLines(f.read("language.txt"));
+  for (const auto& k : LanguageKeys()) {
+    EXPECT_TRUE(FindValue(lines, k.key).has_value()) << k.key;
+    EXPECT_FALSE((f.app.state.Lang.*k.field).empty()) << k.key;
+  }
+}
+
+TEST(SettingsFile, InstallationCarriesEveryKey) {
+  const auto lines = SplitLines(test::ReadFile(ZELKOVA_DATA "/settings.txt"));
+  for (const char* key : {"color-folder", "color-line", "color-line-row", "color-main",
+                          "color-text-main", "color-text-top", "color-number",
+                          "color-column-selected", "enable-hot-corner", "line-height",
+                          "window-size", "button-shape", "font-name", "redirect1-from",
+                          "redirect1-to", "redirect2-from", "redirect2-to", "search-f1",
+                          "search-f2", "search-f3", "search-f4"})
+    EXPECT_TRUE(FindValue(lines, key).has_value()) << key;
+  const SettingsRecord s = ParseSettings(lines);
+  for (const std::string* t : {&s.SearchF1, &s.SearchF2, &s.SearchF3, &s.SearchF4})
+    EXPECT_EQ(t->rfind("https://", 0), 0u) << *t;
+}
+
+}  // namespace
+}  // namespace zk
