@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "bookmarks/fav_record.h"
 #include "support/fakes.h"
 
@@ -136,6 +138,47 @@ TEST_F(ClipboardWatcher, LinkThatCannotBeSavedIsNotTriedAgainWhileItStays) {
   Tick("other");
   Tick("https://new.example/");
   EXPECT_EQ(f.dialogs.messages.size(), 2u);
+}
+
+struct BrokenNotifier : test::FakeNotifier {
+  void notify(const std::string&, const std::string&, int) override {
+    throw std::runtime_error("no notification service");
+  }
+};
+
+TEST(ClipboardWatcherFailure, AFailedTickLeavesTheWatcherRunning) {
+  test::FakeApp f;
+  BrokenNotifier notifier;
+  App app(f.screen, f.dialogs, f.desktop, notifier, f.clipboard, f.clock, f.random, f.timers);
+  app.state.ProgramFolder = f.folder;
+  f.clipboard.content = {"https://first.example/", false};
+  EXPECT_NO_THROW(TimerClipTimer(app));
+  f.clipboard.content = {"https://second.example/", false};
+  TimerClipTimer(app);
+  EXPECT_EQ(f.clipboard.requests, 2);
+  EXPECT_EQ(app.state.FavList.size(), 2u);
+}
+
+// A modal message runs a nested main loop, in which TimerClip fires again.
+struct NestedTickDialogs : test::FakeDialogs {
+  void messageBox(const std::string& text) override {
+    FakeDialogs::messageBox(text);
+    TimerClipTimer(*app);
+  }
+  App* app = nullptr;
+};
+
+TEST(ClipboardWatcherFailure, NoReadStartsWhileTheAnswerIsBeingHandled) {
+  test::FakeApp f;
+  NestedTickDialogs dialogs;
+  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers);
+  dialogs.app = &app;
+  app.state.ProgramFolder = f.folder;
+  app.state.LinksUnreadable = true;  // the save tells the user in a message box
+  f.clipboard.content = {"https://first.example/", false};
+  TimerClipTimer(app);
+  EXPECT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_EQ(f.clipboard.requests, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
@@ -382,6 +383,30 @@ TEST(FormKeyDown, F12ShowsTheRandomNumber) {
     EXPECT_EQ(d.f.random.ranges, std::vector<int>{9999});
     EXPECT_EQ(d.f.app.state.button(Btn::btnMessage).ButtonText, std::to_string(v));
   }
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+struct BrokenDialogs : test::FakeDialogs {
+  std::optional<std::string> inputText(const std::string&, const std::string&,
+                                       const std::string&) override {
+    throw std::runtime_error("no dialog");
+  }
+};
+
+TEST(FormKeyDown, AFailingCommandEndsSilently) {
+  test::FakeApp f;
+  BrokenDialogs dialogs;
+  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers);
+  app.state.ProgramFolder = f.folder;
+  app.state.FavList = test::kDeskBookmarks;
+  EXPECT_NO_THROW(FormKeyDown(app, {Key::T, true}));
+  EXPECT_NO_THROW(FormKeyDown(app, {Key::C, true}));
+  EXPECT_EQ(app.state.FavList, test::kDeskBookmarks);
 }
 
 }  // namespace
