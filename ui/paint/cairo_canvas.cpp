@@ -76,7 +76,15 @@ void CairoCanvas::prepare(const std::string& s, const FontStyle& f) {
   if (f.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   pango_layout_set_attributes(layout_, attrs);
   pango_attr_list_unref(attrs);
-  pango_layout_set_text(layout_, s.data(), static_cast<int>(s.size()));
+  // Bytes that are not UTF-8 stay in the data; on screen they show as
+  // replacement characters.
+  if (g_utf8_validate(s.data(), static_cast<gssize>(s.size()), nullptr)) {
+    pango_layout_set_text(layout_, s.data(), static_cast<int>(s.size()));
+  } else {
+    gchar* valid = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+    pango_layout_set_text(layout_, valid, -1);
+    g_free(valid);
+  }
 }
 
 void CairoCanvas::text(int x, int y, const std::string& s, const FontStyle& f, Color c) {

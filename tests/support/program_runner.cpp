@@ -1,0 +1,163 @@
+#include "support/program_runner.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#ifndef ZELKOVA_BINARY
+#define ZELKOVA_BINARY ""
+#endif
+
+namespace zk::test {
+
+std::string Sh(const std::string& command, int* status) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int rc = ::pclose(p);
+  if (status) *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+bool WaitForMs(const std::function<bool()>& condition, int timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+RunningProgram::RunningProgram(const std::map<std::string, std::string>& files,
+                               const std::map<std::string, std::string>& environment)
+    : environment_(environment) {
+  namespace fs = std::filesystem;
+  fs::copy_file(ZELKOVA_BINARY, folder_.path() + "zelkova");
+  fs::copy_file(std::string(ZELKOVA_DATA) + "/settings.txt", folder_.path() + "settings.txt");
+  fs::copy_file(std::string(ZELKOVA_DATA) + "/language.txt", folder_.path() + "language.txt");
+  for (const auto& [name, content] : files) WriteFile(folder_.path() + name, content);
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0 && running()) {
+    ::kill(pid_, SIGTERM);
+    waitForExit(2000);
+    if (running()) ::kill(pid_, SIGKILL);
+    waitForExit(2000);
+  }
+}
+
+namespace {
+
+pid_t Spawn(const std::string& program, const std::map<std::string, std::string>& environment) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const auto& [k, v] : environment) ::setenv(k.c_str(), v.c_str(), 1);
+    // Quiet GTK's theme chatter on a bare X server.
+    ::freopen("/dev/null", "w", stdout);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+}  // namespace
+
+bool RunningProgram::start() {
+  // The pointer rests outside the window, so no button starts out hovered.
+  Sh("xdotool mousemove 0 0");
+  pid_ = Spawn(folder_.path() + "zelkova", environment_);
+  const std::string search =
+      "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^Zelkova$' 2>/dev/null";
+  const bool ok = WaitFor([&] {
+    const std::string out = Sh(search);
+    if (out.empty()) return false;
+    window_ = out.substr(0, out.find('\n'));
+    // The search ignores letter case; the caption "Zelkova" is set by the
+    // start-up sequence, after the window has its size.
+    return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
+  }, 10000);
+  // Let the first layout and paint settle.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return ok;
+}
+
+pid_t RunningProgram::startAnother() const { return Spawn(folder_.path() + "zelkova", environment_); }
+
+bool RunningProgram::running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r == pid_) {
+    pid_ = -1;
+    return false;
+  }
+  return r == 0;
+}
+
+bool RunningProgram::waitForExit(int timeoutMs) {
+  return WaitFor([&] { return !running(); }, timeoutMs);
+}
+
+Rect RunningProgram::geometry() const {
+  const std::string out = Sh("xdotool getwindowgeometry --shell " + window_);
+  Rect r;
+  auto value = [&](const char* key) {
+    const auto at = out.find(std::string(key) + "=");
+    return at == std::string::npos ? 0 : std::atoi(out.c_str() + at + std::strlen(key) + 1);
+  };
+  r.left = value("X");
+  r.top = value("Y");
+  r.width = value("WIDTH");
+  r.height = value("HEIGHT");
+  return r;
+}
+
+void RunningProgram::key(const std::string& keys) const {
+  Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool key --delay 60 " + keys);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void RunningProgram::type(const std::string& text) const {
+  Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool type --delay 60 '" + text + "'");
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+void RunningProgram::moveTo(int x, int y) const {
+  const Rect g = geometry();
+  Sh("xdotool mousemove " + std::to_string(g.left + x) + " " + std::to_string(g.top + y));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+void RunningProgram::click(int x, int y, int button) const {
+  moveTo(x, y);
+  Sh("xdotool click " + std::to_string(button));
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+Color RunningProgram::pixel(int x, int y) const {
+  const Rect g = geometry();
+  const std::string out = Sh("import -window root -crop 1x1+" + std::to_string(g.left + x) + "+" +
+                             std::to_string(g.top + y) + " -depth 8 txt:- 2>/dev/null");
+  const auto hash = out.find('#', out.find("0,0:"));
+  if (hash == std::string::npos) return 0xffffffff;
+  const unsigned long rgb = std::strtoul(out.substr(hash + 1, 6).c_str(), nullptr, 16);
+  return MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                   static_cast<int>(rgb & 255));
+}
+
+void RunningProgram::screenshot(const std::string& pngPath) const {
+  Sh("import -window root " + pngPath + " 2>/dev/null");
+}
+
+}  // namespace zk::test

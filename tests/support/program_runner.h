@@ -1,0 +1,71 @@
+// Runs the real program in a temporary program folder on the test's X
+// display, and drives it the way a user does: xdotool for keys and the
+// mouse, xclip for the clipboard, import for screenshots.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "app/geometry.h"
+#include "support/fakes.h"
+
+namespace zk::test {
+
+// Runs a command through /bin/sh and returns what it printed.
+std::string Sh(const std::string& command, int* status = nullptr);
+
+// Waits up to timeoutMs for a condition, checking every 50 ms.
+template <typename F>
+bool WaitFor(F&& condition, int timeoutMs = 5000);
+bool WaitForMs(const std::function<bool()>& condition, int timeoutMs);
+
+class RunningProgram {
+ public:
+  // The program file and the installation's data files are copied into a
+  // fresh folder; files gives extra or replacing files by name.
+  explicit RunningProgram(const std::map<std::string, std::string>& files = {},
+                          const std::map<std::string, std::string>& environment = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Starts the program; true once its window carries the caption "Zelkova"
+  // (the start-up sequence has run).
+  bool start();
+  // Starts one more process of the same program file; returns its pid.
+  pid_t startAnother() const;
+  // Waits for the program to end; true when it did within the time.
+  bool waitForExit(int timeoutMs = 5000);
+  bool running();
+
+  std::string window() const { return window_; }
+  Rect geometry() const;
+  // Keys and the mouse, in coordinates relative to the window.
+  void key(const std::string& keys) const;
+  void type(const std::string& text) const;
+  void click(int x, int y, int button = 1) const;
+  void moveTo(int x, int y) const;
+  // The colour of one pixel of the screen at window coordinates.
+  Color pixel(int x, int y) const;
+  void screenshot(const std::string& pngPath) const;
+
+  std::string path(const std::string& name) const { return folder_.path() + name; }
+  std::string read(const std::string& name) const { return ReadFile(path(name)); }
+  const std::string& folder() const { return folder_.path(); }
+
+ private:
+  TempFolder folder_;
+  std::map<std::string, std::string> environment_;
+  pid_t pid_ = -1;
+  std::string window_;
+};
+
+template <typename F>
+bool WaitFor(F&& condition, int timeoutMs) {
+  return WaitForMs(std::function<bool()>(condition), timeoutMs);
+}
+
+}  // namespace zk::test

@@ -1,0 +1,132 @@
+// The real program on the test's X display: start-up, placement, look,
+// dragging, one instance per folder.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+
+#include "app/layout.h"
+#include "app/text.h"
+#include "settings/settings_file.h"
+#include "support/program_runner.h"
+
+namespace zk {
+namespace {
+
+using test::RunningProgram;
+using test::Sh;
+
+// What the program's own layout says for a window of this size, measured
+// with the same font as the program.
+Layout ExpectedLayout(const RunningProgram& p, int w, int h) {
+  const SettingsRecord s = ParseSettings(SplitLines(p.read("settings.txt")));
+  return ComputeLayout(w, h, s, nullptr);
+}
+
+Rect WorkArea() {
+  // The test display has no desktop panels: the work area is the screen.
+  const std::string out = Sh("xdotool getdisplaygeometry");
+  Rect r;
+  std::sscanf(out.c_str(), "%d %d", &r.width, &r.height);
+  return r;
+}
+
+const std::string kLinks =
+    "https://one.example/^tag1^0^24.05.05 09:03:07^24.05.05 09:03:07\r\n"
+    "\r\n"
+    "https://two.example/^news^3^24.05.06 10:00:00^24.05.07 11:00:00^extra^fields\n"
+    "bad \xff bytes^t^x^^";
+
+TEST(Window, StartsCentredBorderlessAndLeavesLinksUntouched) {
+  RunningProgram p({{"links.txt", kLinks}});
+  ASSERT_TRUE(p.start());
+  const Rect wa = WorkArea();
+  const Rect g = p.geometry();
+  EXPECT_EQ(g.width, Rnd(0.8f * wa.width));
+  EXPECT_EQ(g.height, Rnd(0.8f * wa.height));
+  EXPECT_EQ(g.left, (wa.width - g.width) / 2);
+  EXPECT_EQ(g.top, (wa.height - g.height) / 2);
+  // Borderless: the window asks the window manager for no decorations.
+  const std::string hints = Sh("xprop -id " + p.window() + " _MOTIF_WM_HINTS");
+  EXPECT_NE(hints.find("0x2, 0x0, 0x0"), std::string::npos) << hints;
+
+  // "Loading" is gone: the top bar shows its painted buttons.
+  const SettingsRecord s = ParseSettings(SplitLines(p.read("settings.txt")));
+  const Layout l = ExpectedLayout(p, g.width, g.height);
+  const Rect close = l.button[Index(Btn::btnClose)];
+  EXPECT_EQ(p.pixel(close.left + close.width / 2, close.top + 1), s.ColorLine);
+
+  p.click(close.left + close.width / 2, close.top + close.height / 2);
+  EXPECT_TRUE(p.waitForExit());
+  EXPECT_EQ(p.read("links.txt"), kLinks);
+}
+
+TEST(Window, WidgetsSitWhereTheLayoutSaysAtTwoSizes) {
+  for (const int size : {80, 100}) {
+    SCOPED_TRACE(size);
+    RunningProgram p;
+    std::string settings = p.read("settings.txt");
+    settings.replace(settings.find("window-size=80"), 14, "window-size=" + std::to_string(size));
+    test::WriteFile(p.path("settings.txt"), settings);
+    ASSERT_TRUE(p.start());
+    const Rect g = p.geometry();
+    const Rect wa = WorkArea();
+    EXPECT_EQ(g.width, Rnd(size / 100.0f * wa.width));
+    const SettingsRecord s = ParseSettings(SplitLines(settings));
+    const Layout l = ExpectedLayout(p, g.width, g.height);
+    for (Btn b : {Btn::btnShowDirs, Btn::btnAbout, Btn::btnClose, Btn::btnSearchClose,
+                  Btn::btnCompareFavPath, Btn::btnCompareFavDateModified}) {
+      const Rect r = l.button[Index(b)];
+      SCOPED_TRACE(ButtonName(b));
+      // The frame runs one pixel inside the top edge and along the bottom edge.
+      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.top + 1), s.ColorLine);
+      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.bottom() - 1), s.ColorLine);
+      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.top - 2), s.ColorMain);
+    }
+  }
+}
+
+TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
+  RunningProgram p;
+  ASSERT_TRUE(p.start());
+  const Rect g = p.geometry();
+  const Layout l = ExpectedLayout(p, g.width, g.height);
+  // The bare top bar between F7 and the clipboard line's end is the panel.
+  const Rect f7 = l.button[Index(Btn::btnShowText)];
+  const int y = l.button[Index(Btn::btnSearchClose)].top - 2;
+  auto drag = [&](int x0, int y0) {
+    p.moveTo(x0, y0);
+    Sh("xdotool mousedown 1; sleep 0.1; xdotool mousemove_relative --sync 25 0; sleep 0.1;"
+       " xdotool mousemove_relative --sync 25 0; sleep 0.1; xdotool mouseup 1");
+    test::WaitFor([] { return false; }, 300);
+  };
+  drag(f7.right() + 2, y);
+  const Rect moved = p.geometry();
+  EXPECT_EQ(moved.left, g.left + 50);
+  EXPECT_EQ(moved.top, g.top);
+
+  const Rect about = l.button[Index(Btn::btnAbout)];
+  // "?" toggles the about panel at the press; it must not move the window.
+  drag(about.left + about.width / 2, about.top + about.height / 2);
+  EXPECT_EQ(p.geometry().left, moved.left);
+}
+
+TEST(Window, SecondStartOfTheSameProgramLeavesOneWindow) {
+  RunningProgram p;
+  ASSERT_TRUE(p.start());
+  const pid_t second = p.startAnother();
+  int status = -1;
+  ASSERT_TRUE(test::WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }, 5000));
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const std::string windows = Sh("xdotool search --onlyvisible --name '^Zelkova$'");
+  EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 1) << windows;
+
+  // A start from another folder is an instance of its own.
+  RunningProgram other;
+  ASSERT_TRUE(other.start());
+}
+
+}  // namespace
+}  // namespace zk
