@@ -154,6 +154,7 @@ std::string FakeApp::read(const std::string& name) const { return ReadFile(folde
 
 void FakeApp::setBookmarks(const std::vector<std::string>& lines) {
   app.state.FavList = lines;
+  app.state.FavUpper.rebuild(lines);
   CreateButtons(app);
   app.state.Settings = ParseSettings({});
   app.state.Metrics = ComputeLayout(1000, 800, app.state.Settings,
