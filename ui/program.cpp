@@ -49,7 +49,8 @@ int RunProgram(int argc, char** argv) {
     // Another Zelkova runs from this folder: ask it to come to the front
     // (when a session bus lets us reach it) and leave.
     try {
-      if (app->register_application() && app->is_remote()) app->activate();
+      // Running a remote application hands "activate" to the first one.
+      if (app->register_application() && app->is_remote()) return app->run();
     } catch (...) {
     }
     return 0;

@@ -255,6 +255,9 @@ void MemoBox::setLook(const FontStyle& font, Color text, Color background) {
 }
 
 void MemoBox::setScrollBar(bool on) {
+  // A scroll bar that shows only while the pointer moves would hide how long
+  // the help text is.
+  set_overlay_scrolling(!on);
   set_policy(Gtk::POLICY_NEVER, on ? Gtk::POLICY_ALWAYS : Gtk::POLICY_EXTERNAL);
 }
 
