@@ -25,7 +25,8 @@ test: build
 test-asan: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
+	  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
