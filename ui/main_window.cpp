@@ -2,6 +2,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <stdexcept>
+
 #include "app/chrome.h"
 #include "app/startup.h"
 #include "bookmarks/clipboard_watcher.h"
@@ -99,7 +101,15 @@ TForm1::TForm1(const std::string& programFolder)
   connectEvents();
   FormCreate(app_);
 
-  timers_.setHandler(Timer::TimerStart, [this] { runGuarded([this] { TimerStartTimer(app_); }); });
+  timers_.setHandler(Timer::TimerStart, [this] {
+    try {
+      TimerStartTimer(app_);
+    } catch (const std::exception& e) {
+      // A settings or language file that exists but cannot be read.
+      timers_.stop(Timer::TimerStart);
+      dialogs_.messageBox(std::string("Zelkova could not start: ") + e.what());
+    }
+  });
   timers_.setHandler(Timer::TimerClip, [this] {
     // A modal dialog runs a nested main loop; the watcher waits until it is
     // closed so that a command never sees the list change under it.
