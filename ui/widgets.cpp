@@ -39,8 +39,6 @@ const std::string kBareEntry =
     "entry { border: none; box-shadow: none; outline: none; min-height: 0; min-width: 0;"
     " padding: 0; margin: 0; }";
 
-void NoSize(int& minimum, int& natural) { minimum = natural = 0; }
-
 MouseButton ToMouseButton(guint b) {
   switch (b) {
     case 1: return MouseButton::Left;
@@ -109,8 +107,6 @@ bool Panel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return Gtk::Fixed::on_draw(cr);
 }
 
-void Panel::get_preferred_width_vfunc(int& minimum, int& natural) const { NoSize(minimum, natural); }
-void Panel::get_preferred_height_vfunc(int& minimum, int& natural) const { NoSize(minimum, natural); }
 
 // --- PaintArea ---------------------------------------------------------------
 
@@ -140,12 +136,6 @@ bool PaintArea::on_scroll_event(GdkEventScroll* e) {
   return true;
 }
 
-void PaintArea::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
-void PaintArea::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
 
 // --- PaintedButton -----------------------------------------------------------
 
@@ -199,12 +189,6 @@ bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
   return false;
 }
 
-void PaintedButton::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
-void PaintedButton::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
 
 // --- LineBox -----------------------------------------------------------------
 
@@ -221,12 +205,6 @@ void LineBox::setLook(const FontStyle& font, Color text, Color background, bool 
                        "; } " + kBareEntry);
 }
 
-void LineBox::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
-void LineBox::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
 
 // --- MemoBox -----------------------------------------------------------------
 
@@ -261,11 +239,5 @@ void MemoBox::setScrollBar(bool on) {
   set_policy(Gtk::POLICY_NEVER, on ? Gtk::POLICY_ALWAYS : Gtk::POLICY_EXTERNAL);
 }
 
-void MemoBox::get_preferred_width_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
-void MemoBox::get_preferred_height_vfunc(int& minimum, int& natural) const {
-  NoSize(minimum, natural);
-}
 
 }  // namespace zk

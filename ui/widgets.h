@@ -16,10 +16,22 @@ namespace zk {
 
 Gdk::RGBA ToRgba(Color c);
 
+// A widget that asks for no size of its own: the layout gives every
+// component its exact place and size, and nothing may push the window wider.
+template <typename Base>
+class Unsized : public Base {
+ protected:
+  void get_preferred_width_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = 0;
+  }
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override {
+    minimum = natural = 0;
+  }
+};
+
 // A panel: a container with its own window, a background colour and an
-// optional caption. Children are placed at explicit positions; the panel asks
-// for no size of its own, so the layout alone decides how big things are.
-class Panel : public Gtk::Fixed {
+// optional caption. Children are placed at explicit positions.
+class Panel : public Unsized<Gtk::Fixed> {
  public:
   Panel();
   void setColor(Color c);
@@ -33,8 +45,6 @@ class Panel : public Gtk::Fixed {
 
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
   Color color_ = 0;
@@ -45,7 +55,7 @@ class Panel : public Gtk::Fixed {
 };
 
 // A paint area: drawn by a callback on a Canvas, from the program state.
-class PaintArea : public Gtk::DrawingArea {
+class PaintArea : public Unsized<Gtk::DrawingArea> {
  public:
   using PaintFn = std::function<void(Canvas&)>;
   PaintArea();
@@ -58,8 +68,6 @@ class PaintArea : public Gtk::DrawingArea {
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   bool on_button_press_event(GdkEventButton* e) override;
   bool on_scroll_event(GdkEventScroll* e) override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
   PaintFn paint_;
@@ -68,7 +76,7 @@ class PaintArea : public Gtk::DrawingArea {
 // A painted button: no window of its own to draw in, so it draws on its
 // panel's surface; an input-only window catches the pointer. A press of any
 // mouse button runs the command at once.
-class PaintedButton : public Gtk::EventBox {
+class PaintedButton : public Unsized<Gtk::EventBox> {
  public:
   using PaintFn = std::function<void(Canvas&, bool hovered)>;
   PaintedButton();
@@ -82,29 +90,25 @@ class PaintedButton : public Gtk::EventBox {
   bool on_button_press_event(GdkEventButton* e) override;
   bool on_enter_notify_event(GdkEventCrossing* e) override;
   bool on_leave_notify_event(GdkEventCrossing* e) override;
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
   PaintFn paint_;
 };
 
 // A one-line text box without a frame.
-class LineBox : public Gtk::Entry {
+class LineBox : public Unsized<Gtk::Entry> {
  public:
   LineBox();
   void setLook(const FontStyle& font, Color text, Color background, bool centred);
 
  protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
   Glib::RefPtr<Gtk::CssProvider> css_;
 };
 
 // A multi-line text box, optionally with a vertical scroll bar.
-class MemoBox : public Gtk::ScrolledWindow {
+class MemoBox : public Unsized<Gtk::ScrolledWindow> {
  public:
   MemoBox();
   Gtk::TextView& view() { return view_; }
@@ -116,8 +120,6 @@ class MemoBox : public Gtk::ScrolledWindow {
   void setScrollBar(bool on);
 
  protected:
-  void get_preferred_width_vfunc(int& minimum, int& natural) const override;
-  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
 
  private:
   Gtk::TextView view_;
