@@ -95,19 +95,8 @@ std::string FirstChars(std::string_view s, std::size_t n) {
 }
 
 std::vector<std::string> SplitLines(std::string_view content) {
-  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (content.substr(0, 3) == kBom) content.remove_prefix(3);
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  const std::size_t n = content.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = content[i];
-    if (c != '\n' && c != '\r') continue;
-    lines.emplace_back(content.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.emplace_back(content.substr(start));
+  ForEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -29,6 +29,23 @@ std::string FirstChars(std::string_view s, std::size_t n);
 // Splits file content into lines: LF, CR and CRLF each end a line; a last line
 // without an ending counts; a leading byte-order mark is skipped.
 std::vector<std::string> SplitLines(std::string_view content);
+// The same lines, each handed to take as a view into content, for callers
+// that keep them in another form.
+template <typename Take>
+void ForEachLine(std::string_view content, Take take) {
+  static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (content.substr(0, 3) == kBom) content.remove_prefix(3);
+  std::size_t start = 0;
+  const std::size_t n = content.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = content[i];
+    if (c != '\n' && c != '\r') continue;
+    take(content.substr(start, i - start));
+    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) take(content.substr(start));
+}
 // Joins lines, each followed by a line feed.
 std::string JoinLines(const std::vector<std::string>& lines);
 

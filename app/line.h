@@ -1,0 +1,74 @@
+// One bookmark line as an immutable, shared text. A copy is one pointer and
+// shares the bytes, so ViewList can hold the lines of FavList without a second
+// copy of every line, and a sort moves 8-byte handles instead of strings.
+// Changing a line means putting a new Line in its place; whoever still holds
+// the old handle keeps the old text.
+//
+// The count is not atomic: lines are made and dropped on the program's one
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zk {
+
+class Line {
+ public:
+  Line() noexcept = default;
+  Line(std::string_view text);
+  Line(const std::string& text) : Line(std::string_view(text)) {}
+  Line(const char* text) : Line(std::string_view(text)) {}
+
+  Line(const Line& other) noexcept : rep_(other.rep_) {
+    if (rep_) ++rep_->refs;
+  }
+  Line(Line&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+  Line& operator=(const Line& other) noexcept {
+    Line(other).swap(*this);
+    return *this;
+  }
+  Line& operator=(Line&& other) noexcept {
+    Line(std::move(other)).swap(*this);
+    return *this;
+  }
+  ~Line() { release(); }
+
+  void swap(Line& other) noexcept { std::swap(rep_, other.rep_); }
+
+  // The bytes are followed by a '\0', as in a std::string.
+  const char* data() const noexcept { return rep_ ? reinterpret_cast<const char*>(rep_ + 1) : ""; }
+  std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
+  bool empty() const noexcept { return size() == 0; }
+  std::string_view view() const noexcept { return {data(), size()}; }
+  operator std::string_view() const noexcept { return view(); }
+  std::string str() const { return std::string(view()); }
+
+  friend bool operator==(const Line& a, const Line& b) noexcept {
+    return a.rep_ == b.rep_ || a.view() == b.view();
+  }
+  friend bool operator==(const Line& a, std::string_view b) noexcept { return a.view() == b; }
+  friend bool operator==(const Line& a, const std::string& b) noexcept { return a.view() == b; }
+  friend bool operator==(const Line& a, const char* b) noexcept { return a.view() == b; }
+
+ private:
+  struct Rep {
+    std::uint32_t refs;
+    std::uint32_t size;
+  };
+
+  void release() noexcept;
+
+  Rep* rep_ = nullptr;  // null for the empty text
+};
+
+std::ostream& operator<<(std::ostream& out, const Line& line);
+
+std::vector<Line> ToLines(const std::vector<std::string>& texts);
+std::vector<std::string> ToStrings(const std::vector<Line>& lines);
+
+}  // namespace zk
