@@ -1,4 +1,8 @@
 // Program entry: the window and everything else live in ui/.
+#include "app/allocator.h"
 #include "ui/main_window.h"
 
-int main(int argc, char** argv) { return zk::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  zk::ReturnLargeBlocksToTheSystem();
+  return zk::RunProgram(argc, argv);
+}

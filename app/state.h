@@ -9,6 +9,7 @@
 #include "app/buttons.h"
 #include "app/chrome.h"
 #include "app/layout.h"
+#include "app/line.h"
 #include "bookmarks/search_index.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
@@ -22,8 +23,10 @@ struct ProgramState {
 
   // Bookmarks: FavList is the only copy, one line each; ViewList the lines
   // the current search matches; SelIndex indexes FavList, ListTop ViewList.
-  std::vector<std::string> FavList;
-  std::vector<std::string> ViewList;
+  // The lines are shared (app/line.h): ViewList holds handles to the texts of
+  // FavList, and an edit puts a new line into FavList only.
+  std::vector<Line> FavList;
+  std::vector<Line> ViewList;
   int SelIndex = 0;
   int ListTop = 0;
   std::string SortKey;

@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <random>
 
+#include "app/allocator.h"
 #include "app/file_io.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
@@ -105,9 +107,10 @@ BENCHMARK(BM_MemmemPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 void BM_RefreshFavs(benchmark::State& state) {
   static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
-  auto lines = MakeLines(100000);
-  std::shuffle(lines.begin(), lines.end(), std::mt19937(1));
-  Use(f, lines);
+  auto texts = MakeLines(100000);
+  std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
+  Use(f, texts);
+  const std::vector<Line> lines = ToLines(texts);
   f.app.state.SortKey = kKeys[state.range(0)];
   for (auto _ : state) {
     state.PauseTiming();
@@ -192,42 +195,53 @@ long RssKb() {
   return 0;
 }
 
+// The child side of BM_MemoryOfAMillion, run as a new program: loads
+// folder/links.txt as at start-up and writes the growth of its resident
+// memory in kB to fd.
+constexpr const char* kMemoryChild = "--memory-child";
+
+int MemoryChild(const std::string& folder, int fd) {
+  ReturnLargeBlocksToTheSystem();  // as the program does first
+  test::FakeScreen screen;
+  test::FakeDialogs dialogs;
+  test::FakeDesktop desktop;
+  test::FakeNotifier notifier;
+  test::FakeClipboard clipboard;
+  test::FakeClock clock;
+  test::FakeRandom random;
+  test::FakeTimers timers;
+  App app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers);
+  app.state.ProgramFolder = folder;
+  const long before = RssKb();
+  LoadLinks(app);
+  const long grown = RssKb() - before;
+  return write(fd, &grown, sizeof grown) == sizeof grown ? 0 : 1;
+}
+
 // 1,000,000 bookmarks loaded from links.txt as at start-up (FavList, the
-// upper-cased copy, ViewList with every line), measured in a fresh child
-// process so that nothing else is counted.
+// upper-cased copy, ViewList sharing every line), measured in a freshly
+// started process: a forked one would inherit this one's heap, whose freed
+// space the load would fill without growing the count.
 void BM_MemoryOfAMillion(benchmark::State& state) {
   test::TempFolder folder;
-  const std::string content = LinksFileContent(MakeLines(1000000));
+  const std::string content = JoinLines(MakeLines(1000000));
   test::WriteFile(folder.path() + "links.txt", content);
   for (auto _ : state) {
     int fds[2];
     if (pipe(fds) != 0) return;
     const pid_t pid = fork();
     if (pid == 0) {
-      long grown = 0;
-      {
-        test::FakeScreen screen;
-        test::FakeDialogs dialogs;
-        test::FakeDesktop desktop;
-        test::FakeNotifier notifier;
-        test::FakeClipboard clipboard;
-        test::FakeClock clock;
-        test::FakeRandom random;
-        test::FakeTimers timers;
-        App app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers);
-        app.state.ProgramFolder = folder.path();
-        const long before = RssKb();
-        LoadLinks(app);
-        grown = RssKb() - before;
-        if (write(fds[1], &grown, sizeof grown) < 0) _exit(1);
-      }
-      _exit(0);
+      close(fds[0]);
+      const std::string fd = std::to_string(fds[1]);
+      execl("/proc/self/exe", "zelkova_bench", kMemoryChild, folder.path().c_str(), fd.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
     }
+    close(fds[1]);
     long grown = 0;
     if (read(fds[0], &grown, sizeof grown) != sizeof grown) grown = -1;
     waitpid(pid, nullptr, 0);
     close(fds[0]);
-    close(fds[1]);
     state.counters["file_MB"] = static_cast<double>(content.size()) / 1e6;
     state.counters["rss_growth_MB"] = static_cast<double>(grown) * 1024 / 1e6;
     state.counters["ratio"] = static_cast<double>(grown) * 1024 / static_cast<double>(content.size());
@@ -238,4 +252,12 @@ BENCHMARK(BM_MemoryOfAMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace zk
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == zk::kMemoryChild)
+    return zk::MemoryChild(argv[2], std::atoi(argv[3]));
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -28,10 +28,10 @@ bool InRange(const App& app, int index) {
 
 // Puts line at index, saves, and puts the old line back when the file could
 // not be written, so memory never holds what links.txt does not.
-bool ReplaceAndSave(App& app, int index, std::string line) {
+bool ReplaceAndSave(App& app, int index, std::string_view line) {
   auto& s = app.state;
   const auto i = static_cast<std::size_t>(index);
-  std::string old = std::exchange(s.FavList[i], std::move(line));
+  Line old = std::exchange(s.FavList[i], Line(line));
   s.FavUpper.set(i, s.FavList[i]);
   if (SaveLinks(app)) return true;
   s.FavList[i] = std::move(old);
@@ -94,7 +94,7 @@ bool DeleteFav(App& app) {
     return false;
   }
   const auto i = static_cast<std::size_t>(s.SelIndex);
-  std::string old = std::move(s.FavList[i]);
+  Line old = std::move(s.FavList[i]);
   s.FavList.erase(s.FavList.begin() + static_cast<std::ptrdiff_t>(i));
   s.FavUpper.erase(i);
   if (!SaveLinks(app)) {

@@ -29,12 +29,12 @@ std::string JoinFav(const FavRecord& r) {
 
 namespace {
 
-FavRecord RecordAt(const std::vector<std::string>& list, int i) {
+FavRecord RecordAt(const std::vector<Line>& list, int i) {
   if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return {};
   return ParseFav(list[static_cast<std::size_t>(i)]);
 }
 
-int LastIndexOf(const std::vector<std::string>& list, std::string_view line) {
+int LastIndexOf(const std::vector<Line>& list, std::string_view line) {
   for (std::size_t i = list.size(); i-- > 0;)
     if (list[i] == line) return static_cast<int>(i);
   return -1;

@@ -13,7 +13,17 @@ std::string LinksPath(const App& app) { return app.state.ProgramFolder + "links.
 
 }  // namespace
 
-std::string LinksFileContent(const std::vector<std::string>& lines) { return JoinLines(lines); }
+std::string LinksFileContent(const std::vector<Line>& lines) {
+  std::size_t total = 0;
+  for (const Line& l : lines) total += l.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (const Line& l : lines) {
+    out += l.view();
+    out += '\n';
+  }
+  return out;
+}
 
 void LoadLinks(App& app) {
   const std::string path = LinksPath(app);
@@ -27,7 +37,10 @@ void LoadLinks(App& app) {
                            "saved to it.");
     return;
   }
-  app.state.FavList = SplitLines(*content);
+  // Straight into shared lines: no second copy of every line on the way.
+  std::vector<Line> lines;
+  ForEachLine(*content, [&](std::string_view line) { lines.emplace_back(line); });
+  app.state.FavList = std::move(lines);
   app.state.FavUpper.rebuild(app.state.FavList);
   RefreshFavs(app);
 }

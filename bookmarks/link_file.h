@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/line.h"
+
 namespace zk {
 
 struct App;
@@ -19,6 +21,6 @@ void LoadLinks(App& app);
 bool SaveLinks(App& app);
 
 // The file's bytes for a list of lines: each line ends with a line feed.
-std::string LinksFileContent(const std::vector<std::string>& lines);
+std::string LinksFileContent(const std::vector<Line>& lines);
 
 }  // namespace zk

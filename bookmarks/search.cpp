@@ -95,7 +95,7 @@ void SearchFavs(App& app, const std::string& text) {
   if (RunSuffix(app, text)) return;
 
   const auto hits = Matches(s, text);
-  std::vector<std::string> view;
+  std::vector<Line> view;
   view.reserve(hits.size());
   for (std::uint32_t k : hits) view.push_back(s.FavList[k]);
   s.ViewList = std::move(view);

@@ -44,7 +44,7 @@ std::string UpperLine(std::string_view line) {
   return out;
 }
 
-void SearchIndex::rebuild(const std::vector<std::string>& lines) {
+void SearchIndex::rebuild(const std::vector<Line>& lines) {
   std::size_t total = 0;
   for (const auto& l : lines) total += l.size() + 1;
   blob_.clear();

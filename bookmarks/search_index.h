@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/line.h"
+
 namespace zk {
 
 // The upper-cased form the search compares: plain ASCII folded by table, any
@@ -26,7 +28,7 @@ std::string UpperLine(std::string_view line);
 
 class SearchIndex {
  public:
-  void rebuild(const std::vector<std::string>& lines);
+  void rebuild(const std::vector<Line>& lines);
   void set(std::size_t i, std::string_view line);
   void append(std::string_view line);
   void insert(std::size_t i, std::string_view line);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,11 @@ namespace {
 
 // The texts the orders compare, folded once per sort: ASCII letters only, so
 // that every other byte (each byte of a UTF-8 character included) compares by
-// its value. std::string compares bytes unsigned, shorter first on a tie.
+// its value. All keys sit in one buffer; a key compares bytes unsigned,
+// shorter first on a tie, as std::string does.
 struct TextKey {
-  std::string key;
+  std::uint64_t from;  // where the key starts in the buffer
+  std::uint32_t size;
   std::uint32_t line;
 };
 
@@ -27,11 +30,6 @@ struct CountKey {
   std::int32_t count;
   std::uint32_t line;
 };
-
-void FoldAscii(std::string& s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 std::string_view Field(std::string_view line, int n) {
   std::size_t start = 0;
@@ -46,29 +44,42 @@ std::string_view Field(std::string_view line, int n) {
 
 enum FieldNo { kPath = 0, kTag = 1, kCount = 2, kDateA = 3, kDateM = 4 };
 
-// Ascending by folded path, or by folded tag followed directly by path.
-std::vector<std::uint32_t> OrderByText(const std::vector<std::string>& favs, bool byTag) {
-  std::vector<TextKey> keys(favs.size());
-  for (std::size_t i = 0; i < favs.size(); ++i) {
-    std::string& k = keys[i].key;
-    if (byTag) {
-      const std::string_view tag = Field(favs[i], kTag);
-      const std::string_view path = Field(favs[i], kPath);
-      k.reserve(tag.size() + path.size());
-      k.append(tag).append(path);
-    } else {
-      k.assign(Field(favs[i], kPath));
-    }
-    FoldAscii(k);
-    keys[i].line = static_cast<std::uint32_t>(i);
+// The line numbers in the order of their keys: appendKey(i, buffer) appends
+// line i's key, which is then folded. greaterFirst reverses the order.
+template <typename AppendKey>
+std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendKey appendKey) {
+  std::string buffer;
+  std::vector<TextKey> keys(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t from = buffer.size();
+    appendKey(i, buffer);
+    keys[i] = {from, static_cast<std::uint32_t>(buffer.size() - from), static_cast<std::uint32_t>(i)};
   }
-  std::sort(keys.begin(), keys.end(), [](const TextKey& a, const TextKey& b) { return a.key < b.key; });
-  std::vector<std::uint32_t> order(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].line;
+  for (char& c : buffer)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const char* base = buffer.data();
+  const auto less = [base](const TextKey& a, const TextKey& b) {
+    const int c = std::memcmp(base + a.from, base + b.from, std::min(a.size, b.size));
+    return c != 0 ? c < 0 : a.size < b.size;
+  };
+  if (greaterFirst)
+    std::sort(keys.begin(), keys.end(), [&](const TextKey& a, const TextKey& b) { return less(b, a); });
+  else
+    std::sort(keys.begin(), keys.end(), less);
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = keys[i].line;
   return order;
 }
 
-std::vector<std::uint32_t> OrderByCount(const std::vector<std::string>& favs) {
+// Ascending by folded path, or by folded tag followed directly by path.
+std::vector<std::uint32_t> OrderByText(const std::vector<Line>& favs, bool byTag) {
+  return OrderByKeys(favs.size(), false, [&](std::size_t i, std::string& out) {
+    if (byTag) out.append(Field(favs[i], kTag));
+    out.append(Field(favs[i], kPath));
+  });
+}
+
+std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
   std::vector<CountKey> keys(favs.size());
   for (std::size_t i = 0; i < favs.size(); ++i)
     keys[i] = {ToInt32(Field(favs[i], kCount), 0), static_cast<std::uint32_t>(i)};
@@ -83,23 +94,14 @@ std::vector<std::uint32_t> OrderByCount(const std::vector<std::string>& favs) {
 // of January 2020 with that number as its time of day.
 std::vector<std::uint32_t> OrderByDate(App& app, int field) {
   const auto& favs = app.state.FavList;
-  std::vector<TextKey> keys(favs.size());
-  for (std::size_t i = 0; i < favs.size(); ++i) {
-    std::string& k = keys[i].key;
-    k.assign(Field(favs[i], field));
-    k.append("20.01.01 ").append(std::to_string(app.random.next(99999)));
-    FoldAscii(k);
-    keys[i].line = static_cast<std::uint32_t>(i);
-  }
-  std::sort(keys.begin(), keys.end(), [](const TextKey& a, const TextKey& b) { return a.key > b.key; });
-  std::vector<std::uint32_t> order(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].line;
-  return order;
+  return OrderByKeys(favs.size(), true, [&](std::size_t i, std::string& out) {
+    out.append(Field(favs[i], field)).append("20.01.01 ").append(std::to_string(app.random.next(99999)));
+  });
 }
 
 // Puts FavList, and the search's upper-cased copy with it, into the order.
 void Reorder(ProgramState& s, const std::vector<std::uint32_t>& order) {
-  std::vector<std::string> sorted;
+  std::vector<Line> sorted;
   sorted.reserve(order.size());
   for (std::uint32_t k : order) sorted.push_back(std::move(s.FavList[k]));
   s.FavList = std::move(sorted);
@@ -145,7 +147,7 @@ void RefreshFavs(App& app) {
     const int last = static_cast<int>(s.FavList.size()) - 1;
     s.SelIndex = std::clamp(s.SelIndex, 0, std::max(last, 0));
     const bool had = !s.FavList.empty();
-    const std::string selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : std::string();
+    const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
     Reorder(s, OrderByText(s.FavList, s.SortKey == "tag"));
     SearchFavs(app, t);
     if (had) SelectFav(app, ViewIndex(app, selected));

@@ -43,7 +43,7 @@ std::vector<std::string> TagWords(std::string tag) {
 
 }  // namespace
 
-std::vector<std::string> PopularTags(const std::vector<std::string>& favList) {
+std::vector<std::string> PopularTags(const std::vector<Line>& favList) {
   // A handful of distinct words at most: a linear look-up is enough.
   std::vector<WordCount> counts;
   for (const auto& line : favList) {

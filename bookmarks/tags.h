@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "app/line.h"
+
 namespace zk {
 
 struct App;
 
 // The " word=count" lines with a count above 1, highest first.
-std::vector<std::string> PopularTags(const std::vector<std::string>& favList);
+std::vector<std::string> PopularTags(const std::vector<Line>& favList);
 // Alt+P: fills and shows MemoPopular at the right edge.
 void ShowPopularTags(App& app);
 // A click on MemoPopular: searches for the word on the caret's line.

@@ -103,7 +103,7 @@ TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {
   EXPECT_EQ(f.app.state.FavList.size(), 4u);
   EXPECT_EQ(FindFavByPath(f.app, "c"), -1);
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
-  EXPECT_EQ(SplitLines(f.read("links.txt")), f.app.state.FavList);
+  EXPECT_EQ(SplitLines(f.read("links.txt")), ToStrings(f.app.state.FavList));
 
   f.app.state.SelIndex = 0;
   EXPECT_FALSE(DeleteFav(f.app));

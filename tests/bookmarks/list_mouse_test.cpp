@@ -17,7 +17,7 @@ class ListMouseTest : public ::testing::Test {
     for (int i = 0; i < 100; ++i) lines.push_back("p" + std::to_string(i) + "^t" + std::to_string(i) + "^0^^");
     lines[3] = "my note^.TEXT^0^^";
     f.setBookmarks(lines);
-    f.app.state.ViewList = lines;
+    f.app.state.ViewList = ToLines(lines);
     f.app.state.ListTop = 0;
   }
   int row() const { return f.app.state.Metrics.RowHeight; }

@@ -29,7 +29,7 @@ class SearchTest : public ::testing::Test {
   }
   void use(std::vector<std::string> lines) {
     f.setBookmarks(lines);
-    f.app.state.FavUpper.rebuild(lines);
+    f.app.state.FavUpper.rebuild(f.app.state.FavList);
     SearchFavs(f.app, "");  // everything on show, as after start-up
   }
   std::string summary() { return f.app.state.button(Btn::btnSearchClose).ButtonText; }
@@ -63,7 +63,7 @@ TEST_F(SearchTest, FiltersByUpperCasedContainmentOverTheWholeLine) {
     SCOPED_TRACE(c.name);
     use(c.lines);
     SearchFavs(f.app, c.text);
-    EXPECT_EQ(f.app.state.ViewList, c.shown);
+    EXPECT_EQ(ToStrings(f.app.state.ViewList), c.shown);
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(SearchTest, EmptyTextOrPromptShowsEverythingIncludingBlankLines) {
     f.screen.focus.reset();
     f.screen.setText(Component::MemoSearch, text);
     SearchFavs(f.app, text);
-    EXPECT_EQ(f.app.state.ViewList, lines);
+    EXPECT_EQ(ToStrings(f.app.state.ViewList), lines);
     EXPECT_EQ(f.screen.text(Component::MemoSearch), "");
     EXPECT_EQ(f.screen.focus, Component::MemoSearch);
     EXPECT_EQ(summary(), "items-found:  7  /  7");
@@ -116,7 +116,7 @@ TEST_F(SearchTest, LeadingBlanksLeaveTheBoxButNotTheText) {
   f.screen.setText(Component::MemoSearch, "  \t b");
   SearchFavs(f.app, " b");
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "b");
-  EXPECT_EQ(f.app.state.ViewList, std::vector<std::string>{"a b^^^^"});
+  EXPECT_EQ(ToStrings(f.app.state.ViewList), std::vector<std::string>{"a b^^^^"});
 }
 
 TEST_F(SearchTest, SuffixCommands) {
@@ -206,8 +206,8 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
       std::vector<std::string> want;
       const std::string up = UpperCase(t);
       for (const auto& l : s.FavList)
-        if (UpperCase(l).find(up) != std::string::npos) want.push_back(l);
-      ASSERT_EQ(s.ViewList, want) << "round " << round << " text " << t;
+        if (UpperCase(l).find(up) != std::string::npos) want.push_back(l.str());
+      ASSERT_EQ(ToStrings(s.ViewList), want) << "round " << round << " text " << t;
     }
   }
   ASSERT_EQ(s.FavUpper.size(), s.FavList.size());

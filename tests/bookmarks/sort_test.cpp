@@ -18,7 +18,7 @@ class SortTest : public ::testing::Test {
   // upper-cased copy is rebuilt by hand.
   void use(const std::vector<std::string>& lines) {
     f.setBookmarks(lines);
-    f.app.state.FavUpper.rebuild(lines);
+    f.app.state.FavUpper.rebuild(f.app.state.FavList);
   }
   void sortBy(const std::string& key, std::vector<std::string> lines) {
     use(lines);
@@ -128,8 +128,8 @@ TEST_F(SortTest, NothingHappensWhileASuffixIsTyped) {
 TEST_F(SortTest, EmptyAndSingleListsStillSearchAndMark) {
   for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{"a^^^^"}}) {
     sortBy("path", lines);
-    EXPECT_EQ(f.app.state.FavList, lines);
-    EXPECT_EQ(f.app.state.ViewList, lines);
+    EXPECT_EQ(ToStrings(f.app.state.FavList), lines);
+    EXPECT_EQ(ToStrings(f.app.state.ViewList), lines);
     EXPECT_EQ(f.app.state.button(Btn::btnCompareFavPath).IsSelected, 1);
   }
 }

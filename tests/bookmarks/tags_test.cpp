@@ -29,7 +29,7 @@ TEST(PopularTagsTest, Cases) {
       {"highest first", Tagged({"x y", "y", "x y", "y"}), {" y=4", " x=2"}},
       {"empty tags give nothing", Tagged({"", ""}), {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(PopularTags(c.lines), c.shown) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(PopularTags(ToLines(c.lines)), c.shown) << c.name;
 }
 
 TEST(PopularTagsTest, ShowsAndClickSearchesTheWord) {

@@ -51,8 +51,8 @@ TEST(ButtonClick, OrderButtonsSortTheBookmarks) {
     d.f.app.state.SortKey = "tag";
     ButtonClick(d.f.app, c.button);
     EXPECT_EQ(d.f.app.state.SortKey, c.key);
-    EXPECT_EQ(d.f.app.state.FavList.front().substr(0, d.f.app.state.FavList.front().find('^')),
-              c.first);
+    const std::string first = d.f.app.state.FavList.front().str();
+    EXPECT_EQ(first.substr(0, first.find('^')), c.first);
   }
 }
 
@@ -91,7 +91,7 @@ TEST(ButtonClick, ShowTextListsTheTextNotes) {
   EXPECT_FALSE(d.shown(C::PanelFiles));
   EXPECT_EQ(d.f.app.state.SortKey, "datem");
   EXPECT_EQ(d.f.screen.text(C::MemoSearch), ".text");
-  EXPECT_EQ(d.f.app.state.ViewList, std::vector<std::string>{test::kDeskBookmarks[5]});
+  EXPECT_EQ(ToStrings(d.f.app.state.ViewList), std::vector<std::string>{test::kDeskBookmarks[5]});
   EXPECT_EQ(d.selectedPath(), "note one");
 }
 

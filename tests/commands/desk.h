@@ -55,7 +55,7 @@ struct Desk {
   }
 
   bool shown(Component c) const { return f.screen.visible(c); }
-  const std::string& selectedLine() const { return f.app.state.FavList.at(f.app.state.SelIndex); }
+  std::string selectedLine() const { return f.app.state.FavList.at(f.app.state.SelIndex).str(); }
   std::string selectedPath() const { return selectedLine().substr(0, selectedLine().find('^')); }
   // Selects the bookmark with this path, as a click on its row would.
   void select(const std::string& path) {

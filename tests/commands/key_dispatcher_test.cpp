@@ -403,10 +403,10 @@ TEST(FormKeyDown, AFailingCommandEndsSilently) {
   BrokenDialogs dialogs;
   App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers);
   app.state.ProgramFolder = f.folder;
-  app.state.FavList = test::kDeskBookmarks;
+  app.state.FavList = ToLines(test::kDeskBookmarks);
   EXPECT_NO_THROW(FormKeyDown(app, {Key::T, true}));
   EXPECT_NO_THROW(FormKeyDown(app, {Key::C, true}));
-  EXPECT_EQ(app.state.FavList, test::kDeskBookmarks);
+  EXPECT_EQ(ToStrings(app.state.FavList), test::kDeskBookmarks);
 }
 
 }  // namespace

@@ -153,8 +153,8 @@ void FakeApp::write(const std::string& name, const std::string& content) const {
 std::string FakeApp::read(const std::string& name) const { return ReadFile(folder + name); }
 
 void FakeApp::setBookmarks(const std::vector<std::string>& lines) {
-  app.state.FavList = lines;
-  app.state.FavUpper.rebuild(lines);
+  app.state.FavList = ToLines(lines);
+  app.state.FavUpper.rebuild(app.state.FavList);
   CreateButtons(app);
   app.state.Settings = ParseSettings({});
   app.state.Metrics = ComputeLayout(1000, 800, app.state.Settings,

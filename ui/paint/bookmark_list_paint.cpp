@@ -33,11 +33,11 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   if (more < 0) more = 0;
 
   const bool anySelected = s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
-  const std::string* selectedLine = anySelected ? &s.FavList[static_cast<std::size_t>(s.SelIndex)] : nullptr;
+  const Line* selectedLine = anySelected ? &s.FavList[static_cast<std::size_t>(s.SelIndex)] : nullptr;
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int r = 0; r <= more; ++r) {
     const int i = s.ListTop + r;
-    const std::string& line = s.ViewList[static_cast<std::size_t>(i)];
+    const Line& line = s.ViewList[static_cast<std::size_t>(i)];
     const FavRecord f = ParseFav(line);
     const int top = r * m.RowHeight;
     const int y = top + m.TextTop;

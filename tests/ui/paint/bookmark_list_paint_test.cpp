@@ -39,7 +39,7 @@ class ListPaintTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (int i = 0; i < 100; ++i) lines.push_back("p" + std::to_string(i) + "^t^0^^");
     f.setBookmarks(lines);
-    f.app.state.ViewList = lines;
+    f.app.state.ViewList = ToLines(lines);
     auto& set = f.app.state.Settings;
     set.ColorMain = kMain;
     set.ColorLine = kLine;
