@@ -1,19 +1,16 @@
 #include "app/line.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 #include <ostream>
-#include <stdexcept>
 
 namespace zk {
 
 Line::Line(std::string_view text) {
   if (text.empty()) return;
-  if (text.size() > std::numeric_limits<std::uint32_t>::max())
-    throw std::length_error("a line longer than 4 GB");
   void* block = ::operator new(sizeof(Rep) + text.size() + 1);
-  rep_ = ::new (block) Rep{1, static_cast<std::uint32_t>(text.size())};
+  rep_ = ::new (block) Rep{1};
+  size_ = text.size();
   char* bytes = reinterpret_cast<char*>(rep_ + 1);
   std::memcpy(bytes, text.data(), text.size());
   bytes[text.size()] = '\0';
@@ -22,6 +19,7 @@ Line::Line(std::string_view text) {
 void Line::release() noexcept {
   if (rep_ && --rep_->refs == 0) ::operator delete(rep_);
   rep_ = nullptr;
+  size_ = 0;
 }
 
 std::ostream& operator<<(std::ostream& out, const Line& line) { return out << line.view(); }

@@ -1,6 +1,8 @@
-// One bookmark line as an immutable, shared text. A copy is one pointer and
-// shares the bytes, so ViewList can hold the lines of FavList without a second
-// copy of every line, and a sort moves 8-byte handles instead of strings.
+// One bookmark line as an immutable, shared text. A copy is a pointer and the
+// size and shares the bytes, so ViewList can hold the lines of FavList without
+// a second copy of every line, and a sort moves 16-byte handles instead of
+// strings. The size sits in the handle so that looking a line up in a list
+// (FavIndex, ViewIndex) reads the text only of lines of the same size.
 // Changing a line means putting a new Line in its place; whoever still holds
 // the old handle keeps the old text.
 //
@@ -24,10 +26,11 @@ class Line {
   Line(const std::string& text) : Line(std::string_view(text)) {}
   Line(const char* text) : Line(std::string_view(text)) {}
 
-  Line(const Line& other) noexcept : rep_(other.rep_) {
+  Line(const Line& other) noexcept : rep_(other.rep_), size_(other.size_) {
     if (rep_) ++rep_->refs;
   }
-  Line(Line&& other) noexcept : rep_(std::exchange(other.rep_, nullptr)) {}
+  Line(Line&& other) noexcept
+      : rep_(std::exchange(other.rep_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   Line& operator=(const Line& other) noexcept {
     Line(other).swap(*this);
     return *this;
@@ -38,18 +41,21 @@ class Line {
   }
   ~Line() { release(); }
 
-  void swap(Line& other) noexcept { std::swap(rep_, other.rep_); }
+  void swap(Line& other) noexcept {
+    std::swap(rep_, other.rep_);
+    std::swap(size_, other.size_);
+  }
 
   // The bytes are followed by a '\0', as in a std::string.
   const char* data() const noexcept { return rep_ ? reinterpret_cast<const char*>(rep_ + 1) : ""; }
-  std::size_t size() const noexcept { return rep_ ? rep_->size : 0; }
-  bool empty() const noexcept { return size() == 0; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }
   std::string str() const { return std::string(view()); }
 
   friend bool operator==(const Line& a, const Line& b) noexcept {
-    return a.rep_ == b.rep_ || a.view() == b.view();
+    return a.size_ == b.size_ && (a.rep_ == b.rep_ || a.view() == b.view());
   }
   friend bool operator==(const Line& a, std::string_view b) noexcept { return a.view() == b; }
   friend bool operator==(const Line& a, const std::string& b) noexcept { return a.view() == b; }
@@ -58,12 +64,12 @@ class Line {
  private:
   struct Rep {
     std::uint32_t refs;
-    std::uint32_t size;
   };
 
   void release() noexcept;
 
   Rep* rep_ = nullptr;  // null for the empty text
+  std::size_t size_ = 0;
 };
 
 std::ostream& operator<<(std::ostream& out, const Line& line);

@@ -17,6 +17,7 @@
 #include "app/file_io.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
+#include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/search.h"
 #include "bookmarks/search_index.h"
@@ -165,6 +166,20 @@ void BM_CaptureParts(benchmark::State& state) {
   state.SetLabel(kParts[state.range(0)]);
 }
 BENCHMARK(BM_CaptureParts)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One step of the selection (an arrow key) in a sorted list with every line
+// shown: SelectFav finds the row's line in FavList.
+void BM_SelectRow(benchmark::State& state) {
+  FakeApp f;
+  auto texts = MakeLines(static_cast<int>(state.range(0)));
+  std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
+  Use(f, texts);
+  f.app.state.SortKey = "path";
+  RefreshFavs(f.app);
+  int row = static_cast<int>(state.range(0) / 2);
+  for (auto _ : state) SelectFav(f.app, row++);
+}
+BENCHMARK(BM_SelectRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_PaintList(benchmark::State& state) {
   FakeApp f;
