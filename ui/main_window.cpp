@@ -128,7 +128,6 @@ TForm1::TForm1(const std::string& programFolder)
 TForm1::~TForm1() = default;
 
 void TForm1::buildComponents() {
-  components_[Index(C::PanelLinks)] = nullptr;
   for (C c : kCreationOrder) {
     switch (KindOf(c)) {
       case ComponentKind::Panel: components_[Index(c)] = std::make_unique<Panel>(); break;
@@ -143,31 +142,17 @@ void TForm1::buildComponents() {
       case ComponentKind::Image: components_[Index(c)] = std::make_unique<Gtk::Image>(); break;
     }
   }
-  // Painted buttons go into their panels right after the paint areas, below
-  // the panels and text boxes that share the panel.
-  auto putButtons = [this](C parentPanel) {
-    for (std::size_t i = 0; i < kButtonCount; ++i) {
-      const Btn b = static_cast<Btn>(i);
-      if (ButtonParent(b) == parentPanel) panel(parentPanel).place(buttons_[i], {0, 0, 0, 0});
-    }
+  // Within each panel the paint areas come first, then the painted buttons,
+  // then the panels and text boxes, which so lie above them.
+  auto drawnOnParent = [](C c) {
+    return KindOf(c) == ComponentKind::PaintArea || KindOf(c) == ComponentKind::Image;
   };
-  for (C c : kCreationOrder) {
-    C parent{};
-    if (ParentOf(c, parent)) {
-      if (KindOf(c) == ComponentKind::PaintArea || KindOf(c) == ComponentKind::Image)
-        panel(parent).place(widget(c), {0, 0, 0, 0});
-    }
-  }
   for (C c : kCreationOrder)
-    if (KindOf(c) == ComponentKind::Panel) putButtons(c);
-  for (C c : kCreationOrder) {
-    C parent{};
-    if (!ParentOf(c, parent)) {
-      root_.place(widget(c), {0, 0, 0, 0});
-    } else if (KindOf(c) != ComponentKind::PaintArea && KindOf(c) != ComponentKind::Image) {
-      panel(parent).place(widget(c), {0, 0, 0, 0});
-    }
-  }
+    if (drawnOnParent(c)) container(c).place(widget(c), {});
+  for (std::size_t i = 0; i < kButtonCount; ++i)
+    panel(ButtonParent(static_cast<Btn>(i))).place(buttons_[i], {});
+  for (C c : kCreationOrder)
+    if (!drawnOnParent(c)) container(c).place(widget(c), {});
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
     buttons_[i].setPainter([this, b](Canvas& canvas, bool hovered) { paintButton(b, canvas, hovered); });
@@ -219,10 +204,7 @@ void TForm1::connectEvents() {
   auto& top = panel(C::PanelTop);
   top.signal_button_press_event().connect([this](GdkEventButton* e) {
     if (e->type != GDK_BUTTON_PRESS) return true;
-    const MouseButton b = e->button == 3 ? MouseButton::Right
-                          : e->button == 2 ? MouseButton::Middle
-                          : e->button == 1 ? MouseButton::Left
-                                           : MouseButton::Other;
+    const MouseButton b = ToMouseButton(e->button);
     runGuarded([&] { PanelTopMouseDown(app_, b, static_cast<int>(e->x), static_cast<int>(e->y)); });
     return true;
   });
@@ -258,8 +240,8 @@ void TForm1::connectEvents() {
         return false;
       },
       true);
-  // The settings text box has no context menu: a right press only places
-  // nothing, and its release acts on the line that holds the caret.
+  // The settings text box has no context menu: a right press does nothing
+  // there, and its release acts on the line that holds the caret.
   settings.view().signal_button_press_event().connect(
       [](GdkEventButton* e) { return e->button == 3; }, false);
   settings.view().signal_popup_menu().connect([] { return true; }, false);
@@ -277,15 +259,16 @@ void TForm1::paintButton(Btn b, Canvas& canvas, bool hovered) {
 Gtk::Widget& TForm1::widget(Component c) const { return *components_[Index(c)]; }
 Panel& TForm1::panel(Component c) const { return static_cast<Panel&>(widget(c)); }
 
+Panel& TForm1::container(Component c) {
+  C parent{};
+  return ParentOf(c, parent) ? panel(parent) : root_;
+}
+
 bool TForm1::visible(Component c) const { return widget(c).get_visible(); }
 
 void TForm1::setVisible(Component c, bool on) { widget(c).set_visible(on); }
 
-void TForm1::bringToFront(Component c) {
-  C parent{};
-  if (ParentOf(c, parent)) panel(parent).raise(widget(c));
-  else root_.raise(widget(c));
-}
+void TForm1::bringToFront(Component c) { container(c).raise(widget(c)); }
 
 std::string TForm1::text(Component c) const {
   switch (KindOf(c)) {
@@ -402,12 +385,7 @@ Rect TForm1::workArea() const {
 void TForm1::applyLayout(const Layout& layout) {
   const auto& s = app_.state.Settings;
   root_.set_size_request(layout.W, layout.H);
-  for (C c : kCreationOrder) {
-    const Rect& r = layout.component[Index(c)];
-    C parent{};
-    if (ParentOf(c, parent)) panel(parent).place(widget(c), r);
-    else root_.place(widget(c), r);
-  }
+  for (C c : kCreationOrder) container(c).place(widget(c), layout.component[Index(c)]);
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
     panel(ButtonParent(b)).place(buttons_[i], layout.button[i]);
@@ -440,10 +418,10 @@ void TForm1::applyLayout(const Layout& layout) {
 }
 
 bool TForm1::clearStayOnTop() {
-  const bool was = stayOnTop_;
-  if (was) set_keep_above(false);
-  stayOnTop_ = false;
-  return was;
+  auto window = get_window();
+  if (!window || !(window->get_state() & Gdk::WINDOW_STATE_ABOVE)) return false;
+  set_keep_above(false);
+  return true;
 }
 
 int TForm1::textHeight(const std::string& family, int pixels, const std::string& text) const {

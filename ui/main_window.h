@@ -59,6 +59,8 @@ class TForm1 : public Gtk::Window, public Screen {
  private:
   Gtk::Widget& widget(Component c) const;
   Panel& panel(Component c) const;
+  // The panel a component sits in (the client area for the window's own).
+  Panel& container(Component c);
   void buildComponents();
   void connectEvents();
   void paintButton(Btn b, Canvas& canvas, bool hovered);
@@ -83,7 +85,6 @@ class TForm1 : public Gtk::Window, public Screen {
   std::array<PaintedButton, kButtonCount> buttons_;
   Gtk::Button buttonTheme_;  // never shown
   Rect bounds_;
-  bool stayOnTop_ = false;
   bool closed_ = false;
   std::optional<std::string> hintWanted_;
   bool hintPending_ = false;

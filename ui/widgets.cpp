@@ -39,16 +39,16 @@ const std::string kBareEntry =
     "entry { border: none; box-shadow: none; outline: none; min-height: 0; min-width: 0;"
     " padding: 0; margin: 0; }";
 
-MouseButton ToMouseButton(guint b) {
-  switch (b) {
+}  // namespace
+
+MouseButton ToMouseButton(guint gdkButton) {
+  switch (gdkButton) {
     case 1: return MouseButton::Left;
     case 2: return MouseButton::Middle;
     case 3: return MouseButton::Right;
     default: return MouseButton::Other;
   }
 }
-
-}  // namespace
 
 // --- Panel -------------------------------------------------------------------
 

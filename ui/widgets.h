@@ -15,6 +15,7 @@
 namespace zk {
 
 Gdk::RGBA ToRgba(Color c);
+MouseButton ToMouseButton(guint gdkButton);
 
 // A widget that asks for no size of its own: the layout gives every
 // component its exact place and size, and nothing may push the window wider.
