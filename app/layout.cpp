@@ -165,6 +165,10 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
   return l;
 }
 
+float ConfiguredWindowFraction(const App& app) {
+  return static_cast<float>(app.state.Settings.WindowSize / 100.0);
+}
+
 void ApplyWindowSize(App& app, float f) {
   const Rect wa = app.screen.workArea();
   const int w = Rnd(f * static_cast<float>(wa.width));
@@ -197,7 +201,7 @@ void CloseTopLayer(App& app) {
     return;
   }
   if (sc.visible(C::PanelImageViewer)) {
-    ApplyWindowSize(app, static_cast<float>(app.state.Settings.WindowSize / 100.0));
+    ApplyWindowSize(app, ConfiguredWindowFraction(app));
     sc.setText(C::ImageViewer, "");
     sc.setVisible(C::PanelImageViewer, false);
     return;

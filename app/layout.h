@@ -53,6 +53,8 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
 // Sizes the window to the fraction f of the first monitor's work area, centres
 // it, and lays everything out again.
 void ApplyWindowSize(App& app, float f);
+// The configured size: window-size per cent, in single precision.
+float ConfiguredWindowFraction(const App& app);
 
 // Hides the uppermost open layer (the Escape chain); with none open, searches
 // with the empty text.

@@ -26,7 +26,7 @@ void TimerStartTimer(App& app) {
   CreateButtons(app);
   s.TopRow = 0;
   LoadLinks(app);
-  ApplyWindowSize(app, static_cast<float>(s.Settings.WindowSize / 100.0));
+  ApplyWindowSize(app, ConfiguredWindowFraction(app));
   sc.repaint(C::BoxSearch);
   if (sc.visible(C::MemoSearch)) {
     sc.setFocus(C::MemoSearch);

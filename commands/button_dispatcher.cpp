@@ -111,7 +111,7 @@ void ToggleWindowSize(App& app) {
   const int workHeight = app.screen.workArea().height;
   const int windowHeight = app.screen.windowBounds().height;
   const float fraction = windowHeight > kFullHeightShare * workHeight
-                             ? static_cast<float>(app.state.Settings.WindowSize / 100.0)
+                             ? ConfiguredWindowFraction(app)
                              : 1.0f;
   ApplyWindowSize(app, fraction);
 }

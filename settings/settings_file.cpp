@@ -130,7 +130,7 @@ bool SaveSettings(App& app) {
     return false;
   }
   LoadSettings(app);
-  ApplyWindowSize(app, static_cast<float>(app.state.Settings.WindowSize / 100.0));
+  ApplyWindowSize(app, ConfiguredWindowFraction(app));
   return true;
 }
 

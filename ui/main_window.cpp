@@ -166,7 +166,7 @@ void TForm1::buildComponents() {
   panel(C::PanelHint).set_child_visible(false);
   root_.place(buttonTheme_, {0, 0, 1, 1});
   buttonTheme_.signal_clicked().connect([this] {
-    ApplyWindowSize(app_, static_cast<float>(app_.state.Settings.WindowSize / 100.0));
+    ApplyWindowSize(app_, ConfiguredWindowFraction(app_));
   });
   static_cast<LineBox&>(widget(C::MemoSearch)).set_activates_default(false);
   auto& settingsMemo = static_cast<MemoBox&>(widget(C::MemoSettings));
