@@ -7,8 +7,7 @@
 namespace zk {
 
 struct App {
-  App(Screen& s, Dialogs& d, Desktop& dt, Notifier& n, Clipboard& c, Clock& k, Random& r,
-      Timers& t)
+  App(Screen& s, Dialogs& d, Desktop& dt, Notifier& n, Clipboard& c, Clock& k, Random& r, Timers& t)
       : screen(s),
         dialogs(d),
         desktop(dt),

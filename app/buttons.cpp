@@ -7,10 +7,14 @@ namespace zk {
 Component ButtonParent(Btn b) {
   using C = Component;
   switch (b) {
-    case Btn::btnLineSearch: return C::PanelSearch;
-    case Btn::btnDeleteLine: return C::PanelInfo;
-    case Btn::btnSite: return C::PanelMessageBottom;
-    case Btn::btnLineDirsMiddle: return C::PanelDirs;
+    case Btn::btnLineSearch:
+      return C::PanelSearch;
+    case Btn::btnDeleteLine:
+      return C::PanelInfo;
+    case Btn::btnSite:
+      return C::PanelMessageBottom;
+    case Btn::btnLineDirsMiddle:
+      return C::PanelDirs;
     case Btn::btnFilesClose:
     case Btn::btnLineUnderDir:
     case Btn::btnPanelFilesDir:
@@ -28,9 +32,12 @@ Component ButtonParent(Btn b) {
     case Btn::btnPanelFilePath:
     case Btn::btnPanelFilesInfo:
       return C::PanelFilesBottom;
-    case Btn::btnMessage: return C::PanelPopup;
-    case Btn::btnSettingsClose: return C::PanelSettings;
-    default: return C::PanelTop;
+    case Btn::btnMessage:
+      return C::PanelPopup;
+    case Btn::btnSettingsClose:
+      return C::PanelSettings;
+    default:
+      return C::PanelTop;
   }
 }
 

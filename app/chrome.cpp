@@ -29,7 +29,9 @@ void PanelTopMouseMove(App& app, int x, int y) {
   app.screen.setWindowBounds(r);
 }
 
-void PanelTopMouseUp(App& app) { app.state.Chrome.Dragging = 0; }
+void PanelTopMouseUp(App& app) {
+  app.state.Chrome.Dragging = 0;
+}
 
 namespace {
 
@@ -56,7 +58,8 @@ void TimerResizeTimer(App& app) {
   try {
     auto& sc = app.screen;
     const bool focused = sc.hasFocus(Component::MemoSearch);
-    if (focused != sc.buttonVisible(Btn::btnLineSearch)) sc.setButtonVisible(Btn::btnLineSearch, focused);
+    if (focused != sc.buttonVisible(Btn::btnLineSearch))
+      sc.setButtonVisible(Btn::btnLineSearch, focused);
     sc.clearStayOnTop();
     if (app.state.Settings.HotCorner == 1) WatchHotCorner(app);
   } catch (...) {

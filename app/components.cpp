@@ -4,14 +4,14 @@ namespace zk {
 
 const char* ComponentName(Component c) {
   static const char* const kNames[kComponentCount] = {
-      "PanelLinks",       "PanelTop",         "PanelSearch",     "MemoSearch",
-      "PanelClipboard",   "PanelHint",        "MemoPopular",     "PanelInfo",
-      "PanelTag",         "MemoTag",          "PanelPath",       "MemoPath",
-      "BoxLines1",        "PanelMessage",     "MemoMessage",     "PanelMessageBottom",
-      "PanelBottom",      "BoxSearch",        "PanelSettings",   "MemoSettings",
-      "BoxLines3",        "PanelFiles",       "PanelDirs",       "PaintBoxDirs",
-      "PanelFilesInside", "PaintBox1",        "PanelFilesBottom", "PanelRenameFile",
-      "MemoRenameFile",   "BoxLines2",        "PanelImageViewer", "ImageViewer",
+      "PanelLinks",       "PanelTop",     "PanelSearch",      "MemoSearch",
+      "PanelClipboard",   "PanelHint",    "MemoPopular",      "PanelInfo",
+      "PanelTag",         "MemoTag",      "PanelPath",        "MemoPath",
+      "BoxLines1",        "PanelMessage", "MemoMessage",      "PanelMessageBottom",
+      "PanelBottom",      "BoxSearch",    "PanelSettings",    "MemoSettings",
+      "BoxLines3",        "PanelFiles",   "PanelDirs",        "PaintBoxDirs",
+      "PanelFilesInside", "PaintBox1",    "PanelFilesBottom", "PanelRenameFile",
+      "MemoRenameFile",   "BoxLines2",    "PanelImageViewer", "ImageViewer",
       "PanelPopup",
   };
   return kNames[Index(c)];
@@ -51,7 +51,9 @@ bool ParentOf(Component c, Component& parent) {
     case C::PanelImageViewer:
     case C::PanelPopup:
       return false;
-    case C::PanelTop: parent = C::PanelLinks; return true;
+    case C::PanelTop:
+      parent = C::PanelLinks;
+      return true;
     case C::PanelSearch:
     case C::PanelClipboard:
     case C::MemoPopular:
@@ -62,15 +64,23 @@ bool ParentOf(Component c, Component& parent) {
     case C::PanelSettings:
       parent = C::PanelTop;
       return true;
-    case C::MemoSearch: parent = C::PanelSearch; return true;
-    case C::PanelHint: parent = C::PanelClipboard; return true;
+    case C::MemoSearch:
+      parent = C::PanelSearch;
+      return true;
+    case C::PanelHint:
+      parent = C::PanelClipboard;
+      return true;
     case C::PanelTag:
     case C::PanelPath:
     case C::BoxLines1:
       parent = C::PanelInfo;
       return true;
-    case C::MemoTag: parent = C::PanelTag; return true;
-    case C::MemoPath: parent = C::PanelPath; return true;
+    case C::MemoTag:
+      parent = C::PanelTag;
+      return true;
+    case C::MemoPath:
+      parent = C::PanelPath;
+      return true;
     case C::MemoMessage:
     case C::PanelMessageBottom:
       parent = C::PanelMessage;
@@ -83,7 +93,9 @@ bool ParentOf(Component c, Component& parent) {
     case C::PanelFilesInside:
       parent = C::PanelFiles;
       return true;
-    case C::PaintBoxDirs: parent = C::PanelDirs; return true;
+    case C::PaintBoxDirs:
+      parent = C::PanelDirs;
+      return true;
     case C::PaintBox1:
     case C::PanelFilesBottom:
       parent = C::PanelFilesInside;
@@ -92,25 +104,51 @@ bool ParentOf(Component c, Component& parent) {
     case C::BoxLines2:
       parent = C::PanelFilesBottom;
       return true;
-    case C::MemoRenameFile: parent = C::PanelRenameFile; return true;
-    case C::ImageViewer: parent = C::PanelImageViewer; return true;
+    case C::MemoRenameFile:
+      parent = C::PanelRenameFile;
+      return true;
+    case C::ImageViewer:
+      parent = C::PanelImageViewer;
+      return true;
   }
   return false;
 }
 
 const char* ButtonName(Btn b) {
   static const char* const kNames[kButtonCount] = {
-      "btnShowDirs",           "btnShowSettings",        "btnShowText",
-      "btnAbout",              "btnResize",              "btnClose",
-      "btnSearchClose",        "btnLineSearch",          "btnCompareFavPath",
-      "btnCompareFavTag",      "btnCompareFavCount",     "btnCompareFavDateAdded",
-      "btnCompareFavDateModified", "btnDeleteLine",      "btnSite",
-      "btnFilesClose",         "btnLineUnderDir",        "btnLineDirsMiddle",
-      "btnPanelFilesDir",      "btnPanelFilesNumberOf",  "btnFilesUp",
-      "btnSortName",           "btnSortTime",            "btnSortSize",
-      "btnNewFolder",          "btnNewFile",             "btnMD5",
-      "btnFileDel",            "btnImgResize",           "btnPanelFilePath",
-      "btnPanelFilesInfo",     "btnMessage",             "btnSettingsClose",
+      "btnShowDirs",
+      "btnShowSettings",
+      "btnShowText",
+      "btnAbout",
+      "btnResize",
+      "btnClose",
+      "btnSearchClose",
+      "btnLineSearch",
+      "btnCompareFavPath",
+      "btnCompareFavTag",
+      "btnCompareFavCount",
+      "btnCompareFavDateAdded",
+      "btnCompareFavDateModified",
+      "btnDeleteLine",
+      "btnSite",
+      "btnFilesClose",
+      "btnLineUnderDir",
+      "btnLineDirsMiddle",
+      "btnPanelFilesDir",
+      "btnPanelFilesNumberOf",
+      "btnFilesUp",
+      "btnSortName",
+      "btnSortTime",
+      "btnSortSize",
+      "btnNewFolder",
+      "btnNewFile",
+      "btnMD5",
+      "btnFileDel",
+      "btnImgResize",
+      "btnPanelFilePath",
+      "btnPanelFilesInfo",
+      "btnMessage",
+      "btnSettingsClose",
   };
   return kNames[Index(b)];
 }

@@ -84,8 +84,12 @@ enum class Btn {
 };
 inline constexpr std::size_t kButtonCount = static_cast<std::size_t>(Btn::btnSettingsClose) + 1;
 
-inline constexpr std::size_t Index(Component c) { return static_cast<std::size_t>(c); }
-inline constexpr std::size_t Index(Btn b) { return static_cast<std::size_t>(b); }
+inline constexpr std::size_t Index(Component c) {
+  return static_cast<std::size_t>(c);
+}
+inline constexpr std::size_t Index(Btn b) {
+  return static_cast<std::size_t>(b);
+}
 
 const char* ComponentName(Component c);
 

@@ -65,10 +65,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 07777);
   GError* err = nullptr;
-  const gboolean ok = g_file_set_contents_full(
-      target.c_str(), content.data(), static_cast<gssize>(content.size()),
-      static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE),
-      mode, &err);
+  const gboolean ok =
+      g_file_set_contents_full(target.c_str(), content.data(), static_cast<gssize>(content.size()),
+                               static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                  G_FILE_SET_CONTENTS_DURABLE),
+                               mode, &err);
   if (!ok) {
     if (error) *error = err ? err->message : "unknown error";
     g_clear_error(&err);

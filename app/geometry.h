@@ -26,12 +26,20 @@ using Color = std::uint32_t;
 inline constexpr Color MakeColor(int r, int g, int b) {
   return static_cast<Color>((r & 255) | ((g & 255) << 8) | ((b & 255) << 16));
 }
-inline constexpr int Red(Color c) { return static_cast<int>(c & 255); }
-inline constexpr int Green(Color c) { return static_cast<int>((c >> 8) & 255); }
-inline constexpr int Blue(Color c) { return static_cast<int>((c >> 16) & 255); }
+inline constexpr int Red(Color c) {
+  return static_cast<int>(c & 255);
+}
+inline constexpr int Green(Color c) {
+  return static_cast<int>((c >> 8) & 255);
+}
+inline constexpr int Blue(Color c) {
+  return static_cast<int>((c >> 16) & 255);
+}
 
 // Rounds to the nearest whole number with halves going to the even neighbour,
 // which is how every rounded size and position of the window is computed.
-inline int Rnd(double v) { return static_cast<int>(std::nearbyint(v)); }
+inline int Rnd(double v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 
 }  // namespace zk

@@ -15,8 +15,12 @@ int Scale(int size, double p) {
 
 }  // namespace
 
-int ScaleW(const Layout& l, double p) { return Scale(l.W, p); }
-int ScaleH(const Layout& l, double p) { return Scale(l.H, p); }
+int ScaleW(const Layout& l, double p) {
+  return Scale(l.W, p);
+}
+int ScaleH(const Layout& l, double p) {
+  return Scale(l.H, p);
+}
 
 Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHeightFn& textHeight) {
   using C = Component;
@@ -73,7 +77,8 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
   cn = {da.left - G - sw(4), colTop, sw(4), U};
   Rect& tg = bt(Btn::btnCompareFavTag);
   tg = {cn.left - G - sw(15), colTop, sw(15), U};
-  bt(Btn::btnCompareFavPath) = {G, colTop, W - 6 * G - (dm.width + da.width + cn.width + tg.width), U};
+  bt(Btn::btnCompareFavPath) = {G, colTop, W - 6 * G - (dm.width + da.width + cn.width + tg.width),
+                                U};
   l.XNum = bt(Btn::btnCompareFavPath).left;
   l.XPath = bt(Btn::btnCompareFavPath).left + sw(2.7);
   l.XTag = tg.left;

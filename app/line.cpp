@@ -22,7 +22,9 @@ void Line::release() noexcept {
   size_ = 0;
 }
 
-std::ostream& operator<<(std::ostream& out, const Line& line) { return out << line.view(); }
+std::ostream& operator<<(std::ostream& out, const Line& line) {
+  return out << line.view();
+}
 
 std::vector<Line> ToLines(const std::vector<std::string>& texts) {
   return std::vector<Line>(texts.begin(), texts.end());

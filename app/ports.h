@@ -71,7 +71,8 @@ class Screen {
 class Dialogs {
  public:
   virtual ~Dialogs() = default;
-  virtual std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
+  virtual std::optional<std::string> inputText(const std::string& caption,
+                                               const std::string& prompt,
                                                const std::string& initial) = 0;
   virtual void messageBox(const std::string& text) = 0;
   virtual bool confirm(const std::string& question) = 0;

@@ -6,9 +6,9 @@ namespace zk {
 
 struct App;
 
-inline constexpr int kStartDelayMs = 600;      // lets the window appear before any file is read
-inline constexpr int kClipboardPollMs = 800;   // how soon a copied link becomes a bookmark
-inline constexpr int kResizeCheckMs = 100;     // search underline and window style
+inline constexpr int kStartDelayMs = 600;     // lets the window appear before any file is read
+inline constexpr int kClipboardPollMs = 800;  // how soon a copied link becomes a bookmark
+inline constexpr int kResizeCheckMs = 100;    // search underline and window style
 
 // Window creation: the lists start empty; no file is read.
 void FormCreate(App& app);

@@ -67,8 +67,9 @@ std::string AsciiUpper(std::string_view s) {
 std::size_t CharCount(std::string_view s) {
   std::size_t n = 0;
   ForEachRun(s, [&](std::string_view run, bool valid) {
-    n += valid ? static_cast<std::size_t>(g_utf8_strlen(run.data(), static_cast<gssize>(run.size())))
-               : 1;
+    n += valid
+             ? static_cast<std::size_t>(g_utf8_strlen(run.data(), static_cast<gssize>(run.size())))
+             : 1;
   });
   return n;
 }
@@ -117,7 +118,9 @@ std::string KeyOf(std::string_view line) {
   return std::string(eq == std::string_view::npos ? line.substr(0, 0) : line.substr(0, eq));
 }
 
-bool SameKey(std::string_view a, std::string_view b) { return UpperCase(a) == UpperCase(b); }
+bool SameKey(std::string_view a, std::string_view b) {
+  return UpperCase(a) == UpperCase(b);
+}
 
 std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view key) {
   const std::string want = UpperCase(key);

@@ -97,7 +97,9 @@ void BM_MemmemPass(benchmark::State& state) {
     const char* end = p + blob.size();
     while (const void* h = memmem(p, static_cast<std::size_t>(end - p), n.data(), n.size())) {
       ++hits;
-      p = static_cast<const char*>(memchr(h, '\n', static_cast<std::size_t>(end - static_cast<const char*>(h)))) + 1;
+      p = static_cast<const char*>(
+              memchr(h, '\n', static_cast<std::size_t>(end - static_cast<const char*>(h)))) +
+          1;
     }
     benchmark::DoNotOptimize(hits);
   }
@@ -157,9 +159,15 @@ void BM_CaptureParts(benchmark::State& state) {
   std::string error;
   for (auto _ : state) {
     switch (state.range(0)) {
-      case 0: WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList), &error); break;
-      case 1: RefreshFavs(f.app); break;
-      default: SearchFavs(f.app, ""); break;
+      case 0:
+        WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList), &error);
+        break;
+      case 1:
+        RefreshFavs(f.app);
+        break;
+      default:
+        SearchFavs(f.app, "");
+        break;
     }
   }
   static const char* kParts[] = {"atomic write", "refresh (sort + search + select)", "show all"};
@@ -259,7 +267,8 @@ void BM_MemoryOfAMillion(benchmark::State& state) {
     close(fds[0]);
     state.counters["file_MB"] = static_cast<double>(content.size()) / 1e6;
     state.counters["rss_growth_MB"] = static_cast<double>(grown) * 1024 / 1e6;
-    state.counters["ratio"] = static_cast<double>(grown) * 1024 / static_cast<double>(content.size());
+    state.counters["ratio"] =
+        static_cast<double>(grown) * 1024 / static_cast<double>(content.size());
   }
 }
 BENCHMARK(BM_MemoryOfAMillion)->Iterations(1)->Unit(benchmark::kMillisecond);

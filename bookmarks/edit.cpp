@@ -51,7 +51,9 @@ bool EditFav(App& app, int index, Change change) {
 
 }  // namespace
 
-std::string NowStamp(const App& app) { return DateStamp(app.clock.now()); }
+std::string NowStamp(const App& app) {
+  return DateStamp(app.clock.now());
+}
 
 bool SetFavPath(App& app, int index, const std::string& path) {
   if (!InRange(app, index) || !Storable(app, path)) return false;

@@ -42,10 +42,18 @@ int LastIndexOf(const std::vector<Line>& list, std::string_view line) {
 
 }  // namespace
 
-FavRecord GetFav(const App& app, int i) { return RecordAt(app.state.FavList, i); }
-FavRecord GetViewFav(const App& app, int i) { return RecordAt(app.state.ViewList, i); }
-int FavIndex(const App& app, std::string_view line) { return LastIndexOf(app.state.FavList, line); }
-int ViewIndex(const App& app, std::string_view line) { return LastIndexOf(app.state.ViewList, line); }
+FavRecord GetFav(const App& app, int i) {
+  return RecordAt(app.state.FavList, i);
+}
+FavRecord GetViewFav(const App& app, int i) {
+  return RecordAt(app.state.ViewList, i);
+}
+int FavIndex(const App& app, std::string_view line) {
+  return LastIndexOf(app.state.FavList, line);
+}
+int ViewIndex(const App& app, std::string_view line) {
+  return LastIndexOf(app.state.ViewList, line);
+}
 
 int FindFavByPath(const App& app, std::string_view path) {
   const std::string want = UpperCase(path);

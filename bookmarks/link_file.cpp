@@ -9,7 +9,9 @@ namespace zk {
 
 namespace {
 
-std::string LinksPath(const App& app) { return app.state.ProgramFolder + "links.txt"; }
+std::string LinksPath(const App& app) {
+  return app.state.ProgramFolder + "links.txt";
+}
 
 }  // namespace
 

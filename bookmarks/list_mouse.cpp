@@ -42,13 +42,20 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
   if (v >= n) return;
   SelectFav(app, v);
   switch (button) {
-    case MouseButton::Middle: OpenPath(app, GetFav(app, s.SelIndex).path); break;
-    case MouseButton::Right: EditSelected(app); break;
-    default: break;
+    case MouseButton::Middle:
+      OpenPath(app, GetFav(app, s.SelIndex).path);
+      break;
+    case MouseButton::Right:
+      EditSelected(app);
+      break;
+    default:
+      break;
   }
 }
 
-void BoxSearchDblClick(App& app) { OpenPath(app, GetFav(app, app.state.SelIndex).path); }
+void BoxSearchDblClick(App& app) {
+  OpenPath(app, GetFav(app, app.state.SelIndex).path);
+}
 
 void BoxSearchMouseWheel(App& app, int delta) {
   if (delta > 0) app.state.ListTop -= 4;

@@ -31,7 +31,8 @@ std::vector<Piece> UpperPieces(std::string_view s) {
     const gchar* stop = nullptr;
     g_utf8_validate_len(s.data() + p, std::min<std::size_t>(4, s.size() - p), &stop);
     std::size_t next = p + 1;
-    if (stop > s.data() + p) next = static_cast<std::size_t>(g_utf8_next_char(s.data() + p) - s.data());
+    if (stop > s.data() + p)
+      next = static_cast<std::size_t>(g_utf8_next_char(s.data() + p) - s.data());
     pieces.push_back({p, next, UpperCase(s.substr(p, next - p))});
     p = next;
   }

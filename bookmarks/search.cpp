@@ -56,10 +56,17 @@ bool RunSuffix(App& app, const std::string& text) {
   const char c = text.back();
   const std::string body = text.substr(0, text.size() - 2);
   switch (c) {
-    case 'f': FindFiles(app, body); return true;
-    case 'd': JumpToFolder(app, body); return true;
-    case 'q': app.screen.close(); return true;
-    default: return false;
+    case 'f':
+      FindFiles(app, body);
+      return true;
+    case 'd':
+      JumpToFolder(app, body);
+      return true;
+    case 'q':
+      app.screen.close();
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -145,8 +145,8 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
   return hits;
 }
 
-std::vector<std::uint32_t> SearchIndex::findAmong(std::string_view needle,
-                                                  const std::vector<std::uint32_t>& candidates) const {
+std::vector<std::uint32_t> SearchIndex::findAmong(
+    std::string_view needle, const std::vector<std::uint32_t>& candidates) const {
   std::vector<std::uint32_t> hits;
   for (std::uint32_t k : candidates) {
     const std::string_view up = upper(k);

@@ -53,7 +53,8 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendK
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t from = buffer.size();
     appendKey(i, buffer);
-    keys[i] = {from, static_cast<std::uint32_t>(buffer.size() - from), static_cast<std::uint32_t>(i)};
+    keys[i] = {from, static_cast<std::uint32_t>(buffer.size() - from),
+               static_cast<std::uint32_t>(i)};
   }
   for (char& c : buffer)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -63,7 +64,8 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendK
     return c != 0 ? c < 0 : a.size < b.size;
   };
   if (greaterFirst)
-    std::sort(keys.begin(), keys.end(), [&](const TextKey& a, const TextKey& b) { return less(b, a); });
+    std::sort(keys.begin(), keys.end(),
+              [&](const TextKey& a, const TextKey& b) { return less(b, a); });
   else
     std::sort(keys.begin(), keys.end(), less);
   std::vector<std::uint32_t> order(n);
@@ -83,7 +85,8 @@ std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
   std::vector<CountKey> keys(favs.size());
   for (std::size_t i = 0; i < favs.size(); ++i)
     keys[i] = {ToInt32(Field(favs[i], kCount), 0), static_cast<std::uint32_t>(i)};
-  std::sort(keys.begin(), keys.end(), [](const CountKey& a, const CountKey& b) { return a.count > b.count; });
+  std::sort(keys.begin(), keys.end(),
+            [](const CountKey& a, const CountKey& b) { return a.count > b.count; });
   std::vector<std::uint32_t> order(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].line;
   return order;
@@ -95,7 +98,9 @@ std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
 std::vector<std::uint32_t> OrderByDate(App& app, int field) {
   const auto& favs = app.state.FavList;
   return OrderByKeys(favs.size(), true, [&](std::size_t i, std::string& out) {
-    out.append(Field(favs[i], field)).append("20.01.01 ").append(std::to_string(app.random.next(99999)));
+    out.append(Field(favs[i], field))
+        .append("20.01.01 ")
+        .append(std::to_string(app.random.next(99999)));
   });
 }
 
@@ -116,15 +121,14 @@ struct Order {
   Btn button;
 };
 constexpr Order kOrders[] = {
-    {"path", Btn::btnCompareFavPath},
-    {"tag", Btn::btnCompareFavTag},
-    {"count", Btn::btnCompareFavCount},
-    {"datea", Btn::btnCompareFavDateAdded},
+    {"path", Btn::btnCompareFavPath},          {"tag", Btn::btnCompareFavTag},
+    {"count", Btn::btnCompareFavCount},        {"datea", Btn::btnCompareFavDateAdded},
     {"datem", Btn::btnCompareFavDateModified},
 };
 
 bool KnownOrder(const std::string& key) {
-  return std::any_of(std::begin(kOrders), std::end(kOrders), [&](const Order& o) { return key == o.key; });
+  return std::any_of(std::begin(kOrders), std::end(kOrders),
+                     [&](const Order& o) { return key == o.key; });
 }
 
 void MarkOrderButtons(App& app) {

@@ -34,7 +34,8 @@ std::vector<std::string> TagWords(std::string tag) {
   std::size_t start = 0;
   for (;;) {
     const auto blank = tag.find(' ', start);
-    words.push_back(tag.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
+    words.push_back(
+        tag.substr(start, blank == std::string::npos ? std::string::npos : blank - start));
     if (blank == std::string::npos) break;
     start = blank + 1;
   }
@@ -50,7 +51,8 @@ std::vector<std::string> PopularTags(const std::vector<Line>& favList) {
     for (const auto& word : TagWords(ParseFav(line).tag)) {
       std::string name(1, ' ');
       name += word;
-      auto it = std::find_if(counts.begin(), counts.end(), [&](const WordCount& w) { return w.name == name; });
+      auto it = std::find_if(counts.begin(), counts.end(),
+                             [&](const WordCount& w) { return w.name == name; });
       if (it != counts.end())
         ++it->count;
       else
@@ -88,7 +90,8 @@ void MemoPopularClick(App& app) {
   std::string name = text.substr(start, text.find('\n', start) - start);
   name = name.substr(0, name.find('='));
   const auto first = name.find_first_not_of(' ');
-  name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+  name = first == std::string::npos ? std::string()
+                                    : name.substr(first, name.find_last_not_of(' ') - first + 1);
   app.screen.setText(Component::MemoSearch, name);
   SearchFavs(app, name);
 }

@@ -110,9 +110,8 @@ void ButtonClick(App& app, Btn b) {
 void ToggleWindowSize(App& app) {
   const int workHeight = app.screen.workArea().height;
   const int windowHeight = app.screen.windowBounds().height;
-  const float fraction = windowHeight > kFullHeightShare * workHeight
-                             ? ConfiguredWindowFraction(app)
-                             : 1.0f;
+  const float fraction =
+      windowHeight > kFullHeightShare * workHeight ? ConfiguredWindowFraction(app) : 1.0f;
   ApplyWindowSize(app, fraction);
 }
 

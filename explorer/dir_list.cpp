@@ -26,7 +26,9 @@ std::string CollationKey(const std::string& path) {
   return out;
 }
 
-std::string DirsPath(const App& app) { return app.state.ProgramFolder + "dirs.txt"; }
+std::string DirsPath(const App& app) {
+  return app.state.ProgramFolder + "dirs.txt";
+}
 
 }  // namespace
 

@@ -16,7 +16,10 @@ class DirList {
  public:
   // Adds a path at its sorted place; returns false when an equal one is there.
   bool add(const std::string& path);
-  void clear() { entries_.clear(); keys_.clear(); }
+  void clear() {
+    entries_.clear();
+    keys_.clear();
+  }
   void removeAt(std::size_t i);
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }

@@ -58,7 +58,9 @@ const TextKey kTextKeys[] = {
     {"search-f4", &SettingsRecord::SearchF4},
 };
 
-std::string SettingsPath(const App& app) { return app.state.ProgramFolder + "settings.txt"; }
+std::string SettingsPath(const App& app) {
+  return app.state.ProgramFolder + "settings.txt";
+}
 
 }  // namespace
 
@@ -78,10 +80,14 @@ Color TextToColor(const std::string& text) {
   Color value = 0;
   for (char ch : hex) {
     int d;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    else return kWhite;
+    if (ch >= '0' && ch <= '9')
+      d = ch - '0';
+    else if (ch >= 'a' && ch <= 'f')
+      d = ch - 'a' + 10;
+    else if (ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
+    else
+      return kWhite;
     value = value * 16 + static_cast<Color>(d);
   }
   return value;

@@ -62,7 +62,8 @@ std::optional<Color> GtkDialogs::chooseColor(Color initial) {
   dialog.set_use_alpha(false);
   if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
   const Gdk::RGBA c = dialog.get_rgba();
-  return MakeColor(static_cast<int>(c.get_red() * 255 + 0.5), static_cast<int>(c.get_green() * 255 + 0.5),
+  return MakeColor(static_cast<int>(c.get_red() * 255 + 0.5),
+                   static_cast<int>(c.get_green() * 255 + 0.5),
                    static_cast<int>(c.get_blue() * 255 + 0.5));
 }
 
@@ -96,7 +97,9 @@ bool LaunchUri(const char* uri) {
 
 }  // namespace
 
-bool GioDesktop::openUrl(const std::string& url) { return LaunchUri(url.c_str()); }
+bool GioDesktop::openUrl(const std::string& url) {
+  return LaunchUri(url.c_str());
+}
 
 bool GioDesktop::openPath(const std::string& path) {
   GFile* file = g_file_new_for_path(path.c_str());
@@ -120,12 +123,12 @@ void OnBus(GObject*, GAsyncResult* res, gpointer data) {
   auto* note = static_cast<PendingNote*>(data);
   GDBusConnection* bus = g_bus_get_finish(res, nullptr);
   if (bus) {
-    g_dbus_connection_call(
-        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-        "org.freedesktop.Notifications", "Notify",
-        g_variant_new("(susssasa{sv}i)", "Zelkova", 0u, "", note->title.c_str(), note->body.c_str(),
-                      nullptr, nullptr, note->timeoutMs),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                           "org.freedesktop.Notifications", "Notify",
+                           g_variant_new("(susssasa{sv}i)", "Zelkova", 0u, "", note->title.c_str(),
+                                         note->body.c_str(), nullptr, nullptr, note->timeoutMs),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr,
+                           nullptr);
     g_object_unref(bus);
   }
   delete note;
@@ -180,13 +183,15 @@ void GtkClipboardPort::setText(const std::string& text) {
 
 LocalTime SystemClock::now() const {
   GDateTime* t = g_date_time_new_now_local();
-  LocalTime lt{g_date_time_get_year(t),   g_date_time_get_month(t),  g_date_time_get_day_of_month(t),
-               g_date_time_get_hour(t),   g_date_time_get_minute(t), g_date_time_get_second(t)};
+  LocalTime lt{g_date_time_get_year(t), g_date_time_get_month(t),  g_date_time_get_day_of_month(t),
+               g_date_time_get_hour(t), g_date_time_get_minute(t), g_date_time_get_second(t)};
   g_date_time_unref(t);
   return lt;
 }
 
-std::int64_t SystemClock::monotonicMs() const { return g_get_monotonic_time() / 1000; }
+std::int64_t SystemClock::monotonicMs() const {
+  return g_get_monotonic_time() / 1000;
+}
 
 int StdRandom::next(int range) {
   if (range <= 1) return 0;
@@ -204,6 +209,8 @@ void GlibTimers::start(Timer t, int intervalMs) {
       static_cast<unsigned>(intervalMs));
 }
 
-void GlibTimers::stop(Timer t) { connections_[Slot(t)].disconnect(); }
+void GlibTimers::stop(Timer t) {
+  connections_[Slot(t)].disconnect();
+}
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/chrome.h"
+#include "app/layout.h"
 #include "app/startup.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/list_mouse.h"
@@ -14,7 +15,6 @@
 #include "commands/key_dispatcher.h"
 #include "settings/settings_panel.h"
 #include "ui/views.h"
-#include "app/layout.h"
 
 namespace zk {
 
@@ -26,40 +26,59 @@ using C = Component;
 // above earlier ones. Paint areas come first in each panel, so that they lie
 // behind their panel's other children.
 constexpr C kCreationOrder[] = {
-    C::PanelLinks,   C::PanelTop,         C::BoxSearch,        C::PanelSearch,      C::MemoSearch,
-    C::PanelClipboard, C::PanelHint,      C::MemoPopular,      C::PanelInfo,        C::BoxLines1,
-    C::PanelTag,     C::MemoTag,          C::PanelPath,        C::MemoPath,         C::PanelMessage,
-    C::MemoMessage,  C::PanelMessageBottom, C::PanelBottom,    C::PanelSettings,    C::BoxLines3,
-    C::MemoSettings, C::PanelFiles,       C::PanelDirs,        C::PaintBoxDirs,     C::PanelFilesInside,
-    C::PaintBox1,    C::PanelFilesBottom, C::BoxLines2,        C::PanelRenameFile,  C::MemoRenameFile,
-    C::PanelImageViewer, C::ImageViewer,  C::PanelPopup,
+    C::PanelLinks,         C::PanelTop,       C::BoxSearch,        C::PanelSearch,
+    C::MemoSearch,         C::PanelClipboard, C::PanelHint,        C::MemoPopular,
+    C::PanelInfo,          C::BoxLines1,      C::PanelTag,         C::MemoTag,
+    C::PanelPath,          C::MemoPath,       C::PanelMessage,     C::MemoMessage,
+    C::PanelMessageBottom, C::PanelBottom,    C::PanelSettings,    C::BoxLines3,
+    C::MemoSettings,       C::PanelFiles,     C::PanelDirs,        C::PaintBoxDirs,
+    C::PanelFilesInside,   C::PaintBox1,      C::PanelFilesBottom, C::BoxLines2,
+    C::PanelRenameFile,    C::MemoRenameFile, C::PanelImageViewer, C::ImageViewer,
+    C::PanelPopup,
 };
 
 Key ToKey(guint keyval) {
   switch (keyval) {
     case GDK_KEY_Return:
-    case GDK_KEY_KP_Enter: return Key::Enter;
-    case GDK_KEY_Escape: return Key::Escape;
-    case GDK_KEY_Left: return Key::Left;
-    case GDK_KEY_Right: return Key::Right;
-    case GDK_KEY_Up: return Key::Up;
-    case GDK_KEY_Down: return Key::Down;
-    case GDK_KEY_space: return Key::Space;
-    case GDK_KEY_BackSpace: return Key::Backspace;
-    case GDK_KEY_Home: return Key::Home;
-    case GDK_KEY_End: return Key::End;
-    case GDK_KEY_Delete: return Key::Delete;
-    case GDK_KEY_Page_Up: return Key::PageUp;
-    case GDK_KEY_Page_Down: return Key::PageDown;
+    case GDK_KEY_KP_Enter:
+      return Key::Enter;
+    case GDK_KEY_Escape:
+      return Key::Escape;
+    case GDK_KEY_Left:
+      return Key::Left;
+    case GDK_KEY_Right:
+      return Key::Right;
+    case GDK_KEY_Up:
+      return Key::Up;
+    case GDK_KEY_Down:
+      return Key::Down;
+    case GDK_KEY_space:
+      return Key::Space;
+    case GDK_KEY_BackSpace:
+      return Key::Backspace;
+    case GDK_KEY_Home:
+      return Key::Home;
+    case GDK_KEY_End:
+      return Key::End;
+    case GDK_KEY_Delete:
+      return Key::Delete;
+    case GDK_KEY_Page_Up:
+      return Key::PageUp;
+    case GDK_KEY_Page_Down:
+      return Key::PageDown;
     case GDK_KEY_Control_L:
-    case GDK_KEY_Control_R: return Key::Control;
+    case GDK_KEY_Control_R:
+      return Key::Control;
     case GDK_KEY_Alt_L:
     case GDK_KEY_Alt_R:
     case GDK_KEY_Meta_L:
-    case GDK_KEY_Meta_R: return Key::Alt;
+    case GDK_KEY_Meta_R:
+      return Key::Alt;
     case GDK_KEY_Shift_L:
-    case GDK_KEY_Shift_R: return Key::Shift;
-    default: break;
+    case GDK_KEY_Shift_R:
+      return Key::Shift;
+    default:
+      break;
   }
   if (keyval >= GDK_KEY_F1 && keyval <= GDK_KEY_F12)
     return static_cast<Key>(static_cast<int>(Key::F1) + static_cast<int>(keyval - GDK_KEY_F1));
@@ -78,8 +97,9 @@ KeyPress ToKeyPress(const GdkEventKey* e) {
   guint base = e->keyval;
   GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_display_get_default());
   guint translated = 0;
-  if (gdk_keymap_translate_keyboard_state(keymap, e->hardware_keycode, static_cast<GdkModifierType>(0),
-                                          e->group, &translated, nullptr, nullptr, nullptr))
+  if (gdk_keymap_translate_keyboard_state(keymap, e->hardware_keycode,
+                                          static_cast<GdkModifierType>(0), e->group, &translated,
+                                          nullptr, nullptr, nullptr))
     base = translated;
   KeyPress k;
   k.key = ToKey(base);
@@ -130,16 +150,24 @@ TForm1::~TForm1() = default;
 void TForm1::buildComponents() {
   for (C c : kCreationOrder) {
     switch (KindOf(c)) {
-      case ComponentKind::Panel: components_[Index(c)] = std::make_unique<Panel>(); break;
-      case ComponentKind::Line: components_[Index(c)] = std::make_unique<LineBox>(); break;
-      case ComponentKind::Memo: components_[Index(c)] = std::make_unique<MemoBox>(); break;
+      case ComponentKind::Panel:
+        components_[Index(c)] = std::make_unique<Panel>();
+        break;
+      case ComponentKind::Line:
+        components_[Index(c)] = std::make_unique<LineBox>();
+        break;
+      case ComponentKind::Memo:
+        components_[Index(c)] = std::make_unique<MemoBox>();
+        break;
       case ComponentKind::PaintArea: {
         auto area = std::make_unique<PaintArea>();
         area->setPainter([this, c](Canvas& canvas) { paintArea(c, canvas); });
         components_[Index(c)] = std::move(area);
         break;
       }
-      case ComponentKind::Image: components_[Index(c)] = std::make_unique<Gtk::Image>(); break;
+      case ComponentKind::Image:
+        components_[Index(c)] = std::make_unique<Gtk::Image>();
+        break;
     }
   }
   // Within each panel the paint areas come first, then the painted buttons,
@@ -155,7 +183,8 @@ void TForm1::buildComponents() {
     if (!drawnOnParent(c)) container(c).place(widget(c), {});
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
-    buttons_[i].setPainter([this, b](Canvas& canvas, bool hovered) { paintButton(b, canvas, hovered); });
+    buttons_[i].setPainter(
+        [this, b](Canvas& canvas, bool hovered) { paintButton(b, canvas, hovered); });
     buttons_[i].onPress = [this, b] {
       if (app_.state.ButtonsCreated) runGuarded([this, b] { ButtonClick(app_, b); });
     };
@@ -165,9 +194,8 @@ void TForm1::buildComponents() {
   // showing it costs no new layout.
   panel(C::PanelHint).set_child_visible(false);
   root_.place(buttonTheme_, {0, 0, 1, 1});
-  buttonTheme_.signal_clicked().connect([this] {
-    ApplyWindowSize(app_, ConfiguredWindowFraction(app_));
-  });
+  buttonTheme_.signal_clicked().connect(
+      [this] { ApplyWindowSize(app_, ConfiguredWindowFraction(app_)); });
   static_cast<LineBox&>(widget(C::MemoSearch)).set_activates_default(false);
   auto& settingsMemo = static_cast<MemoBox&>(widget(C::MemoSettings));
   settingsMemo.view().set_editable(false);
@@ -220,8 +248,10 @@ void TForm1::connectEvents() {
   auto& list = static_cast<PaintArea&>(widget(C::BoxSearch));
   list.onPress = [this, &list](MouseButton b, int x, int y, bool doubleClick) {
     runGuarded([&] {
-      if (doubleClick) BoxSearchDblClick(app_);
-      else BoxSearchMouseDown(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height());
+      if (doubleClick)
+        BoxSearchDblClick(app_);
+      else
+        BoxSearchMouseDown(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height());
     });
   };
   list.onWheel = [this](int delta) { runGuarded([&] { BoxSearchMouseWheel(app_, delta); }); };
@@ -247,7 +277,9 @@ void TForm1::connectEvents() {
   settings.view().signal_popup_menu().connect([] { return true; }, false);
 }
 
-void TForm1::paintArea(Component c, Canvas& canvas) { PaintView(app_, c, canvas); }
+void TForm1::paintArea(Component c, Canvas& canvas) {
+  PaintView(app_, c, canvas);
+}
 
 void TForm1::paintButton(Btn b, Canvas& canvas, bool hovered) {
   if (!app_.state.ButtonsCreated) return;
@@ -256,51 +288,75 @@ void TForm1::paintButton(Btn b, Canvas& canvas, bool hovered) {
 
 // --- the Screen port over the widgets -----------------------------------------
 
-Gtk::Widget& TForm1::widget(Component c) const { return *components_[Index(c)]; }
-Panel& TForm1::panel(Component c) const { return static_cast<Panel&>(widget(c)); }
+Gtk::Widget& TForm1::widget(Component c) const {
+  return *components_[Index(c)];
+}
+Panel& TForm1::panel(Component c) const {
+  return static_cast<Panel&>(widget(c));
+}
 
 Panel& TForm1::container(Component c) {
   C parent{};
   return ParentOf(c, parent) ? panel(parent) : root_;
 }
 
-bool TForm1::visible(Component c) const { return widget(c).get_visible(); }
+bool TForm1::visible(Component c) const {
+  return widget(c).get_visible();
+}
 
-void TForm1::setVisible(Component c, bool on) { widget(c).set_visible(on); }
+void TForm1::setVisible(Component c, bool on) {
+  widget(c).set_visible(on);
+}
 
-void TForm1::bringToFront(Component c) { container(c).raise(widget(c)); }
+void TForm1::bringToFront(Component c) {
+  container(c).raise(widget(c));
+}
 
 std::string TForm1::text(Component c) const {
   switch (KindOf(c)) {
-    case ComponentKind::Panel: return static_cast<const Panel&>(widget(c)).caption();
-    case ComponentKind::Line: return static_cast<const LineBox&>(widget(c)).get_text().raw();
-    case ComponentKind::Memo: return static_cast<const MemoBox&>(widget(c)).text();
-    default: return {};
+    case ComponentKind::Panel:
+      return static_cast<const Panel&>(widget(c)).caption();
+    case ComponentKind::Line:
+      return static_cast<const LineBox&>(widget(c)).get_text().raw();
+    case ComponentKind::Memo:
+      return static_cast<const MemoBox&>(widget(c)).text();
+    default:
+      return {};
   }
 }
 
 void TForm1::setText(Component c, const std::string& t) {
   switch (KindOf(c)) {
-    case ComponentKind::Panel: static_cast<Panel&>(widget(c)).setCaption(t); break;
+    case ComponentKind::Panel:
+      static_cast<Panel&>(widget(c)).setCaption(t);
+      break;
     case ComponentKind::Line: {
       auto& line = static_cast<LineBox&>(widget(c));
       if (line.get_text().raw() != t) line.set_text(t);
       break;
     }
-    case ComponentKind::Memo: static_cast<MemoBox&>(widget(c)).setText(t); break;
-    case ComponentKind::Image: static_cast<Gtk::Image&>(widget(c)).clear(); break;
-    default: break;
+    case ComponentKind::Memo:
+      static_cast<MemoBox&>(widget(c)).setText(t);
+      break;
+    case ComponentKind::Image:
+      static_cast<Gtk::Image&>(widget(c)).clear();
+      break;
+    default:
+      break;
   }
 }
 
 bool TForm1::hasFocus(Component c) const {
-  if (KindOf(c) == ComponentKind::Memo) return static_cast<const MemoBox&>(widget(c)).view().is_focus();
+  if (KindOf(c) == ComponentKind::Memo)
+    return static_cast<const MemoBox&>(widget(c)).view().is_focus();
   return widget(c).is_focus();
 }
 
 void TForm1::setFocus(Component c) {
-  if (KindOf(c) == ComponentKind::Memo) static_cast<MemoBox&>(widget(c)).view().grab_focus();
-  else widget(c).grab_focus();
+  if (KindOf(c) == ComponentKind::Memo)
+    static_cast<MemoBox&>(widget(c)).view().grab_focus();
+  else
+    widget(c).grab_focus();
 }
 
 void TForm1::selectAll(Component c) {
@@ -332,10 +388,18 @@ int TForm1::caretLine(Component c) const {
   return static_cast<const MemoBox&>(widget(c)).caretLine();
 }
 
-void TForm1::repaint(Component c) { widget(c).queue_draw(); }
-void TForm1::repaintButton(Btn b) { buttons_[Index(b)].queue_draw(); }
-bool TForm1::buttonVisible(Btn b) const { return buttons_[Index(b)].get_visible(); }
-void TForm1::setButtonVisible(Btn b, bool on) { buttons_[Index(b)].set_visible(on); }
+void TForm1::repaint(Component c) {
+  widget(c).queue_draw();
+}
+void TForm1::repaintButton(Btn b) {
+  buttons_[Index(b)].queue_draw();
+}
+bool TForm1::buttonVisible(Btn b) const {
+  return buttons_[Index(b)].get_visible();
+}
+void TForm1::setButtonVisible(Btn b, bool on) {
+  buttons_[Index(b)].set_visible(on);
+}
 
 // Buttons ask for the hint while they paint; the panel changes right after
 // the paint, since showing a widget in the middle of drawing is not seen.
@@ -356,11 +420,14 @@ void TForm1::scheduleHint() {
     hintPending_ = false;
     auto& hint = panel(C::PanelHint);
     if (hintWanted_ && hint.caption() != *hintWanted_) hint.setCaption(*hintWanted_);
-    if (hint.get_child_visible() != hintWanted_.has_value()) hint.set_child_visible(hintWanted_.has_value());
+    if (hint.get_child_visible() != hintWanted_.has_value())
+      hint.set_child_visible(hintWanted_.has_value());
   });
 }
 
-Rect TForm1::windowBounds() const { return bounds_; }
+Rect TForm1::windowBounds() const {
+  return bounds_;
+}
 
 void TForm1::setWindowBounds(const Rect& r) {
   bounds_ = r;
@@ -401,7 +468,8 @@ void TForm1::applyLayout(const Layout& layout) {
   }
   FontStyle searchFont = font;
   searchFont.pixels = layout.FontPixels + 2;
-  static_cast<LineBox&>(widget(C::MemoSearch)).setLook(searchFont, s.ColorBright, s.ColorMain, false);
+  static_cast<LineBox&>(widget(C::MemoSearch))
+      .setLook(searchFont, s.ColorBright, s.ColorMain, false);
   static_cast<LineBox&>(widget(C::MemoTag)).setLook(font, s.ColorColumnSelected, s.ColorMain, true);
   static_cast<LineBox&>(widget(C::MemoPath)).setLook(font, s.ColorBright, s.ColorMain, true);
   static_cast<LineBox&>(widget(C::MemoRenameFile)).setLook(font, s.ColorBright, s.ColorMain, true);
@@ -451,8 +519,12 @@ void TForm1::screenPointer(int& x, int& y, int& screenWidth) const {
   screenWidth = geometry.get_width();
 }
 
-void TForm1::setApplicationTitle(const std::string& title) { Glib::set_application_name(title); }
-void TForm1::setCaption(const std::string& caption) { set_title(caption); }
+void TForm1::setApplicationTitle(const std::string& title) {
+  Glib::set_application_name(title);
+}
+void TForm1::setCaption(const std::string& caption) {
+  set_title(caption);
+}
 
 void TForm1::present() {
   deiconify();

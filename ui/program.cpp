@@ -17,7 +17,8 @@ namespace {
 std::string FindProgramFolder() {
   char buf[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string exe = n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("./zelkova");
+  std::string exe =
+      n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("./zelkova");
   const auto slash = exe.rfind('/');
   return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
 }
@@ -43,8 +44,8 @@ int RunProgram(int argc, char** argv) {
   int fakeArgc = 1;
   char* fakeArgv[] = {argv[0], nullptr};
   char** args = fakeArgv;
-  auto app = Gtk::Application::create(fakeArgc, args, ApplicationId(folder),
-                                       Gio::APPLICATION_FLAGS_NONE);
+  auto app =
+      Gtk::Application::create(fakeArgc, args, ApplicationId(folder), Gio::APPLICATION_FLAGS_NONE);
   if (!first) {
     // Another Zelkova runs from this folder: ask it to come to the front
     // (when a session bus lets us reach it) and leave.

@@ -40,7 +40,8 @@ void PaintView(App& app, Component c, Canvas& canvas) {
 void PaintButtonView(App& app, Btn b, Canvas& canvas, bool hovered) {
   const auto& s = app.state.Settings;
   const Color fontColor = b == Btn::btnPanelFilesDir ? s.ColorFolder : s.ColorTextTop;
-  const HintAction hint = PaintButton(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas);
+  const HintAction hint =
+      PaintButton(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas);
   ApplyHintAction(app.screen, hint);
 }
 

@@ -43,10 +43,14 @@ const std::string kBareEntry =
 
 MouseButton ToMouseButton(guint gdkButton) {
   switch (gdkButton) {
-    case 1: return MouseButton::Left;
-    case 2: return MouseButton::Middle;
-    case 3: return MouseButton::Right;
-    default: return MouseButton::Other;
+    case 1:
+      return MouseButton::Left;
+    case 2:
+      return MouseButton::Middle;
+    case 3:
+      return MouseButton::Right;
+    default:
+      return MouseButton::Other;
   }
 }
 
@@ -75,8 +79,10 @@ void Panel::setCaptionStyle(const FontStyle& font, Color color, bool centred) {
 }
 
 void Panel::place(Gtk::Widget& child, const Rect& r) {
-  if (child.get_parent() != this) put(child, r.left, r.top);
-  else move(child, r.left, r.top);
+  if (child.get_parent() != this)
+    put(child, r.left, r.top);
+  else
+    move(child, r.left, r.top);
   child.set_size_request(r.width, r.height);
 }
 
@@ -107,10 +113,11 @@ bool Panel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   return Gtk::Fixed::on_draw(cr);
 }
 
-
 // --- PaintArea ---------------------------------------------------------------
 
-PaintArea::PaintArea() { add_events(Gdk::BUTTON_PRESS_MASK | Gdk::SCROLL_MASK); }
+PaintArea::PaintArea() {
+  add_events(Gdk::BUTTON_PRESS_MASK | Gdk::SCROLL_MASK);
+}
 
 bool PaintArea::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
   if (!paint_) return false;
@@ -130,12 +137,14 @@ bool PaintArea::on_button_press_event(GdkEventButton* e) {
 
 bool PaintArea::on_scroll_event(GdkEventScroll* e) {
   if (!onWheel) return false;
-  if (e->direction == GDK_SCROLL_UP) onWheel(120);
-  else if (e->direction == GDK_SCROLL_DOWN) onWheel(-120);
-  else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0) onWheel(e->delta_y < 0 ? 120 : -120);
+  if (e->direction == GDK_SCROLL_UP)
+    onWheel(120);
+  else if (e->direction == GDK_SCROLL_DOWN)
+    onWheel(-120);
+  else if (e->direction == GDK_SCROLL_SMOOTH && e->delta_y != 0)
+    onWheel(e->delta_y < 0 ? 120 : -120);
   return true;
 }
-
 
 // --- PaintedButton -----------------------------------------------------------
 
@@ -189,7 +198,6 @@ bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
   return false;
 }
 
-
 // --- LineBox -----------------------------------------------------------------
 
 LineBox::LineBox() : css_(Gtk::CssProvider::create()) {
@@ -201,10 +209,9 @@ LineBox::LineBox() : css_(Gtk::CssProvider::create()) {
 void LineBox::setLook(const FontStyle& font, Color text, Color background, bool centred) {
   set_alignment(centred ? 0.5f : 0.0f);
   css_->load_from_data("entry { " + CssFont(font) + " color: " + CssColor(text) +
-                       "; caret-color: " + CssColor(text) + "; background: " + CssColor(background) +
-                       "; } " + kBareEntry);
+                       "; caret-color: " + CssColor(text) +
+                       "; background: " + CssColor(background) + "; } " + kBareEntry);
 }
-
 
 // --- MemoBox -----------------------------------------------------------------
 
@@ -220,7 +227,9 @@ std::string MemoBox::text() const {
   return const_cast<Gtk::TextView&>(view_).get_buffer()->get_text().raw();
 }
 
-void MemoBox::setText(const std::string& text) { view_.get_buffer()->set_text(text); }
+void MemoBox::setText(const std::string& text) {
+  view_.get_buffer()->set_text(text);
+}
 
 int MemoBox::caretLine() const {
   auto buffer = const_cast<Gtk::TextView&>(view_).get_buffer();
@@ -238,6 +247,5 @@ void MemoBox::setScrollBar(bool on) {
   set_overlay_scrolling(!on);
   set_policy(Gtk::POLICY_NEVER, on ? Gtk::POLICY_ALWAYS : Gtk::POLICY_EXTERNAL);
 }
-
 
 }  // namespace zk

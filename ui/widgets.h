@@ -103,7 +103,6 @@ class LineBox : public Unsized<Gtk::Entry> {
   void setLook(const FontStyle& font, Color text, Color background, bool centred);
 
  protected:
-
  private:
   Glib::RefPtr<Gtk::CssProvider> css_;
 };
@@ -121,7 +120,6 @@ class MemoBox : public Unsized<Gtk::ScrolledWindow> {
   void setScrollBar(bool on);
 
  protected:
-
  private:
   Gtk::TextView view_;
   Glib::RefPtr<Gtk::CssProvider> css_;

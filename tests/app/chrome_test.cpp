@@ -1,6 +1,7 @@
+#include "app/chrome.h"
+
 #include <gtest/gtest.h>
 
-#include "app/chrome.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -48,7 +49,7 @@ TEST(HotCorner, TheMiddleFifthOfTheTopEdge) {
     int x, y;
     bool hot;
   } cases[] = {
-      {960, 0, true},   {768, 1, true},  {1151, 0, true}, {767, 0, false},
+      {960, 0, true},   {768, 1, true},  {1151, 0, true},  {767, 0, false},
       {1152, 0, false}, {960, 2, false}, {960, -1, false},
   };
   for (const auto& c : cases) EXPECT_EQ(InHotCorner(c.x, c.y, 1920), c.hot) << c.x << "," << c.y;

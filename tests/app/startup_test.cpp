@@ -1,8 +1,9 @@
+#include "app/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "app/startup.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -41,10 +42,9 @@ TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
 
   const auto& shown = f.screen.calls;
   EXPECT_EQ(shown.front(), "hide PanelImageViewer");
-  const std::vector<std::string> hidden = {"hide PanelInfo",      "hide PanelMessage",
-                                           "hide PanelSettings",  "hide PanelFiles",
-                                           "hide PanelFilesBottom", "hide MemoPopular",
-                                           "hide PanelPopup"};
+  const std::vector<std::string> hidden = {
+      "hide PanelInfo",        "hide PanelMessage", "hide PanelSettings", "hide PanelFiles",
+      "hide PanelFilesBottom", "hide MemoPopular",  "hide PanelPopup"};
   std::size_t last = 0;
   for (const auto& h : hidden) {
     const std::size_t at = Position(shown, h);

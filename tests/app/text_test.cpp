@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/text.h"
+
+#include <gtest/gtest.h>
 
 namespace zk {
 namespace {
@@ -8,7 +8,10 @@ namespace {
 TEST(Text, UpperCaseIsUnicodeAwareAndKeepsInvalidBytes) {
   EXPECT_EQ(UpperCase("abc-xyz"), "ABC-XYZ");
   EXPECT_EQ(UpperCase("äöü ß"), "ÄÖÜ SS");
-  EXPECT_EQ(UpperCase("a\xff" "b\xc3"), "A\xff" "B\xc3");
+  EXPECT_EQ(UpperCase("a\xff"
+                      "b\xc3"),
+            "A\xff"
+            "B\xc3");
   EXPECT_TRUE(ContainsIgnoringCase("Straße \xfe", "STRASSE"));
   EXPECT_EQ(AsciiUpper("aéz"), "AéZ");
 }
@@ -24,7 +27,9 @@ TEST(Text, SplitsEveryLineEnd) {
   EXPECT_EQ(SplitLines(""), V{});
   EXPECT_EQ(SplitLines("\n"), V{""});
   EXPECT_EQ(SplitLines("a\r\nb\rc\nd"), (V{"a", "b", "c", "d"}));
-  EXPECT_EQ(SplitLines("\xEF\xBB\xBF" "a\n\nb\n"), (V{"a", "", "b"}));
+  EXPECT_EQ(SplitLines("\xEF\xBB\xBF"
+                       "a\n\nb\n"),
+            (V{"a", "", "b"}));
   EXPECT_EQ(JoinLines({"a", ""}), "a\n\n");
 }
 

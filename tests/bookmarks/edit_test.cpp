@@ -20,7 +20,8 @@ class EditTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f.setBookmarks({"a^t^4^20.01.01 00:00:00^20.01.01 00:00:00", "b^u^abc^21.01.01 00:00:00^",
-                    "c^v^0^22.01.01 00:00:00^", "d^w^0^23.01.01 00:00:00^", "e^x^0^24.01.01 00:00:00^"});
+                    "c^v^0^22.01.01 00:00:00^", "d^w^0^23.01.01 00:00:00^",
+                    "e^x^0^24.01.01 00:00:00^"});
     f.app.state.FavUpper.rebuild(f.app.state.FavList);
     f.app.state.SortKey = "path";  // keeps the order, so indexes stay put
   }
@@ -34,11 +35,21 @@ TEST_F(EditTest, ChangesOneFieldStampsAndSaves) {
     FavRecord want;
   };
   const Case cases[] = {
-      {"path", [](App& a) { return SetFavPath(a, 0, "z"); }, {"z", "t", "4", "20.01.01 00:00:00", kNow}},
-      {"empty tag", [](App& a) { return SetFavTag(a, 0, ""); }, {"a", "", "4", "20.01.01 00:00:00", kNow}},
-      {"count", [](App& a) { return SetFavCount(a, 0, "17"); }, {"a", "t", "17", "20.01.01 00:00:00", kNow}},
-      {"visit", [](App& a) { return CountVisit(a, 0); }, {"a", "t", "5", "20.01.01 00:00:00", kNow}},
-      {"visit to no number", [](App& a) { return CountVisit(a, 1); }, {"b", "u", "1", "21.01.01 00:00:00", kNow}},
+      {"path",
+       [](App& a) { return SetFavPath(a, 0, "z"); },
+       {"z", "t", "4", "20.01.01 00:00:00", kNow}},
+      {"empty tag",
+       [](App& a) { return SetFavTag(a, 0, ""); },
+       {"a", "", "4", "20.01.01 00:00:00", kNow}},
+      {"count",
+       [](App& a) { return SetFavCount(a, 0, "17"); },
+       {"a", "t", "17", "20.01.01 00:00:00", kNow}},
+      {"visit",
+       [](App& a) { return CountVisit(a, 0); },
+       {"a", "t", "5", "20.01.01 00:00:00", kNow}},
+      {"visit to no number",
+       [](App& a) { return CountVisit(a, 1); },
+       {"b", "u", "1", "21.01.01 00:00:00", kNow}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -87,7 +98,8 @@ TEST_F(EditTest, AFailedSaveIsUndoneInMemory) {
   f.app.state.SelIndex = 1;
   EXPECT_FALSE(DeleteFav(f.app));
   EXPECT_EQ(f.app.state.FavList, before);
-  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(f.app.state.FavUpper.upper(i), UpperCase(before[i]));
+  for (std::size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(f.app.state.FavUpper.upper(i), UpperCase(before[i]));
 }
 
 TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {

@@ -1,3 +1,5 @@
+#include "bookmarks/link_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -6,7 +8,6 @@
 
 #include "app/file_io.h"
 #include "bookmarks/fav_record.h"
-#include "bookmarks/link_file.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -170,7 +171,8 @@ TEST(AtomicWrite, FailureLeavesTheOldFileIntact) {
 class Lookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.setBookmarks({"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
+    f.setBookmarks(
+        {"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
     f.app.state.ViewList = f.app.state.FavList;
   }
   test::FakeApp f;

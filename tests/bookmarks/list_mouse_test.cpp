@@ -14,7 +14,8 @@ class ListMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::vector<std::string> lines;
-    for (int i = 0; i < 100; ++i) lines.push_back("p" + std::to_string(i) + "^t" + std::to_string(i) + "^0^^");
+    for (int i = 0; i < 100; ++i)
+      lines.push_back("p" + std::to_string(i) + "^t" + std::to_string(i) + "^0^^");
     lines[3] = "my note^.TEXT^0^^";
     f.setBookmarks(lines);
     f.app.state.ViewList = ToLines(lines);
@@ -118,7 +119,8 @@ TEST_F(ListMouseTest, HoverTakesFocusOnlyWhenVisibleAndUnfocused) {
   f.screen.setVisible(Component::MemoTag, true);
   MemoHoverEnter(f.app, Component::MemoTag);  // empty: focus, caret untouched
   EXPECT_EQ(f.screen.focus, Component::MemoTag);
-  for (const auto& call : f.screen.calls) EXPECT_EQ(call.find("caretEnd"), std::string::npos) << call;
+  for (const auto& call : f.screen.calls)
+    EXPECT_EQ(call.find("caretEnd"), std::string::npos) << call;
 }
 
 }  // namespace

@@ -31,10 +31,14 @@ TEST(ApplyRedirectTest, Cases) {
   const Case cases[] = {
       {"https://a.com/a.com", "a.com", "b.org", "https://b.org/b.org"},
       {"https://A.COM/x", "a.com", "b.org", "https://b.org/x"},
-      {"aaaa", "aa", "a", "aa"},                    // left to right, no overlap, not searched again
+      {"aaaa", "aa", "a", "aa"},  // left to right, no overlap, not searched again
       {"https://x/straße", "STRASSE", "road", "https://x/road"},  // ß spelled SS when upper-cased
       {"https://x/ÉTÉ", "été", "summer", "https://x/summer"},
-      {"https://x/\xff" "ab", "AB", "c", "https://x/\xff" "c"},  // a stray byte stays
+      {"https://x/\xff"
+       "ab",
+       "AB", "c",
+       "https://x/\xff"
+       "c"},  // a stray byte stays
       {"https://x/y", "z", "q", "https://x/y"},
   };
   for (const auto& c : cases) EXPECT_EQ(ApplyRedirect(c.path, c.from, c.to), c.want) << c.path;
@@ -43,7 +47,8 @@ TEST(ApplyRedirectTest, Cases) {
 class OpenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    f.setBookmarks({"https://news.example/a^tag1^3^^", "note text^.text^0^^", f.folder + "^dir^0^^"});
+    f.setBookmarks(
+        {"https://news.example/a^tag1^3^^", "note text^.text^0^^", f.folder + "^dir^0^^"});
     f.app.state.FavUpper.rebuild(f.app.state.FavList);
     f.app.state.SortKey = "path";
   }
@@ -89,7 +94,8 @@ TEST_F(OpenTest, FolderBookmarkOpensAndCounts) {
 
 TEST_F(OpenTest, NotesMissingPathsAndShortTextsDoNothing) {
   const auto before = f.app.state.FavList;
-  for (const std::string p : {"note text", "/no/such/place", "h", "", "http://a^b"}) OpenPath(f.app, p);
+  for (const std::string p : {"note text", "/no/such/place", "h", "", "http://a^b"})
+    OpenPath(f.app, p);
   EXPECT_TRUE(f.desktop.urls.empty());
   EXPECT_TRUE(f.desktop.paths.empty());
   EXPECT_EQ(f.app.state.FavList, before);

@@ -17,7 +17,9 @@ using test::FakeApp;
 
 std::vector<std::string> Numbered(int n) {
   std::vector<std::string> lines;
-  for (int i = 0; i < n; ++i) lines.push_back("https://site" + std::to_string(i) + ".org^tag1^0^24.01.01 10:00:00^24.01.01 10:00:00");
+  for (int i = 0; i < n; ++i)
+    lines.push_back("https://site" + std::to_string(i) +
+                    ".org^tag1^0^24.01.01 10:00:00^24.01.01 10:00:00");
   return lines;
 }
 
@@ -173,8 +175,9 @@ TEST_F(SearchTest, KeysThatDoNotSearch) {
 // random lines of ASCII, multi-byte letters whose upper case changes length,
 // and bytes that are not UTF-8, through edits, sorts and narrowing searches.
 TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
-  const std::vector<std::string> pieces = {"a", "B", "s", "ß", "SS", "ﬀ", "ı", "i", "é", "É",
-                                           "σ", "ς", "^", " ", "-", "\xff", "\xc3", "\xe2\x82", "0", "ǆ"};
+  const std::vector<std::string> pieces = {"a", "B",    "s",    "ß",        "SS", "ﬀ", "ı",
+                                           "i", "é",    "É",    "σ",        "ς",  "^", " ",
+                                           "-", "\xff", "\xc3", "\xe2\x82", "0",  "ǆ"};
   std::mt19937 rng(7);
   auto word = [&](int maxLen) {
     std::string w;
@@ -188,14 +191,22 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
   auto& s = f.app.state;
   for (int round = 0; round < 150; ++round) {
     switch (rng() % 6) {
-      case 0: AddFav(f.app, word(5), word(2)); break;
-      case 1: SetFavTag(f.app, static_cast<int>(rng() % s.FavList.size()), word(3)); break;
-      case 2: s.SelIndex = static_cast<int>(rng() % s.FavList.size()); DeleteFav(f.app); break;
+      case 0:
+        AddFav(f.app, word(5), word(2));
+        break;
+      case 1:
+        SetFavTag(f.app, static_cast<int>(rng() % s.FavList.size()), word(3));
+        break;
+      case 2:
+        s.SelIndex = static_cast<int>(rng() % s.FavList.size());
+        DeleteFav(f.app);
+        break;
       case 3:
         s.SortKey = (rng() % 2) ? "path" : "tag";
         RefreshFavs(f.app);
         break;
-      default: break;
+      default:
+        break;
     }
     std::string text = word(3);
     if (text.size() < 2) text += "ab";
@@ -211,7 +222,8 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
     }
   }
   ASSERT_EQ(s.FavUpper.size(), s.FavList.size());
-  for (std::size_t i = 0; i < s.FavList.size(); ++i) ASSERT_EQ(s.FavUpper.upper(i), UpperCase(s.FavList[i]));
+  for (std::size_t i = 0; i < s.FavList.size(); ++i)
+    ASSERT_EQ(s.FavUpper.upper(i), UpperCase(s.FavList[i]));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "bookmarks/fav_record.h"
 #include "app/text.h"
+#include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
 #include "support/fakes.h"
 
@@ -44,7 +44,8 @@ TEST_F(SortTest, Orders) {
       // Joined tag and path: "abc" before "abd" although the tag "ab" is longer.
       {"tag", {"z^^^^", "bd^a^^^", "c^ab^^^"}, {"c", "bd", "z"}},
       {"count", {"a^^5^^", "b^^abc^^", "c^^12^^", "d^^-1^^"}, {"c", "a", "b", "d"}},
-      {"datea", {"a^^^24.01.02 10:00:00^", "b^^^25.01.01 00:00:00^", "c^^^^", "d^^^19.12.31 23:59:59^"},
+      {"datea",
+       {"a^^^24.01.02 10:00:00^", "b^^^25.01.01 00:00:00^", "c^^^^", "d^^^19.12.31 23:59:59^"},
        {"b", "a", "c", "d"}},
       {"datem", {"a^^^^24.01.02 10:00:00", "b^^^^25.01.01 00:00:00", "c^^^^"}, {"b", "a", "c"}},
   };
@@ -61,7 +62,8 @@ TEST_F(SortTest, FoldsAsciiLettersOnly) {
   // Equal under folding: the two abc lead; accented letters sort by bytes.
   EXPECT_EQ(AsciiUpper(p[0]), "ABC");
   EXPECT_EQ(AsciiUpper(p[1]), "ABC");
-  EXPECT_EQ((std::vector<std::string>(p.begin() + 2, p.end())), (std::vector<std::string>{"e", "É", "é"}));
+  EXPECT_EQ((std::vector<std::string>(p.begin() + 2, p.end())),
+            (std::vector<std::string>{"e", "É", "é"}));
 }
 
 TEST_F(SortTest, EqualDatesGoByOneNumberPerBookmarkAndSort) {
@@ -76,8 +78,8 @@ TEST_F(SortTest, EmptyOrUnknownKeyBecomesDateAddedAndMarksItsButton) {
     sortBy(key, {"a^^^1^", "b^^^2^"});
     EXPECT_EQ(f.app.state.SortKey, "datea");
     EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"}));
-    for (Btn b : {Btn::btnCompareFavPath, Btn::btnCompareFavTag, Btn::btnCompareFavCount, Btn::btnCompareFavDateAdded,
-                  Btn::btnCompareFavDateModified}) {
+    for (Btn b : {Btn::btnCompareFavPath, Btn::btnCompareFavTag, Btn::btnCompareFavCount,
+                  Btn::btnCompareFavDateAdded, Btn::btnCompareFavDateModified}) {
       EXPECT_EQ(f.app.state.button(b).IsSelected, b == Btn::btnCompareFavDateAdded ? 1 : 0);
       EXPECT_GT(f.screen.buttonRepaints[Index(b)], 0);
     }
@@ -85,18 +87,19 @@ TEST_F(SortTest, EmptyOrUnknownKeyBecomesDateAddedAndMarksItsButton) {
 }
 
 TEST_F(SortTest, Reselection) {
-  const std::vector<std::string> lines = {"d^x^9^^", "a^y^1^^", "c^x^3^^", "b^y^2^^", "e^y^0^^", "f^y^0^^"};
+  const std::vector<std::string> lines = {"d^x^9^^", "a^y^1^^", "c^x^3^^",
+                                          "b^y^2^^", "e^y^0^^", "f^y^0^^"};
   struct Case {
     const char* key;
     std::string search;
     std::string selectedPath;
   };
   const Case cases[] = {
-      {"path", "", "c"},       // kept
-      {"tag", "", "c"},        // kept
-      {"path", "^y^", "f"},    // hidden by the search: the last shown row
-      {"count", "", "d"},      // the first row
-      {"datea", "", ""},       // the first row, whatever it is
+      {"path", "", "c"},     // kept
+      {"tag", "", "c"},      // kept
+      {"path", "^y^", "f"},  // hidden by the search: the last shown row
+      {"count", "", "d"},    // the first row
+      {"datea", "", ""},     // the first row, whatever it is
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.search);
@@ -107,7 +110,8 @@ TEST_F(SortTest, Reselection) {
     RefreshFavs(f.app);
     const std::string selected = GetFav(f.app, f.app.state.SelIndex).path;
     if (c.selectedPath.empty())
-      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], f.app.state.ViewList[0]);
+      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)],
+                f.app.state.ViewList[0]);
     else
       EXPECT_EQ(selected, c.selectedPath);
     EXPECT_EQ(f.screen.text(Component::MemoPath), selected);

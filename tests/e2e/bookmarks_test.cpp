@@ -16,8 +16,10 @@ std::string ThirtyBookmarks(const std::string& folder) {
   std::string links;
   for (int i = 1; i <= 29; ++i) {
     char line[160];
-    std::snprintf(line, sizeof line, "https://example.com/page%d^tag%d news^%d^24.05.%02d 09:03:07^24.06.01 10:00:00\n",
-                  i, i % 4, i, i % 28 + 1);
+    std::snprintf(
+        line, sizeof line,
+        "https://example.com/page%d^tag%d news^%d^24.05.%02d 09:03:07^24.06.01 10:00:00\n", i,
+        i % 4, i, i % 28 + 1);
     links += line;
   }
   links += folder + "^folderbm^0^24.01.01 00:00:00^24.01.01 00:00:00\n";
@@ -37,7 +39,8 @@ std::map<std::string, std::string> RecordingDesktop(const std::string& dir) {
                       "recorder.sh %f\nMimeType=inode/directory;\nNoDisplay=true\n");
   test::WriteFile(dir + "config/mimeapps.list",
                   "[Default Applications]\ninode/directory=zk-recorder.desktop\n");
-  return {{"XDG_DATA_HOME", dir + "share"}, {"XDG_CONFIG_HOME", dir + "config"},
+  return {{"XDG_DATA_HOME", dir + "share"},
+          {"XDG_CONFIG_HOME", dir + "config"},
           {"XDG_DATA_DIRS", dir + "share"}};
 }
 
@@ -55,10 +58,14 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   p.key("ctrl+a");
   p.type("edited tag");
   p.key("Return");
-  ASSERT_TRUE(test::WaitFor([&] {
-    return p.read("links.txt").find("https://example.com/page7^edited tag^7^24.05.08 09:03:07^") !=
-           std::string::npos;
-  }, 2000)) << p.read("links.txt");
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        return p.read("links.txt")
+                   .find("https://example.com/page7^edited tag^7^24.05.08 09:03:07^") !=
+               std::string::npos;
+      },
+      2000))
+      << p.read("links.txt");
   const std::string edited = p.read("links.txt");
   EXPECT_EQ(std::count(edited.begin(), edited.end(), '\n'), 30);
 
@@ -70,10 +77,13 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   p.key("Return");
   ASSERT_TRUE(test::WaitFor([&] { return !test::ReadFile(desk.path() + "opened").empty(); }, 3000));
   EXPECT_EQ(test::ReadFile(desk.path() + "opened"), folderBookmark + "\n");
-  EXPECT_TRUE(test::WaitFor([&] {
-    return p.read("links.txt").find(folderBookmark + "^folderbm^1^24.01.01 00:00:00^") !=
-           std::string::npos;
-  }, 2000)) << p.read("links.txt");
+  EXPECT_TRUE(test::WaitFor(
+      [&] {
+        return p.read("links.txt").find(folderBookmark + "^folderbm^1^24.01.01 00:00:00^") !=
+               std::string::npos;
+      },
+      2000))
+      << p.read("links.txt");
 }
 
 }  // namespace

@@ -19,14 +19,15 @@ void CopyToClipboard(const std::string& text) {
   Sh("printf '%s' '" + text + "' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
 }
 
-int CountLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int CountLines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
 TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   test::SessionBus bus;
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
-  test::RunningProgram p({{"links.txt", existing}},
-                         {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
   const std::string link = "https://captured.example/page?x=1";
@@ -36,7 +37,8 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   const std::string links = p.read("links.txt");
   const std::regex captured(
       "https://captured\\.example/page\\?x=1\\^tag1\\^0\\^"
-      "(\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d)\\^(\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d)\\n");
+      "(\\d\\d\\.\\d\\d\\.\\d\\d \\d\\d:\\d\\d:\\d\\d)\\^(\\d\\d\\.\\d\\d\\.\\d\\d "
+      "\\d\\d:\\d\\d:\\d\\d)\\n");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(links, m, captured)) << links;
   EXPECT_EQ(m[1], m[2]);
@@ -58,8 +60,8 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
 
   // F9 empties the clipboard.
   p.key("F9");
-  EXPECT_TRUE(test::WaitFor(
-      [] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 2000));
+  EXPECT_TRUE(
+      test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 2000));
 }
 
 }  // namespace

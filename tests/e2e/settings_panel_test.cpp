@@ -34,8 +34,8 @@ TEST(SettingsPanel, LineHeightClickThickensTheFramesAtOnce) {
   EXPECT_EQ(p.pixel(frameX, frameY), s.ColorLine);
   const Rect memo = l.component[Index(Component::MemoSettings)];
   p.click(panel.left + memo.left + 20, panel.top + memo.top + 5);
-  ASSERT_TRUE(test::WaitFor(
-      [&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; }, 2000))
+  ASSERT_TRUE(
+      test::WaitFor([&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; }, 2000))
       << p.read("settings.txt");
   EXPECT_TRUE(test::WaitFor([&] { return p.pixel(x, close.top + 2) == s.ColorLine; }, 2000));
 

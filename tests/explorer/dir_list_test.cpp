@@ -1,8 +1,9 @@
+#include "explorer/dir_list.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "explorer/dir_list.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 

@@ -1,8 +1,9 @@
+#include "settings/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include "app/text.h"
 #include "settings/language_file.h"
-#include "settings/settings_file.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -72,7 +73,8 @@ TEST(SettingsFile, OnlyWindowSizeGivesWhiteColoursAndNoFont) {
 
 TEST(SettingsFile, SaveKeepsUnknownLinesAndReappliesTheLayout) {
   test::FakeApp f;
-  const std::string content = "; my own comment\nno equals sign\ncolor-main=#102030\nfuture-key=1\n";
+  const std::string content =
+      "; my own comment\nno equals sign\ncolor-main=#102030\nfuture-key=1\n";
   f.write("settings.txt", content);
   LoadSettings(f.app);
   const int layoutsBefore = f.screen.layouts;
@@ -91,7 +93,8 @@ TEST(SettingsFile, MissingFilesLeaveMissingKeyValues) {
 }
 
 TEST(LanguageFile, ReadsAllKeysWithTheSameRules) {
-  const LanguageRecord r = ParseLanguage({"Delete= Remove ", "delete=ignored", "search=Find=me", "x"});
+  const LanguageRecord r =
+      ParseLanguage({"Delete= Remove ", "delete=ignored", "search=Find=me", "x"});
   EXPECT_EQ(r.Delete, " Remove ");
   EXPECT_EQ(r.Search, "Find=me");
   EXPECT_EQ(r.Exists, "");
@@ -111,12 +114,13 @@ TEST(LanguageFile, InstallationCarriesEveryKey) {
 
 TEST(SettingsFile, InstallationCarriesEveryKey) {
   const auto lines = SplitLines(test::ReadFile(ZELKOVA_DATA "/settings.txt"));
-  for (const char* key : {"color-folder", "color-line", "color-line-row", "color-main",
-                          "color-text-main", "color-text-top", "color-number",
-                          "color-column-selected", "enable-hot-corner", "line-height",
-                          "window-size", "button-shape", "font-name", "redirect1-from",
-                          "redirect1-to", "redirect2-from", "redirect2-to", "search-f1",
-                          "search-f2", "search-f3", "search-f4"})
+  for (const char* key :
+       {"color-folder",      "color-line",     "color-line-row", "color-main",
+        "color-text-main",   "color-text-top", "color-number",   "color-column-selected",
+        "enable-hot-corner", "line-height",    "window-size",    "button-shape",
+        "font-name",         "redirect1-from", "redirect1-to",   "redirect2-from",
+        "redirect2-to",      "search-f1",      "search-f2",      "search-f3",
+        "search-f4"})
     EXPECT_TRUE(FindValue(lines, key).has_value()) << key;
   const SettingsRecord s = ParseSettings(lines);
   for (const std::string* t : {&s.SearchF1, &s.SearchF2, &s.SearchF3, &s.SearchF4})

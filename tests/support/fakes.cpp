@@ -56,7 +56,9 @@ std::optional<std::string> FakeDialogs::chooseFont(const std::string& family) {
   return Next(fontAnswers);
 }
 
-std::optional<std::string> FakeDialogs::chooseFolder() { return Next(folderAnswers); }
+std::optional<std::string> FakeDialogs::chooseFolder() {
+  return Next(folderAnswers);
+}
 
 void FakeClipboard::requestText(std::function<void(const ClipboardContent&)> done) {
   ++requests;
@@ -85,7 +87,8 @@ int FakeRandom::next(int range) {
 
 void FakeTimers::start(Timer t, int intervalMs) {
   running[t] = intervalMs;
-  calls.push_back("start " + std::to_string(static_cast<int>(t)) + " " + std::to_string(intervalMs));
+  calls.push_back("start " + std::to_string(static_cast<int>(t)) + " " +
+                  std::to_string(intervalMs));
 }
 
 void FakeTimers::stop(Timer t) {
@@ -150,7 +153,9 @@ void FakeApp::write(const std::string& name, const std::string& content) const {
   WriteFile(folder + name, content);
 }
 
-std::string FakeApp::read(const std::string& name) const { return ReadFile(folder + name); }
+std::string FakeApp::read(const std::string& name) const {
+  return ReadFile(folder + name);
+}
 
 void FakeApp::setBookmarks(const std::vector<std::string>& lines) {
   app.state.FavList = ToLines(lines);

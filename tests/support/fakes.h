@@ -19,13 +19,19 @@ class FakeScreen : public Screen {
 
   bool visible(Component c) const override { return visible_[Index(c)]; }
   void setVisible(Component c, bool on) override;
-  void bringToFront(Component c) override { calls.push_back(std::string("front ") + ComponentName(c)); }
+  void bringToFront(Component c) override {
+    calls.push_back(std::string("front ") + ComponentName(c));
+  }
   std::string text(Component c) const override { return text_[Index(c)]; }
   void setText(Component c, const std::string& t) override { text_[Index(c)] = t; }
   bool hasFocus(Component c) const override { return focus == c; }
   void setFocus(Component c) override { focus = c; }
-  void selectAll(Component c) override { calls.push_back(std::string("selectAll ") + ComponentName(c)); }
-  void setCaretToEnd(Component c) override { calls.push_back(std::string("caretEnd ") + ComponentName(c)); }
+  void selectAll(Component c) override {
+    calls.push_back(std::string("selectAll ") + ComponentName(c));
+  }
+  void setCaretToEnd(Component c) override {
+    calls.push_back(std::string("caretEnd ") + ComponentName(c));
+  }
   void setCaretToStart(Component c) override {
     calls.push_back(std::string("caretStart ") + ComponentName(c));
   }

@@ -77,22 +77,26 @@ bool RunningProgram::start() {
   // The pointer rests outside the window, so no button starts out hovered.
   Sh("xdotool mousemove 0 0");
   pid_ = Spawn(folder_.path() + "zelkova", environment_);
-  const std::string search =
-      "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " --name '^Zelkova$' 2>/dev/null";
-  const bool ok = WaitFor([&] {
-    const std::string out = Sh(search);
-    if (out.empty()) return false;
-    window_ = out.substr(0, out.find('\n'));
-    // The search ignores letter case; the caption "Zelkova" is set by the
-    // start-up sequence, after the window has its size.
-    return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
-  }, 10000);
+  const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+                             " --name '^Zelkova$' 2>/dev/null";
+  const bool ok = WaitFor(
+      [&] {
+        const std::string out = Sh(search);
+        if (out.empty()) return false;
+        window_ = out.substr(0, out.find('\n'));
+        // The search ignores letter case; the caption "Zelkova" is set by the
+        // start-up sequence, after the window has its size.
+        return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
+      },
+      10000);
   // Let the first layout and paint settle.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return ok;
 }
 
-pid_t RunningProgram::startAnother() const { return Spawn(folder_.path() + "zelkova", environment_); }
+pid_t RunningProgram::startAnother() const {
+  return Spawn(folder_.path() + "zelkova", environment_);
+}
 
 bool RunningProgram::running() {
   if (pid_ <= 0) return false;
@@ -129,7 +133,8 @@ void RunningProgram::key(const std::string& keys) const {
 }
 
 void RunningProgram::type(const std::string& text) const {
-  Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool type --delay 60 '" + text + "'");
+  Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool type --delay 60 '" + text +
+     "'");
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
 }
 

@@ -40,6 +40,8 @@ SessionBus::~SessionBus() {
   }
 }
 
-std::string SessionBus::monitored() const { return ReadFile(folder_.path() + "monitor.log"); }
+std::string SessionBus::monitored() const {
+  return ReadFile(folder_.path() + "monitor.log");
+}
 
 }  // namespace zk::test

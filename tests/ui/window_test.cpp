@@ -1,7 +1,6 @@
 // The real program on the test's X display: start-up, placement, look,
 // dragging, one instance per folder.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>

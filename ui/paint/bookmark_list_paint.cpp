@@ -32,8 +32,10 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   if (s.ListTop + more > n - 1) more = n - 1 - s.ListTop;
   if (more < 0) more = 0;
 
-  const bool anySelected = s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
-  const Line* selectedLine = anySelected ? &s.FavList[static_cast<std::size_t>(s.SelIndex)] : nullptr;
+  const bool anySelected =
+      s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
+  const Line* selectedLine =
+      anySelected ? &s.FavList[static_cast<std::size_t>(s.SelIndex)] : nullptr;
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int r = 0; r <= more; ++r) {
     const int i = s.ListTop + r;
@@ -55,7 +57,8 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     canvas.text(m.XDateM, y, f.datem, font, ColumnColor(s, "datem"));
 
     const int ly = yb - set.LineHeight;
-    if (set.ColorLineRow != set.ColorMain) canvas.line(0, ly, W - m.ScrollW, ly, set.ColorLineRow, 1);
+    if (set.ColorLineRow != set.ColorMain)
+      canvas.line(0, ly, W - m.ScrollW, ly, set.ColorLineRow, 1);
     if (selected) canvas.line(0, ly, W - m.ScrollW, ly, set.ColorLine, 1);
   }
 

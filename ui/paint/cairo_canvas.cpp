@@ -8,7 +8,9 @@ namespace zk {
 CairoCanvas::CairoCanvas(cairo_t* cr, int width, int height)
     : cr_(cr), width_(width), height_(height), layout_(pango_cairo_create_layout(cr)) {}
 
-CairoCanvas::~CairoCanvas() { g_object_unref(layout_); }
+CairoCanvas::~CairoCanvas() {
+  g_object_unref(layout_);
+}
 
 void CairoCanvas::setColor(Color c) {
   cairo_set_source_rgb(cr_, Red(c) / 255.0, Green(c) / 255.0, Blue(c) / 255.0);

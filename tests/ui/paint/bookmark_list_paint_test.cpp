@@ -63,7 +63,8 @@ class ListPaintTest : public ::testing::Test {
     return *canvas;
   }
   Color pixel(int x, int y) {
-    const auto* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    const auto* row =
+        cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
     const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
     return MakeColor((p >> 16) & 255, (p >> 8) & 255, p & 255);
   }
