@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build run test test-asan bench clean
+.PHONY: deps build run test test-asan bench format-check clean
 
 deps:
 	@scripts/install-deps
@@ -32,6 +32,10 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target zelkova_bench
 	build-bench/zelkova_bench
+
+# Every source in the format of the repository's .clang-format.
+format-check: deps
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench
