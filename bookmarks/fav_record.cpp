@@ -57,13 +57,22 @@ int ViewIndex(const App& app, std::string_view line) {
 
 int FindFavByPath(const App& app, std::string_view path) {
   const std::string want = UpperCase(path);
-  const auto& favs = app.state.FavList;
-  for (std::size_t i = favs.size(); i-- > 0;) {
-    const std::string_view line = favs[i];
-    const std::string_view p = line.substr(0, line.find('^'));
-    // Upper-casing never shortens ASCII, so a path of another byte length
-    // can only match when one of them holds other letters.
-    if (UpperCase(p) == want) return static_cast<int>(i);
+  const auto& s = app.state;
+  // The clipboard watcher asks this every 800 ms: the kept upper-cased copy
+  // answers without upper-casing every path again. Upper-casing neither makes
+  // nor removes a "^", so the path of an upper-cased line is the upper-cased
+  // path.
+  const bool indexed = s.FavUpper.size() == s.FavList.size();
+  std::string fresh;
+  for (std::size_t i = s.FavList.size(); i-- > 0;) {
+    std::string_view upper;
+    if (indexed) {
+      upper = s.FavUpper.upper(i);
+    } else {
+      fresh = UpperCase(s.FavList[i].view());
+      upper = fresh;
+    }
+    if (upper.substr(0, upper.find('^')) == want) return static_cast<int>(i);
   }
   return -1;
 }

@@ -179,9 +179,14 @@ class Lookup : public ::testing::Test {
 };
 
 TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
-  EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example/"), 3);
-  EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
-  EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
+  // Through the kept upper-cased copy, and without it.
+  for (bool indexed : {true, false}) {
+    if (!indexed) f.app.state.FavUpper.rebuild({});
+    EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example/"), 3);
+    EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
+    EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
+    EXPECT_EQ(FindFavByPath(f.app, "x"), 2);
+  }
   EXPECT_EQ(FavIndex(f.app, "x^y^^^"), 2);
   EXPECT_EQ(ViewIndex(f.app, "X^y^^^"), -1);
   EXPECT_EQ(GetFav(f.app, 4).path, "");
