@@ -91,6 +91,12 @@ struct WindowSizeCase {
   Rect window;
 };
 
+// Names the case in test output, for example "1920x1050+0+0 at 0.8".
+void PrintTo(const WindowSizeCase& c, std::ostream* os) {
+  *os << c.work.width << "x" << c.work.height << "+" << c.work.left << "+" << c.work.top << " at "
+      << c.fraction;
+}
+
 class ApplyWindowSizeTest : public ::testing::TestWithParam<WindowSizeCase> {};
 
 TEST_P(ApplyWindowSizeTest, SizesAndCentresInTheWorkArea) {
@@ -112,7 +118,13 @@ INSTANTIATE_TEST_SUITE_P(
                       WindowSizeCase{{0, 0, 1920, 1050}, 1.0f, {0, 0, 1920, 1050}},
                       // A desktop panel above the work area pushes the window down.
                       WindowSizeCase{{0, 32, 1280, 768}, 1.0f, {0, 32, 1280, 768}},
-                      WindowSizeCase{{0, 32, 1280, 768}, 0.6f, {256, 32 + 153, 768, 461}}));
+                      WindowSizeCase{{0, 32, 1280, 768}, 0.6f, {256, 32 + 153, 768, 461}}),
+    [](const ::testing::TestParamInfo<WindowSizeCase>& info) {
+      const WindowSizeCase& c = info.param;
+      return std::to_string(c.work.width) + "x" + std::to_string(c.work.height) + "_top" +
+             std::to_string(c.work.top) + "_at" +
+             std::to_string(static_cast<int>(c.fraction * 100));
+    });
 
 // The layers CloseTopLayer knows, uppermost first.
 const Component kLayers[] = {Component::PanelInfo,        Component::PanelSettings,
