@@ -13,6 +13,10 @@ struct UrlCase {
   const char* url;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* os) {
+  *os << '"' << c.text << "\" into " << c.templ;
+}
+
 class WebSearchUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(WebSearchUrlTest, InsertsTheEncodedTextAtTheFirstPlaceholder) {

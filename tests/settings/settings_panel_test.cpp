@@ -34,6 +34,10 @@ struct ToggleCase {
   std::string after;
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* os) {
+  *os << c.line << " clicked " << c.clicks << " times";
+}
+
 class SettingsPanelToggle : public SettingsPanel,
                             public ::testing::WithParamInterface<ToggleCase> {};
 
@@ -69,6 +73,10 @@ struct WindowSizeCase {
   std::optional<std::string> answer;
   std::string stored;
 };
+
+void PrintTo(const WindowSizeCase& c, std::ostream* os) {
+  *os << "answer " << (c.answer ? "\"" + *c.answer + "\"" : std::string("Cancel"));
+}
 
 class SettingsPanelWindowSize : public SettingsPanel,
                                 public ::testing::WithParamInterface<WindowSizeCase> {};
