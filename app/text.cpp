@@ -118,18 +118,21 @@ std::string KeyOf(std::string_view line) {
   return std::string(eq == std::string_view::npos ? line.substr(0, 0) : line.substr(0, eq));
 }
 
-bool SameKey(std::string_view a, std::string_view b) {
-  return UpperCase(a) == UpperCase(b);
+std::optional<std::size_t> FindKeyLine(const std::vector<std::string>& lines,
+                                       std::string_view key) {
+  const std::string want = UpperCase(key);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto eq = lines[i].find('=');
+    if (eq == std::string::npos) continue;
+    if (UpperCase(std::string_view(lines[i]).substr(0, eq)) == want) return i;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view key) {
-  const std::string want = UpperCase(key);
-  for (const auto& line : lines) {
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (UpperCase(std::string_view(line).substr(0, eq)) == want) return line.substr(eq + 1);
-  }
-  return std::nullopt;
+  const auto i = FindKeyLine(lines, key);
+  if (!i) return std::nullopt;
+  return lines[*i].substr(lines[*i].find('=') + 1);
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view s) {

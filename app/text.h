@@ -54,7 +54,8 @@ std::string JoinLines(const std::vector<std::string>& lines);
 // wins. No line with the key gives nothing.
 std::string KeyOf(std::string_view line);
 std::optional<std::string> FindValue(const std::vector<std::string>& lines, std::string_view key);
-bool SameKey(std::string_view a, std::string_view b);
+// The index of the first line with the key; a line without "=" has none.
+std::optional<std::size_t> FindKeyLine(const std::vector<std::string>& lines, std::string_view key);
 
 // A 32-bit signed decimal whole number, or nothing.
 std::optional<std::int32_t> ParseInt32(std::string_view s);

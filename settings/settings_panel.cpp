@@ -33,14 +33,10 @@ void ShowSettingsPanel(App& app) {
 
 void SetSettingsKey(std::vector<std::string>& lines, const std::string& key,
                     const std::string& value) {
-  for (auto& line : lines) {
-    // A line without "=" has no key, so it never stands for one.
-    if (line.find('=') != std::string::npos && SameKey(KeyOf(line), key)) {
-      line = key + "=" + value;
-      return;
-    }
-  }
-  lines.push_back(key + "=" + value);
+  if (const auto i = FindKeyLine(lines, key))
+    lines[*i] = key + "=" + value;
+  else
+    lines.push_back(key + "=" + value);
 }
 
 void MemoSettingsMouseUp(App& app) {
