@@ -108,4 +108,13 @@ bool DeleteFav(App& app) {
   return true;
 }
 
+void OpenFavEditPanel(App& app) {
+  auto& sc = app.screen;
+  sc.setVisible(Component::PanelInfo, true);
+  const bool note = ContainsIgnoringCase(GetFav(app, app.state.SelIndex).tag, ".text");
+  const Component field = note ? Component::MemoPath : Component::MemoTag;
+  if (!sc.hasFocus(field)) sc.setFocus(field);
+  if (!sc.text(field).empty()) sc.setCaretToEnd(field);
+}
+
 }  // namespace zk

@@ -22,4 +22,8 @@ bool AddFav(App& app, const std::string& path, const std::string& tag);
 // 5 bookmarks or a bad SelIndex. Hides the edit panel.
 bool DeleteFav(App& app);
 
+// Shows the edit panel on the selected bookmark, with the caret at the end of
+// the field to edit: the path of a text note, the tag of anything else.
+void OpenFavEditPanel(App& app);
+
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/text.h"
+#include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
 
@@ -13,15 +14,6 @@ void FocusWithCaretAtEnd(App& app, Component box) {
   auto& sc = app.screen;
   if (!sc.hasFocus(box)) sc.setFocus(box);
   if (!sc.text(box).empty()) sc.setCaretToEnd(box);
-}
-
-// Opens the edit panel on the selected bookmark: a text note is edited in
-// its path box, anything else in its tag box.
-void EditSelected(App& app) {
-  const FavRecord r = GetFav(app, app.state.SelIndex);
-  app.screen.setVisible(Component::PanelInfo, true);
-  const bool note = UpperCase(r.tag).find(".TEXT") != std::string::npos;
-  FocusWithCaretAtEnd(app, note ? Component::MemoPath : Component::MemoTag);
 }
 
 }  // namespace
@@ -46,7 +38,7 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
       OpenPath(app, GetFav(app, s.SelIndex).path);
       break;
     case MouseButton::Right:
-      EditSelected(app);
+      OpenFavEditPanel(app);
       break;
     default:
       break;

@@ -99,15 +99,6 @@ void AddTextNote(App& app) {
   if (text && !text->empty()) AddFav(app, *text, ".text");
 }
 
-void EditFav(App& app) {
-  auto& sc = app.screen;
-  sc.setVisible(C::PanelInfo, true);
-  const bool note = ContainsIgnoringCase(GetFav(app, app.state.SelIndex).tag, ".text");
-  const C field = note ? C::MemoPath : C::MemoTag;
-  sc.setFocus(field);
-  if (!sc.text(field).empty()) sc.setCaretToEnd(field);
-}
-
 void DeleteEditedFav(App& app) {
   const auto& sc = app.screen;
   if ((sc.hasFocus(C::MemoTag) || sc.hasFocus(C::MemoPath)) && sc.visible(C::PanelInfo))
@@ -275,7 +266,7 @@ constexpr std::array kRows{
     KeyRow{Key::X, true, OpenAndRemoveFav},
     KeyRow{Key::Z, true, AltZ},
     KeyRow{Key::T, true, AddTextNote},
-    KeyRow{Key::E, true, EditFav},
+    KeyRow{Key::E, true, OpenFavEditPanel},
     KeyRow{Key::Q, true, DeleteEditedFav},
     KeyRow{Key::I, true, nullptr},
     KeyRow{Key::J, true, AltJ},
