@@ -7,7 +7,8 @@
 namespace zk {
 
 struct App {
-  App(Screen& s, Dialogs& d, Desktop& dt, Notifier& n, Clipboard& c, Clock& k, Random& r, Timers& t)
+  App(Screen& s, Dialogs& d, Desktop& dt, Notifier& n, Clipboard& c, Clock& k, Random& r, Timers& t,
+      Worker& w)
       : screen(s),
         dialogs(d),
         desktop(dt),
@@ -15,7 +16,8 @@ struct App {
         clipboard(c),
         clock(k),
         random(r),
-        timers(t) {}
+        timers(t),
+        worker(w) {}
 
   ProgramState state;
   Screen& screen;
@@ -26,6 +28,7 @@ struct App {
   Clock& clock;
   Random& random;
   Timers& timers;
+  Worker& worker;
 };
 
 }  // namespace zk

@@ -148,4 +148,18 @@ class Timers {
   virtual void stop(Timer t) = 0;
 };
 
+// Long work off the user-interface thread: a digest, a recursive delete or
+// total, a picture decoded ahead or written at maximum compression. The work
+// is a plain function on plain data; it must not touch the program state.
+// done then runs on the user-interface thread. The shell runs work on a
+// thread of its own; tests may run both at once, in order.
+class Worker {
+ public:
+  virtual ~Worker() = default;
+  virtual void run(std::function<void()> work, std::function<void()> done) = 0;
+  // Runs fn on the user-interface thread soon; callable from any thread (a
+  // progress report from inside work).
+  virtual void post(std::function<void()> fn) = 0;
+};
+
 }  // namespace zk

@@ -233,7 +233,8 @@ int MemoryChild(const std::string& folder, int fd) {
   test::FakeClock clock;
   test::FakeRandom random;
   test::FakeTimers timers;
-  App app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers);
+  test::FakeWorker worker;
+  App app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers, worker);
   app.state.ProgramFolder = folder;
   const long before = RssKb();
   LoadLinks(app);

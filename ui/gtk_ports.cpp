@@ -4,6 +4,8 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <memory>
+#include <thread>
 
 namespace zk {
 
@@ -211,6 +213,35 @@ void GlibTimers::start(Timer t, int intervalMs) {
 
 void GlibTimers::stop(Timer t) {
   connections_[Slot(t)].disconnect();
+}
+
+namespace {
+
+gboolean RunPosted(gpointer data) {
+  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(data));
+  try {
+    (*fn)();
+  } catch (const std::exception& e) {
+    g_warning("zelkova: %s", e.what());
+  }
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void ThreadWorker::post(std::function<void()> fn) {
+  g_idle_add(RunPosted, new std::function<void()>(std::move(fn)));
+}
+
+void ThreadWorker::run(std::function<void()> work, std::function<void()> done) {
+  std::thread([this, work = std::move(work), done = std::move(done)]() mutable {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      g_warning("zelkova: %s", e.what());
+    }
+    post(std::move(done));
+  }).detach();
 }
 
 }  // namespace zk

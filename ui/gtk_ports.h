@@ -80,4 +80,12 @@ class GlibTimers : public Timers {
   std::array<sigc::connection, 3> connections_;
 };
 
+// Each piece of work on a thread of its own; results come back through the
+// default main context, which g_idle_add reaches safely from any thread.
+class ThreadWorker : public Worker {
+ public:
+  void run(std::function<void()> work, std::function<void()> done) override;
+  void post(std::function<void()> fn) override;
+};
+
 }  // namespace zk

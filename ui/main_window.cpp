@@ -111,7 +111,7 @@ KeyPress ToKeyPress(const GdkEventKey* e) {
 
 TForm1::TForm1(const std::string& programFolder)
     : dialogs_(*this),
-      app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_) {
+      app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_, worker_) {
   app_.state.ProgramFolder = programFolder;
   set_decorated(false);
   set_position(Gtk::WIN_POS_CENTER);

@@ -78,6 +78,7 @@ class TForm1 : public Gtk::Window, public Screen {
   SystemClock clock_;
   StdRandom random_;
   GlibTimers timers_;
+  ThreadWorker worker_;
   App app_;
 
   Panel root_;  // the client area that holds the window's own panels

@@ -149,7 +149,8 @@ struct BrokenNotifier : test::FakeNotifier {
 TEST(ClipboardWatcherFailure, AFailedTickLeavesTheWatcherRunning) {
   test::FakeApp f;
   BrokenNotifier notifier;
-  App app(f.screen, f.dialogs, f.desktop, notifier, f.clipboard, f.clock, f.random, f.timers);
+  App app(f.screen, f.dialogs, f.desktop, notifier, f.clipboard, f.clock, f.random, f.timers,
+          f.worker);
   app.state.ProgramFolder = f.folder;
   f.clipboard.content = {"https://first.example/", false};
   EXPECT_NO_THROW(TimerClipTimer(app));
@@ -171,7 +172,8 @@ struct NestedTickDialogs : test::FakeDialogs {
 TEST(ClipboardWatcherFailure, NoReadStartsWhileTheAnswerIsBeingHandled) {
   test::FakeApp f;
   NestedTickDialogs dialogs;
-  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers);
+  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers,
+          f.worker);
   dialogs.app = &app;
   app.state.ProgramFolder = f.folder;
   app.state.LinksUnreadable = true;  // the save tells the user in a message box

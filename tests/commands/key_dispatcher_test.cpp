@@ -401,7 +401,8 @@ struct BrokenDialogs : test::FakeDialogs {
 TEST(FormKeyDown, AFailingCommandEndsSilently) {
   test::FakeApp f;
   BrokenDialogs dialogs;
-  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers);
+  App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers,
+          f.worker);
   app.state.ProgramFolder = f.folder;
   app.state.FavList = ToLines(test::kDeskBookmarks);
   EXPECT_NO_THROW(FormKeyDown(app, {Key::T, true}));

@@ -136,9 +136,35 @@ std::string MakeTempFolder() {
 }
 }  // namespace
 
+void FakeWorker::run(std::function<void()> work, std::function<void()> done) {
+  if (holdWork) {
+    pending.emplace_back(std::move(work), std::move(done));
+    return;
+  }
+  work();
+  runPosted();
+  done();
+}
+
+void FakeWorker::runPending() {
+  auto jobs = std::move(pending);
+  pending.clear();
+  for (auto& [work, done] : jobs) {
+    work();
+    runPosted();
+    done();
+  }
+}
+
+void FakeWorker::runPosted() {
+  auto calls = std::move(posted);
+  posted.clear();
+  for (auto& fn : calls) fn();
+}
+
 FakeApp::FakeApp()
     : folder(MakeTempFolder()),
-      app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers) {
+      app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers, worker) {
   app.state.ProgramFolder = folder;
 }
 

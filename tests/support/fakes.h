@@ -180,6 +180,20 @@ class FakeTimers : public Timers {
   std::vector<std::string> calls;
 };
 
+// Runs work at once, or holds it until runPending() when holdWork is set;
+// posted calls wait for runPosted().
+class FakeWorker : public Worker {
+ public:
+  void run(std::function<void()> work, std::function<void()> done) override;
+  void post(std::function<void()> fn) override { posted.push_back(std::move(fn)); }
+  void runPending();
+  void runPosted();
+
+  bool holdWork = false;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> pending;
+  std::vector<std::function<void()>> posted;
+};
+
 // A program over fakes, with its program folder in a fresh temporary folder.
 struct FakeApp {
   FakeApp();
@@ -204,6 +218,7 @@ struct FakeApp {
   FakeClock clock;
   FakeRandom random;
   FakeTimers timers;
+  FakeWorker worker;
   App app;
 };
 
