@@ -10,7 +10,7 @@
 #include "app/chrome.h"
 #include "app/layout.h"
 #include "app/line.h"
-#include "bookmarks/search_index.h"
+#include "bookmarks/bookmarks.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -25,13 +25,11 @@ struct ProgramState {
   // the current search matches; SelIndex indexes FavList, ListTop ViewList.
   // The lines are shared (app/line.h): ViewList holds handles to the texts of
   // FavList, and an edit puts a new line into FavList only.
-  std::vector<Line> FavList;
+  Bookmarks FavList;
   std::vector<Line> ViewList;
   int SelIndex = 0;
   int ListTop = 0;
   std::string SortKey;
-  // The upper-cased FavList the search looks into; follows every change.
-  SearchIndex FavUpper;
   // links.txt exists but could not be read: it is never written over.
   bool LinksUnreadable = false;
 

@@ -53,7 +53,6 @@ std::vector<std::string> MakeLines(int n) {
 
 void Use(FakeApp& f, const std::vector<std::string>& lines) {
   f.setBookmarks(lines);
-  f.app.state.FavUpper.rebuild(f.app.state.FavList);
   f.app.state.Lang.ItemsFound = "items-found";
 }
 
@@ -117,8 +116,7 @@ void BM_RefreshFavs(benchmark::State& state) {
   f.app.state.SortKey = kKeys[state.range(0)];
   for (auto _ : state) {
     state.PauseTiming();
-    f.app.state.FavList = lines;
-    f.app.state.FavUpper.rebuild(lines);
+    f.app.state.FavList.assign(lines);
     state.ResumeTiming();
     RefreshFavs(f.app);
   }
@@ -192,7 +190,7 @@ BENCHMARK(BM_SelectRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond
 void BM_PaintList(benchmark::State& state) {
   FakeApp f;
   Use(f, MakeLines(static_cast<int>(state.range(0))));
-  f.app.state.ViewList = f.app.state.FavList;
+  f.app.state.ViewList = f.app.state.FavList.lines();
   f.app.state.Settings.FontName = "DejaVu Sans";
   f.app.state.SelIndex = static_cast<int>(state.range(0) / 2);
   const int W = 1000;

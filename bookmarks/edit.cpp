@@ -8,7 +8,6 @@
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
-#include "bookmarks/search_index.h"
 
 namespace zk {
 
@@ -31,11 +30,10 @@ bool InRange(const App& app, int index) {
 bool ReplaceAndSave(App& app, int index, std::string_view line) {
   auto& s = app.state;
   const auto i = static_cast<std::size_t>(index);
-  Line old = std::exchange(s.FavList[i], Line(line));
-  s.FavUpper.set(i, s.FavList[i]);
+  Line old = s.FavList[i];
+  s.FavList.set(i, Line(line));
   if (SaveLinks(app)) return true;
-  s.FavList[i] = std::move(old);
-  s.FavUpper.set(i, s.FavList[i]);
+  s.FavList.set(i, std::move(old));
   return false;
 }
 
@@ -81,11 +79,9 @@ bool AddFav(App& app, const std::string& path, const std::string& tag) {
   if (!Storable(app, path) || !Storable(app, tag)) return false;
   auto& s = app.state;
   const std::string now = NowStamp(app);
-  s.FavList.push_back(JoinFav({path, tag, "0", now, now}));
-  s.FavUpper.append(s.FavList.back());
+  s.FavList.append(JoinFav({path, tag, "0", now, now}));
   if (SaveLinks(app)) return true;
-  s.FavList.pop_back();
-  s.FavUpper.erase(s.FavList.size());
+  s.FavList.erase(s.FavList.size() - 1);
   return false;
 }
 
@@ -96,12 +92,10 @@ bool DeleteFav(App& app) {
     return false;
   }
   const auto i = static_cast<std::size_t>(s.SelIndex);
-  Line old = std::move(s.FavList[i]);
-  s.FavList.erase(s.FavList.begin() + static_cast<std::ptrdiff_t>(i));
-  s.FavUpper.erase(i);
+  Line old = s.FavList[i];
+  s.FavList.erase(i);
   if (!SaveLinks(app)) {
-    s.FavList.insert(s.FavList.begin() + static_cast<std::ptrdiff_t>(i), std::move(old));
-    s.FavUpper.insert(i, s.FavList[i]);
+    s.FavList.insert(i, std::move(old));
     return false;
   }
   app.screen.setVisible(Component::PanelInfo, false);

@@ -43,13 +43,13 @@ int LastIndexOf(const std::vector<Line>& list, std::string_view line) {
 }  // namespace
 
 FavRecord GetFav(const App& app, int i) {
-  return RecordAt(app.state.FavList, i);
+  return RecordAt(app.state.FavList.lines(), i);
 }
 FavRecord GetViewFav(const App& app, int i) {
   return RecordAt(app.state.ViewList, i);
 }
 int FavIndex(const App& app, std::string_view line) {
-  return LastIndexOf(app.state.FavList, line);
+  return LastIndexOf(app.state.FavList.lines(), line);
 }
 int ViewIndex(const App& app, std::string_view line) {
   return LastIndexOf(app.state.ViewList, line);
@@ -62,16 +62,8 @@ int FindFavByPath(const App& app, std::string_view path) {
   // answers without upper-casing every path again. Upper-casing neither makes
   // nor removes a "^", so the path of an upper-cased line is the upper-cased
   // path.
-  const bool indexed = s.FavUpper.size() == s.FavList.size();
-  std::string fresh;
   for (std::size_t i = s.FavList.size(); i-- > 0;) {
-    std::string_view upper;
-    if (indexed) {
-      upper = s.FavUpper.upper(i);
-    } else {
-      fresh = UpperCase(s.FavList[i].view());
-      upper = fresh;
-    }
+    const std::string_view upper = s.FavList.upper(i);
     if (upper.substr(0, upper.find('^')) == want) return static_cast<int>(i);
   }
   return -1;

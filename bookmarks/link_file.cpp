@@ -42,8 +42,7 @@ void LoadLinks(App& app) {
   // Straight into shared lines: no second copy of every line on the way.
   std::vector<Line> lines;
   ForEachLine(*content, [&](std::string_view line) { lines.emplace_back(line); });
-  app.state.FavList = std::move(lines);
-  app.state.FavUpper.rebuild(app.state.FavList);
+  app.state.FavList.assign(std::move(lines));
   RefreshFavs(app);
 }
 
@@ -57,7 +56,7 @@ bool SaveLinks(App& app) {
       return false;
     }
     std::string error;
-    if (!WriteFileAtomic(path, LinksFileContent(s.FavList), &error)) {
+    if (!WriteFileAtomic(path, LinksFileContent(s.FavList.lines()), &error)) {
       app.dialogs.messageBox("Could not write " + path + ": " + error);
       return false;
     }

@@ -32,7 +32,7 @@ void ShowAll(App& app) {
   if (sc.visible(Component::MemoSearch) && !sc.hasFocus(Component::MemoSearch))
     sc.setFocus(Component::MemoSearch);
   sc.setText(Component::MemoSearch, "");
-  app.state.ViewList = app.state.FavList;
+  app.state.ViewList = app.state.FavList.lines();
   SelectFav(app, 0);
   WriteSummary(app);
 }
@@ -70,25 +70,6 @@ bool RunSuffix(App& app, const std::string& text) {
   }
 }
 
-// The lines of FavList whose upper-cased form contains the upper-cased text.
-// Reads the kept upper-cased copy; when the text only grew since the last
-// search and no bookmark changed, only the last matches can match.
-std::vector<std::uint32_t> Matches(ProgramState& s, const std::string& text) {
-  auto& index = s.FavUpper;
-  if (index.size() != s.FavList.size()) index.rebuild(s.FavList);
-  std::string needle = UpperCase(text);
-  std::vector<std::uint32_t> hits;
-  if (index.lastGeneration == index.generation() && !index.lastNeedle.empty() &&
-      needle.find(index.lastNeedle) != std::string::npos)
-    hits = index.findAmong(needle, index.lastMatches);
-  else
-    hits = index.find(needle);
-  index.lastNeedle = std::move(needle);
-  index.lastMatches = hits;
-  index.lastGeneration = index.generation();
-  return hits;
-}
-
 }  // namespace
 
 void SearchFavs(App& app, const std::string& text) {
@@ -101,7 +82,7 @@ void SearchFavs(App& app, const std::string& text) {
   if (text.size() < 2 || s.FavList.size() <= 5) return;
   if (RunSuffix(app, text)) return;
 
-  const auto hits = Matches(s, text);
+  const auto hits = s.FavList.find(UpperCase(text));
   std::vector<Line> view;
   view.reserve(hits.size());
   for (std::uint32_t k : hits) view.push_back(s.FavList[k]);

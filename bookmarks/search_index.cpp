@@ -57,7 +57,6 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
     blob_ += '\n';
     starts_.push_back(blob_.size());
   }
-  ++generation_;
 }
 
 void SearchIndex::shiftFrom(std::size_t i, std::int64_t delta) {
@@ -72,14 +71,12 @@ void SearchIndex::set(std::size_t i, std::string_view line) {
   blob_.replace(from, oldLen, up);
   if (up.size() != oldLen)
     shiftFrom(i + 1, static_cast<std::int64_t>(up.size()) - static_cast<std::int64_t>(oldLen));
-  ++generation_;
 }
 
 void SearchIndex::append(std::string_view line) {
   AppendUpper(blob_, line);
   blob_ += '\n';
   starts_.push_back(blob_.size());
-  ++generation_;
 }
 
 void SearchIndex::insert(std::size_t i, std::string_view line) {
@@ -90,7 +87,6 @@ void SearchIndex::insert(std::size_t i, std::string_view line) {
   blob_.insert(from, up);
   starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), from);
   shiftFrom(i + 1, static_cast<std::int64_t>(up.size()));
-  ++generation_;
 }
 
 void SearchIndex::erase(std::size_t i) {
@@ -99,7 +95,6 @@ void SearchIndex::erase(std::size_t i) {
   blob_.erase(from, len);
   starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
   shiftFrom(i, -static_cast<std::int64_t>(len));
-  ++generation_;
 }
 
 void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
@@ -116,7 +111,6 @@ void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   }
   blob_.swap(blob);
   starts_.swap(starts);
-  ++generation_;
 }
 
 std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {

@@ -1,9 +1,7 @@
-// The upper-cased copy of FavList that the search looks into, so that a key
-// press never upper-cases a line. It holds one upper-cased line per FavList
-// line, in FavList order, and must be told of every change to FavList: the
-// bookmark operations, LoadLinks and the sort do so; whoever replaces FavList
-// otherwise calls rebuild(). The search rebuilds it when the line counts
-// differ.
+// The upper-cased copy of the bookmark lines that the search looks into, so
+// that a key press never upper-cases a line. It holds one upper-cased line per
+// bookmark line, in list order; Bookmarks (bookmarks/bookmarks.h) owns it and
+// tells it of every change.
 //
 // The lines sit in one buffer, each followed by "\n", so that a search is one
 // memmem pass over contiguous memory. Upper-casing may change a line's length
@@ -40,9 +38,6 @@ class SearchIndex {
   std::string_view upper(std::size_t i) const {
     return std::string_view(blob_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
   }
-  // Changes with every edit, so that a remembered result can be trusted.
-  std::uint64_t generation() const { return generation_; }
-
   // The positions, ascending, of the lines that contain needle (upper-cased
   // by the caller, not empty).
   std::vector<std::uint32_t> find(std::string_view needle) const;
@@ -50,18 +45,11 @@ class SearchIndex {
   std::vector<std::uint32_t> findAmong(std::string_view needle,
                                        const std::vector<std::uint32_t>& candidates) const;
 
-  // The last search, for narrowing: when the next needle contains this one,
-  // only these lines can match.
-  std::string lastNeedle;
-  std::vector<std::uint32_t> lastMatches;
-  std::uint64_t lastGeneration = ~std::uint64_t{0};
-
  private:
   void shiftFrom(std::size_t i, std::int64_t delta);
 
   std::string blob_;
   std::vector<std::uint64_t> starts_{0};  // size() + 1 entries; the last is blob_.size()
-  std::uint64_t generation_ = 0;
 };
 
 }  // namespace zk

@@ -104,18 +104,6 @@ std::vector<std::uint32_t> OrderByDate(App& app, int field) {
   });
 }
 
-// Puts FavList, and the search's upper-cased copy with it, into the order.
-void Reorder(ProgramState& s, const std::vector<std::uint32_t>& order) {
-  std::vector<Line> sorted;
-  sorted.reserve(order.size());
-  for (std::uint32_t k : order) sorted.push_back(std::move(s.FavList[k]));
-  s.FavList = std::move(sorted);
-  if (s.FavUpper.size() == order.size())
-    s.FavUpper.reorder(order);
-  else
-    s.FavUpper.rebuild(s.FavList);
-}
-
 struct Order {
   const char* key;
   Btn button;
@@ -152,14 +140,14 @@ void RefreshFavs(App& app) {
     s.SelIndex = std::clamp(s.SelIndex, 0, std::max(last, 0));
     const bool had = !s.FavList.empty();
     const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
-    Reorder(s, OrderByText(s.FavList, s.SortKey == "tag"));
+    s.FavList.reorder(OrderByText(s.FavList.lines(), s.SortKey == "tag"));
     SearchFavs(app, t);
     if (had) SelectFav(app, ViewIndex(app, selected));
   } else {
     if (s.SortKey == "count")
-      Reorder(s, OrderByCount(s.FavList));
+      s.FavList.reorder(OrderByCount(s.FavList.lines()));
     else
-      Reorder(s, OrderByDate(app, s.SortKey == "datea" ? kDateA : kDateM));
+      s.FavList.reorder(OrderByDate(app, s.SortKey == "datea" ? kDateA : kDateM));
     SearchFavs(app, t);
     SelectFav(app, 0);
   }

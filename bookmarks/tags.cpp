@@ -69,7 +69,7 @@ std::vector<std::string> PopularTags(const std::vector<Line>& favList) {
 
 void ShowPopularTags(App& app) {
   std::string text;
-  for (const auto& line : PopularTags(app.state.FavList)) {
+  for (const auto& line : PopularTags(app.state.FavList.lines())) {
     if (!text.empty()) text += '\n';
     text += line;
   }

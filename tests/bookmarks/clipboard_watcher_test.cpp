@@ -17,7 +17,6 @@ class ClipboardWatcher : public ::testing::Test {
  protected:
   ClipboardWatcher() {
     f.setBookmarks({kStored});
-    f.app.state.FavUpper.rebuild(f.app.state.FavList);
     f.app.state.Lang.ClipboardText = "Clipboard:";
     f.app.state.Lang.Empty = "(empty)";
     f.app.state.Lang.Exists = "Exists! ";

@@ -22,7 +22,6 @@ class EditTest : public ::testing::Test {
     f.setBookmarks({"a^t^4^20.01.01 00:00:00^20.01.01 00:00:00", "b^u^abc^21.01.01 00:00:00^",
                     "c^v^0^22.01.01 00:00:00^", "d^w^0^23.01.01 00:00:00^",
                     "e^x^0^24.01.01 00:00:00^"});
-    f.app.state.FavUpper.rebuild(f.app.state.FavList);
     f.app.state.SortKey = "path";  // keeps the order, so indexes stay put
   }
   FakeApp f;
@@ -99,7 +98,7 @@ TEST_F(EditTest, AFailedSaveIsUndoneInMemory) {
   EXPECT_FALSE(DeleteFav(f.app));
   EXPECT_EQ(f.app.state.FavList, before);
   for (std::size_t i = 0; i < before.size(); ++i)
-    EXPECT_EQ(f.app.state.FavUpper.upper(i), UpperCase(before[i]));
+    EXPECT_EQ(f.app.state.FavList.upper(i), UpperCase(before[i]));
 }
 
 TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {
@@ -115,7 +114,7 @@ TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {
   EXPECT_EQ(f.app.state.FavList.size(), 4u);
   EXPECT_EQ(FindFavByPath(f.app, "c"), -1);
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
-  EXPECT_EQ(SplitLines(f.read("links.txt")), ToStrings(f.app.state.FavList));
+  EXPECT_EQ(SplitLines(f.read("links.txt")), ToStrings(f.app.state.FavList.lines()));
 
   f.app.state.SelIndex = 0;
   EXPECT_FALSE(DeleteFav(f.app));

@@ -103,7 +103,7 @@ TEST(LinkFile, FailedWriteTellsTheUserAndLeavesTheOldFile) {
   f.write("links.txt", "old^line\n");
   CreateButtons(f.app);
   LoadLinks(f.app);
-  f.app.state.FavList.push_back("a new line that does not fit into the limit");
+  f.app.state.FavList.append("a new line that does not fit into the limit");
   {
     FileSizeLimit limit(12);
     EXPECT_FALSE(SaveLinks(f.app));
@@ -136,7 +136,7 @@ TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
   LoadLinks(g.app);
   EXPECT_TRUE(g.app.state.LinksUnreadable);
   ASSERT_EQ(g.dialogs.messages.size(), 1u);
-  g.app.state.FavList.push_back("new^one");
+  g.app.state.FavList.append("new^one");
   EXPECT_FALSE(SaveLinks(g.app));
   if (::geteuid() != 0) {
     ::chmod(g.path("links.txt").c_str(), 0644);
@@ -173,20 +173,16 @@ class Lookup : public ::testing::Test {
   void SetUp() override {
     f.setBookmarks(
         {"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
-    f.app.state.ViewList = f.app.state.FavList;
+    f.app.state.ViewList = f.app.state.FavList.lines();
   }
   test::FakeApp f;
 };
 
 TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
-  // Through the kept upper-cased copy, and without it.
-  for (bool indexed : {true, false}) {
-    if (!indexed) f.app.state.FavUpper.rebuild({});
-    EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example/"), 3);
-    EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
-    EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
-    EXPECT_EQ(FindFavByPath(f.app, "x"), 2);
-  }
+  EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example/"), 3);
+  EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
+  EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
+  EXPECT_EQ(FindFavByPath(f.app, "x"), 2);
   EXPECT_EQ(FavIndex(f.app, "x^y^^^"), 2);
   EXPECT_EQ(ViewIndex(f.app, "X^y^^^"), -1);
   EXPECT_EQ(GetFav(f.app, 4).path, "");

@@ -77,9 +77,8 @@ TEST_F(ListMouseTest, RightButtonEditsTagOrNotePath) {
 }
 
 TEST_F(ListMouseTest, MiddleButtonAndDoubleClickOpen) {
-  f.app.state.FavList[5] = "https://x.example^tag1^0^^";
-  f.app.state.FavUpper.rebuild(f.app.state.FavList);
-  f.app.state.ViewList = f.app.state.FavList;
+  f.app.state.FavList.set(5, Line("https://x.example^tag1^0^^"));
+  f.app.state.ViewList = f.app.state.FavList.lines();
   // Counting the visit re-sorts; by path the opened bookmark stays selected.
   f.app.state.SortKey = "path";
   press(MouseButton::Middle, 50, 5 * row() + 1);

@@ -49,7 +49,6 @@ class OpenTest : public ::testing::Test {
   void SetUp() override {
     f.setBookmarks(
         {"https://news.example/a^tag1^3^^", "note text^.text^0^^", f.folder + "^dir^0^^"});
-    f.app.state.FavUpper.rebuild(f.app.state.FavList);
     f.app.state.SortKey = "path";
   }
   FakeApp f;

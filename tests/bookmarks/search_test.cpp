@@ -31,7 +31,6 @@ class SearchTest : public ::testing::Test {
   }
   void use(std::vector<std::string> lines) {
     f.setBookmarks(lines);
-    f.app.state.FavUpper.rebuild(f.app.state.FavList);
     SearchFavs(f.app, "");  // everything on show, as after start-up
   }
   std::string summary() { return f.app.state.button(Btn::btnSearchClose).ButtonText; }
@@ -221,9 +220,8 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
       ASSERT_EQ(ToStrings(s.ViewList), want) << "round " << round << " text " << t;
     }
   }
-  ASSERT_EQ(s.FavUpper.size(), s.FavList.size());
   for (std::size_t i = 0; i < s.FavList.size(); ++i)
-    ASSERT_EQ(s.FavUpper.upper(i), UpperCase(s.FavList[i]));
+    ASSERT_EQ(s.FavList.upper(i), UpperCase(s.FavList[i]));
 }
 
 }  // namespace

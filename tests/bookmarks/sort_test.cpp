@@ -16,10 +16,7 @@ class SortTest : public ::testing::Test {
  protected:
   // FavList replaced from outside the bookmark operations: the search's
   // upper-cased copy is rebuilt by hand.
-  void use(const std::vector<std::string>& lines) {
-    f.setBookmarks(lines);
-    f.app.state.FavUpper.rebuild(f.app.state.FavList);
-  }
+  void use(const std::vector<std::string>& lines) { f.setBookmarks(lines); }
   void sortBy(const std::string& key, std::vector<std::string> lines) {
     use(lines);
     f.app.state.SortKey = key;
@@ -132,7 +129,7 @@ TEST_F(SortTest, NothingHappensWhileASuffixIsTyped) {
 TEST_F(SortTest, EmptyAndSingleListsStillSearchAndMark) {
   for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{"a^^^^"}}) {
     sortBy("path", lines);
-    EXPECT_EQ(ToStrings(f.app.state.FavList), lines);
+    EXPECT_EQ(ToStrings(f.app.state.FavList.lines()), lines);
     EXPECT_EQ(ToStrings(f.app.state.ViewList), lines);
     EXPECT_EQ(f.app.state.button(Btn::btnCompareFavPath).IsSelected, 1);
   }

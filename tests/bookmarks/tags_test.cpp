@@ -35,9 +35,7 @@ TEST(PopularTagsTest, Cases) {
 TEST(PopularTagsTest, ShowsAndClickSearchesTheWord) {
   FakeApp f;
   f.setBookmarks(Tagged({"rock  music", "pop music", "music", "jazz", "a  b", "x"}));
-  f.app.state.FavUpper.rebuild(f.app.state.FavList);
-  f.app.state.FavList.push_back("other^music^0^^");
-  f.app.state.FavUpper.append(f.app.state.FavList.back());
+  f.app.state.FavList.append("other^music^0^^");
   ShowPopularTags(f.app);
   EXPECT_EQ(f.screen.text(Component::MemoPopular), " music=4\n =2");
   EXPECT_TRUE(f.screen.visible(Component::MemoPopular));

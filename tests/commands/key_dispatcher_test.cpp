@@ -404,10 +404,10 @@ TEST(FormKeyDown, AFailingCommandEndsSilently) {
   App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers,
           f.worker);
   app.state.ProgramFolder = f.folder;
-  app.state.FavList = ToLines(test::kDeskBookmarks);
+  app.state.FavList.assign(ToLines(test::kDeskBookmarks));
   EXPECT_NO_THROW(FormKeyDown(app, {Key::T, true}));
   EXPECT_NO_THROW(FormKeyDown(app, {Key::C, true}));
-  EXPECT_EQ(ToStrings(app.state.FavList), test::kDeskBookmarks);
+  EXPECT_EQ(ToStrings(app.state.FavList.lines()), test::kDeskBookmarks);
 }
 
 }  // namespace

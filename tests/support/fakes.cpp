@@ -184,8 +184,7 @@ std::string FakeApp::read(const std::string& name) const {
 }
 
 void FakeApp::setBookmarks(const std::vector<std::string>& lines) {
-  app.state.FavList = ToLines(lines);
-  app.state.FavUpper.rebuild(app.state.FavList);
+  app.state.FavList.assign(ToLines(lines));
   CreateButtons(app);
   app.state.Settings = ParseSettings({});
   app.state.Metrics = ComputeLayout(1000, 800, app.state.Settings,

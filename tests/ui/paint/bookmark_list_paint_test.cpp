@@ -117,7 +117,7 @@ TEST_F(ListPaintTest, FewRowsStartAtTheTopAndNegativeTopIsStoredAsZero) {
 TEST_F(ListPaintTest, EqualLinesAreBothDrawnSelected) {
   auto& s = f.app.state;
   s.ViewList = {"a^^^^", "same^^^^", "b^^^^", "same^^^^"};
-  s.FavList = s.ViewList;
+  s.FavList.assign(s.ViewList);
   s.SelIndex = 3;
   paint();
   int bold = 0;

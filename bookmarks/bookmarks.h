@@ -1,0 +1,65 @@
+// Every bookmark line, in list order, together with the upper-cased copy the
+// search looks into. The two always hold the same lines in the same order:
+// the operations below are the only way to change either, so no caller can
+// change one and forget the other.
+//
+// The type also remembers the last search, so that a text that only grew
+// since then looks only among the lines that matched it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/line.h"
+#include "bookmarks/search_index.h"
+
+namespace zk {
+
+class Bookmarks {
+ public:
+  using const_iterator = std::vector<Line>::const_iterator;
+
+  std::size_t size() const { return lines_.size(); }
+  bool empty() const { return lines_.empty(); }
+  const Line& operator[](std::size_t i) const { return lines_[i]; }
+  const Line& at(std::size_t i) const { return lines_.at(i); }
+  const Line& front() const { return lines_.front(); }
+  const Line& back() const { return lines_.back(); }
+  const_iterator begin() const { return lines_.begin(); }
+  const_iterator end() const { return lines_.end(); }
+  const std::vector<Line>& lines() const { return lines_; }
+  // Line i upper-cased as the search compares it.
+  std::string_view upper(std::size_t i) const { return upper_.upper(i); }
+
+  // Replaces every line (a load).
+  void assign(std::vector<Line> lines);
+  void clear() { assign({}); }
+  void set(std::size_t i, Line line);
+  void append(Line line);
+  void insert(std::size_t i, Line line);
+  void erase(std::size_t i);
+  // After a sort: the line now at position k is the one that was at order[k].
+  void reorder(const std::vector<std::uint32_t>& order);
+
+  // The positions, ascending, of the lines whose upper-cased form contains
+  // needle (upper-cased by the caller, not empty).
+  std::vector<std::uint32_t> find(std::string needle) const;
+
+  friend bool operator==(const Bookmarks& a, const Bookmarks& b) { return a.lines_ == b.lines_; }
+  friend bool operator==(const Bookmarks& a, const std::vector<Line>& b) { return a.lines_ == b; }
+
+ private:
+  void changed() { lastNeedle_.clear(); }
+
+  std::vector<Line> lines_;
+  SearchIndex upper_;
+  // The last search, for narrowing: a needle that contains it can only be in
+  // these lines. Any change to the lines forgets it.
+  mutable std::string lastNeedle_;
+  mutable std::vector<std::uint32_t> lastMatches_;
+};
+
+}  // namespace zk

@@ -1,0 +1,91 @@
+#include "bookmarks/bookmarks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+
+#include "app/text.h"
+
+namespace zk {
+namespace {
+
+// The lines that contain the upper-cased needle, found by upper-casing every
+// line afresh: what the kept copy must always answer.
+std::vector<std::uint32_t> Reference(const Bookmarks& b, const std::string& needle) {
+  std::vector<std::uint32_t> want;
+  for (std::size_t i = 0; i < b.size(); ++i)
+    if (UpperCase(b[i].view()).find(needle) != std::string::npos)
+      want.push_back(static_cast<std::uint32_t>(i));
+  return want;
+}
+
+// Every operation of the type, in random order, over lines of ASCII,
+// letters whose upper case changes length and bytes that are not UTF-8; after
+// each one a fresh and a narrowing search must agree with the reference.
+TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
+  const std::vector<std::string> pieces = {"a", "B", "s",    "ß", "SS",       "ﬀ", "é",
+                                           "É", "σ", "^",    " ", "\xff",     "0", "ǆ",
+                                           "k", "K", "\xc3", "ı", "\xe2\x82", "-"};
+  std::mt19937 rng(11);
+  auto word = [&](int maxLen) {
+    std::string w;
+    const int len = static_cast<int>(rng() % static_cast<unsigned>(maxLen)) + 1;
+    for (int k = 0; k < len; ++k) w += pieces[rng() % pieces.size()];
+    return w;
+  };
+  Bookmarks b;
+  std::vector<Line> start;
+  for (int i = 0; i < 40; ++i) start.emplace_back(word(6));
+  b.assign(start);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = b.size();
+    switch (rng() % 6) {
+      case 0:
+        b.append(Line(word(6)));
+        break;
+      case 1:
+        if (n) b.set(rng() % n, Line(word(6)));
+        break;
+      case 2:
+        b.insert(n ? rng() % (n + 1) : 0, Line(word(6)));
+        break;
+      case 3:
+        if (n > 1) b.erase(rng() % n);
+        break;
+      case 4: {
+        std::vector<std::uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        std::shuffle(order.begin(), order.end(), rng);
+        b.reorder(order);
+        break;
+      }
+      default: {
+        std::vector<Line> lines;
+        for (int i = 0; i < 30; ++i) lines.emplace_back(word(6));
+        b.assign(std::move(lines));
+        break;
+      }
+    }
+    const std::string needle = UpperCase(word(2));
+    ASSERT_EQ(b.find(needle), Reference(b, needle)) << "round " << round;
+    const std::string longer = needle + UpperCase(word(1));
+    ASSERT_EQ(b.find(longer), Reference(b, longer)) << "round " << round;
+    for (std::size_t i = 0; i < b.size(); ++i)
+      ASSERT_EQ(b.upper(i), UpperCase(b[i].view())) << "round " << round;
+  }
+}
+
+// A change that keeps the count the same must not let a remembered search
+// answer for the old lines.
+TEST(Bookmarks, ASameSizeEditIsSeenByTheNextNarrowingSearch) {
+  Bookmarks b;
+  b.assign({Line("alpha"), Line("beta")});
+  EXPECT_EQ(b.find("AL"), std::vector<std::uint32_t>{0});
+  b.set(1, Line("alps"));
+  EXPECT_EQ(b.find("ALP"), (std::vector<std::uint32_t>{0, 1}));
+}
+
+}  // namespace
+}  // namespace zk
