@@ -24,9 +24,6 @@ struct MyButton {
 
 using ButtonSet = std::array<MyButton, kButtonCount>;
 
-// The panel each button sits in.
-Component ButtonParent(Btn b);
-
 // Creates the 33 buttons in their order, with texts from app.state.Lang.
 void CreateButtons(App& app);
 

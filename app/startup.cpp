@@ -36,9 +36,8 @@ void TimerStartTimer(App& app) {
   sc.setCaption("Zelkova");
   app.timers.start(Timer::TimerClip, kClipboardPollMs);
   app.timers.start(Timer::TimerResize, kResizeCheckMs);
-  for (C c : {C::PanelInfo, C::PanelMessage, C::PanelSettings, C::PanelFiles, C::PanelFilesBottom,
-              C::MemoPopular, C::PanelPopup})
-    sc.setVisible(c, false);
+  for (C c : AllComponents())
+    if (!VisibleAtStart(c) && c != C::PanelImageViewer) sc.setVisible(c, false);
   sc.setText(C::MemoSearch, s.Lang.Search);
   // The prompt is selected, so that the first key typed replaces it.
   if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);

@@ -22,21 +22,6 @@ namespace {
 
 using C = Component;
 
-// Panels and text boxes in the order they are created: later siblings lie
-// above earlier ones. Paint areas come first in each panel, so that they lie
-// behind their panel's other children.
-constexpr C kCreationOrder[] = {
-    C::PanelLinks,         C::PanelTop,       C::BoxSearch,        C::PanelSearch,
-    C::MemoSearch,         C::PanelClipboard, C::PanelHint,        C::MemoPopular,
-    C::PanelInfo,          C::BoxLines1,      C::PanelTag,         C::MemoTag,
-    C::PanelPath,          C::MemoPath,       C::PanelMessage,     C::MemoMessage,
-    C::PanelMessageBottom, C::PanelBottom,    C::PanelSettings,    C::BoxLines3,
-    C::MemoSettings,       C::PanelFiles,     C::PanelDirs,        C::PaintBoxDirs,
-    C::PanelFilesInside,   C::PaintBox1,      C::PanelFilesBottom, C::BoxLines2,
-    C::PanelRenameFile,    C::MemoRenameFile, C::PanelImageViewer, C::ImageViewer,
-    C::PanelPopup,
-};
-
 Key ToKey(guint keyval) {
   switch (keyval) {
     case GDK_KEY_Return:
@@ -138,17 +123,17 @@ TForm1::TForm1(const std::string& programFolder)
   timers_.setHandler(Timer::TimerResize, [this] { TimerResizeTimer(app_); });
   timers_.start(Timer::TimerStart, kStartDelayMs);
   show_all();
-  // Until the start-up sequence has run, only the "Loading" panel shows.
-  for (C c : {C::PanelInfo, C::PanelMessage, C::PanelSettings, C::PanelFiles, C::PanelFilesBottom,
-              C::MemoPopular, C::PanelPopup})
-    widget(c).hide();
+  // Until the start-up sequence has run, only the "Loading" panel shows: the
+  // image viewer's panel, which covers the whole window.
+  for (C c : AllComponents())
+    if (!VisibleAtStart(c) && c != C::PanelImageViewer) widget(c).hide();
   buttonTheme_.hide();
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::buildComponents() {
-  for (C c : kCreationOrder) {
+  for (C c : AllComponents()) {
     switch (KindOf(c)) {
       case ComponentKind::Panel:
         components_[Index(c)] = std::make_unique<Panel>();
@@ -175,11 +160,11 @@ void TForm1::buildComponents() {
   auto drawnOnParent = [](C c) {
     return KindOf(c) == ComponentKind::PaintArea || KindOf(c) == ComponentKind::Image;
   };
-  for (C c : kCreationOrder)
+  for (C c : AllComponents())
     if (drawnOnParent(c)) container(c).place(widget(c), {});
   for (std::size_t i = 0; i < kButtonCount; ++i)
     panel(ButtonParent(static_cast<Btn>(i))).place(buttons_[i], {});
-  for (C c : kCreationOrder)
+  for (C c : AllComponents())
     if (!drawnOnParent(c)) container(c).place(widget(c), {});
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
@@ -296,8 +281,8 @@ Panel& TForm1::panel(Component c) const {
 }
 
 Panel& TForm1::container(Component c) {
-  C parent{};
-  return ParentOf(c, parent) ? panel(parent) : root_;
+  const C parent = ParentOf(c);
+  return parent == C::Window ? root_ : panel(parent);
 }
 
 bool TForm1::visible(Component c) const {
@@ -452,7 +437,7 @@ Rect TForm1::workArea() const {
 void TForm1::applyLayout(const Layout& layout) {
   const auto& s = app_.state.Settings;
   root_.set_size_request(layout.W, layout.H);
-  for (C c : kCreationOrder) container(c).place(widget(c), layout.component[Index(c)]);
+  for (C c : AllComponents()) container(c).place(widget(c), layout.component[Index(c)]);
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
     panel(ButtonParent(b)).place(buttons_[i], layout.button[i]);
@@ -460,7 +445,7 @@ void TForm1::applyLayout(const Layout& layout) {
   }
 
   const FontStyle font = WindowFont(app_);
-  for (C c : kCreationOrder) {
+  for (C c : AllComponents()) {
     if (KindOf(c) != ComponentKind::Panel) continue;
     auto& p = panel(c);
     p.setColor(s.ColorMain);

@@ -1,4 +1,4 @@
-// A program over fakes with five bookmarks, the panels as start-up leaves
+// A program over fakes with six bookmarks, the panels as start-up leaves
 // them, and the search templates set: the ground the dispatcher tests start
 // from.
 #pragma once
@@ -41,10 +41,8 @@ struct Desk {
     s.Settings.SearchF3 = "https://three.example/?q=%s";
     s.Settings.SearchF4 = "https://four.example/?q=%s";
     RefreshFavs(f.app);
-    for (Component c : {Component::PanelInfo, Component::PanelMessage, Component::PanelSettings,
-                        Component::PanelFiles, Component::PanelFilesBottom, Component::MemoPopular,
-                        Component::PanelPopup, Component::PanelImageViewer})
-      f.screen.setVisible(c, false);
+    for (Component c : AllComponents())
+      if (!VisibleAtStart(c)) f.screen.setVisible(c, false);
     f.screen.setVisible(Component::PanelFiles, p.explorer || p.viewer);
     f.screen.setVisible(Component::PanelImageViewer, p.viewer);
     f.screen.setVisible(Component::PanelInfo, p.bookmarkEdit);
