@@ -34,6 +34,11 @@ class Screen {
   virtual void selectAll(Component c) = 0;
   virtual void setCaretToEnd(Component c) = 0;
   virtual void setCaretToStart(Component c) = 0;
+  // Puts the caret before the character at index chars of a one-line box.
+  virtual void setCaretAt(Component c, int chars) {
+    (void)chars;
+    setCaretToEnd(c);
+  }
   // Index of the line that holds the caret in a multi-line text box.
   virtual int caretLine(Component c) const = 0;
 

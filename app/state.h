@@ -12,6 +12,8 @@
 #include "app/line.h"
 #include "bookmarks/bookmarks.h"
 #include "explorer/dir_list.h"
+#include "explorer/file_entry.h"
+#include "explorer/folder_totals.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
 
@@ -33,14 +35,21 @@ struct ProgramState {
   // links.txt exists but could not be read: it is never written over.
   bool LinksUnreadable = false;
 
-  // File explorer.
-  std::vector<std::string> FileList;
+  // File explorer. FileList holds the entries on show (a folder's listing or
+  // a file search's result); TopRow is the first one drawn, possibly out of
+  // range until the panel paints. SelectedPath is the selected entry's true
+  // path (the shown folder when the listing is empty), SelectedParent its
+  // folder ending with "/", ShownFolder the folder on show without a trailing
+  // "/" (the root stays "/"). SortMode: "date", "size", else the name order.
+  std::vector<FileEntry> FileList;
   DirList Dirs;
   int TopRow = 0;
   std::string SortMode;
   std::string SelectedPath;
   std::string SelectedParent;
   std::string ShownFolder;
+  // The folder totals the details line waits for.
+  DetailsRequest Details;
 
   LanguageRecord Lang;
   SettingsRecord Settings;

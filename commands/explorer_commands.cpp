@@ -1,22 +1,50 @@
-// Placeholders until the explorer and the viewer exist: each step does the
-// part that needs neither, and nothing else.
+// The explorer's keys and buttons over the listing; the file operations and
+// the viewer's steps are still placeholders that do nothing.
 #include "commands/explorer_commands.h"
 
 #include "app/app.h"
+#include "app/layout.h"
+#include "explorer/dir_list.h"
+#include "explorer/entry_details.h"
+#include "explorer/file_types.h"
+#include "explorer/listing.h"
+#include "explorer/view_image.h"
 
 namespace zk {
 
 void ViewerNextImage(App&) {}
 void ViewerPreviousImage(App&) {}
 
-void ExplorerNextEntry(App&) {}
-void ExplorerPreviousEntry(App&) {}
-void ExplorerFirstEntry(App&) {}
-void ExplorerLastEntry(App&) {}
+void ExplorerNextEntry(App& app) {
+  SelectEntry(app, EntryIndex(app) + 1);
+}
+void ExplorerPreviousEntry(App& app) {
+  SelectEntry(app, EntryIndex(app) - 1);
+}
+void ExplorerFirstEntry(App& app) {
+  SelectEntry(app, 0);
+}
+void ExplorerLastEntry(App& app) {
+  SelectEntry(app, -1);
+}
 
-void ExplorerOpenEntry(App&) {}
+void ExplorerOpenEntry(App& app) {
+  const std::string path = app.state.SelectedPath;
+  const std::int64_t kind = EntrySize(path);
+  if (kind == -1) {
+    ListFolder(app, path, "");
+  } else if (kind >= 0) {
+    if (!IsImageFile(path)) {
+      app.desktop.openPath(path);
+    } else if (app.screen.visible(Component::PanelImageViewer)) {
+      // Enter toggles the viewer (or closes whatever lies above it first).
+      CloseTopLayer(app);
+    } else {
+      ViewImage(app, path);
+    }
+  }
+}
 
-void ShowEntryDetails(App&) {}
 void RenameEntry(App&) {}
 void DeleteEntry(App&) {}
 void MoveSelectedFile(App&) {}
@@ -24,13 +52,30 @@ void NewFolder(App&) {}
 void NewFile(App&) {}
 void ShowMD5(App&) {}
 
-void GoUp(App&) {}
-void ReloadShownFolder(App&) {}
-void OpenShownFolder(App&) {}
+void GoUp(App& app) {
+  if (!app.screen.visible(Component::PanelFiles)) return;
+  const auto& s = app.state;
+  // With an empty listing the selection is the shown folder itself.
+  const std::string from =
+      s.SelectedPath == s.ShownFolder ? s.ShownFolder : FolderOf(s.SelectedPath);
+  const std::string target = FolderOf(from);
+  if (EntrySize(target) == -1) ListFolder(app, target, from);
+}
+
+void ReloadShownFolder(App& app) {
+  const std::string shown = app.state.ShownFolder;
+  const std::string selected = app.state.SelectedPath;
+  ListFolder(app, shown, selected);
+}
+
+void OpenShownFolder(App& app) {
+  if (EntrySize(app.state.ShownFolder) == -1) app.desktop.openPath(app.state.ShownFolder);
+}
 
 void ChooseFolderAndList(App& app) {
-  if (!app.dialogs.chooseFolder()) return;
-  app.screen.setVisible(Component::PanelFiles, true);
+  const auto folder = app.dialogs.chooseFolder();
+  if (!folder) return;
+  ListFolder(app, *folder, "");
 }
 
 void ResizeSelectedImage(App&, bool) {}

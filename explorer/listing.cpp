@@ -1,15 +1,203 @@
 #include "explorer/listing.h"
 
+#include <dirent.h>
+#include <glib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
 #include "app/app.h"
+#include "app/buttons.h"
+#include "app/file_io.h"
+#include "explorer/dir_list.h"
 
 namespace zk {
 
-// Only opens the file panel for now; the listing itself comes with the
-// explorer.
+namespace {
+
+using C = Component;
+
+// Above these counts a group stays in the order the system gives, so that a
+// huge folder lists at once.
+constexpr std::size_t kNameOrderFolderLimit = 1000;
+constexpr std::size_t kNameOrderFileLimit = 5000;
+
+// A selected row farther down than this share of the rows that fit scrolls
+// the list.
+constexpr double kScrollMargin = 0.76;
+// A row scrolled into view lands this many rows below the top.
+constexpr int kRowsAboveScrolled = 8;
+
+std::string WithoutTrailingSlash(const std::string& folder) {
+  if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
+  return folder;
+}
+
+unsigned char Fold(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int ReadFolder(const std::string& folder, const std::string& prefix, const KeepName& keep,
+               std::vector<FileEntry>& folders, std::vector<FileEntry>& files) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return errno;
+  const int fd = ::dirfd(dir);
+  std::string path = prefix;
+  struct stat st {};
+  while (const dirent* d = ::readdir(dir)) {
+    const char* name = d->d_name;
+    if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+    if (keep && !keep(name)) continue;
+    // Follows a symbolic link; one whose target is gone is left out.
+    if (::fstatat(fd, name, &st, 0) != 0) continue;
+    path.resize(prefix.size());
+    path += name;
+    if (S_ISDIR(st.st_mode))
+      folders.emplace_back(path, -1, st.st_mtime);
+    else
+      files.emplace_back(path, st.st_size, st.st_mtime);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefixLength) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = prefixLength; i < n; ++i) {
+    const unsigned char x = Fold(a[i]);
+    const unsigned char y = Fold(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+void ApplySortMode(App& app, std::vector<FileEntry>& entries) {
+  const std::string& mode = app.state.SortMode;
+  const bool byDate = mode == "date";
+  const bool bySize = mode == "size";
+  if (byDate)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.time() > b.time(); });
+  else if (bySize)
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const FileEntry& a, const FileEntry& b) { return a.size() > b.size(); });
+  auto mark = [&](Btn b, bool on) {
+    app.state.button(b).IsSelected = on ? 1 : 0;
+    app.screen.repaintButton(b);
+  };
+  mark(Btn::btnSortName, !byDate && !bySize);
+  mark(Btn::btnSortTime, byDate);
+  mark(Btn::btnSortSize, bySize);
+}
+
 void ListFolder(App& app, const std::string& folder, const std::string& select) {
-  (void)folder;
-  (void)select;
-  app.screen.setVisible(Component::PanelFiles, true);
+  auto& s = app.state;
+  const std::int64_t start = app.clock.monotonicMs();
+  s.FileList.clear();
+  const std::string prefix = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
+
+  std::vector<FileEntry> folders;
+  std::vector<FileEntry> files;
+  const int error = ReadFolder(folder, prefix, {}, folders, files);
+  const auto byName = [&](const FileEntry& a, const FileEntry& b) {
+    return NameLineLess(a.line(), b.line(), prefix.size());
+  };
+  if (folders.size() < kNameOrderFolderLimit) std::sort(folders.begin(), folders.end(), byName);
+  if (files.size() < kNameOrderFileLimit) std::sort(files.begin(), files.end(), byName);
+  s.FileList = std::move(folders);
+  s.FileList.insert(s.FileList.end(), std::make_move_iterator(files.begin()),
+                    std::make_move_iterator(files.end()));
+  ApplySortMode(app, s.FileList);
+
+  s.ShownFolder = WithoutTrailingSlash(folder);
+  SetButtonCaption(app, Btn::btnPanelFilesDir, s.ShownFolder);
+  int index = 0;
+  if (!select.empty()) {
+    for (std::size_t i = 0; i < s.FileList.size(); ++i) {
+      if (s.FileList[i].path() == select) {
+        index = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  SelectEntry(app, index);
+  if (IsFolder(folder)) AddDir(app, folder);
+
+  const auto elapsed = static_cast<std::uint32_t>(app.clock.monotonicMs() - start);
+  // A folder that cannot be read lists as empty; the info line says why.
+  const std::string tail =
+      error != 0 ? std::string(g_strerror(error)) : std::to_string(elapsed) + " ms to load";
+  SetButtonCaption(app, Btn::btnPanelFilesNumberOf,
+                   std::to_string(s.FileList.size()) + " items   /   " + tail);
+}
+
+void SelectEntry(App& app, int n) {
+  auto& s = app.state;
+  auto& sc = app.screen;
+  s.Details.cancel();
+  const std::string shownBefore = s.ShownFolder;
+  const int count = static_cast<int>(s.FileList.size());
+  if (count == 0) {
+    s.SelectedPath = s.ShownFolder;
+    const std::size_t slash = s.ShownFolder.rfind('/');
+    s.SelectedParent = slash == std::string::npos ? "" : s.ShownFolder.substr(0, slash + 1);
+    sc.setText(C::MemoRenameFile, NameOf(s.ShownFolder));
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.SelectedPath);
+  } else {
+    if (n > count - 1) n = 0;
+    if (n < 0) n = count - 1;
+    s.SelectedPath = std::string(s.FileList[static_cast<std::size_t>(n)].path());
+    s.ShownFolder = FolderOf(s.SelectedPath);
+    SetButtonCaption(app, Btn::btnPanelFilesDir, s.ShownFolder);
+    s.SelectedParent = s.SelectedPath.substr(0, s.SelectedPath.rfind('/') + 1);
+    sc.setText(C::MemoRenameFile, NameOf(s.SelectedPath));
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.SelectedPath);
+    const int margin = Rnd(s.Metrics.RowsFit * kScrollMargin);
+    if (n > s.TopRow + margin || n < s.TopRow) s.TopRow = n - kRowsAboveScrolled;
+  }
+  if (!sc.visible(C::PanelFiles)) sc.setVisible(C::PanelFiles, true);
+  sc.repaint(C::PaintBox1);
+  // The folder panel brightens the shown folder, which a search result's
+  // selection can change.
+  if (s.ShownFolder != shownBefore) sc.repaint(C::PaintBoxDirs);
+  for (C c : {C::PanelInfo, C::PanelMessage, C::PanelFilesBottom})
+    if (sc.visible(c)) sc.setVisible(c, false);
+}
+
+int EntryIndex(const App& app) {
+  const auto& list = app.state.FileList;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].path() == app.state.SelectedPath) return static_cast<int>(i);
+  return -1;
+}
+
+FilesRecord GetEntry(const App& app, int i) {
+  const auto& list = app.state.FileList;
+  if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return {};
+  const FileEntry& e = list[static_cast<std::size_t>(i)];
+  return {std::string(e.path()), std::string(e.sizeText()), std::string(e.timeText())};
+}
+
+int ClampTopRow(int topRow, int count) {
+  if (topRow > count - 10) topRow = count - 10;
+  if (topRow < 0) topRow = 0;
+  return topRow;
 }
 
 }  // namespace zk

@@ -35,6 +35,9 @@ class FakeScreen : public Screen {
   void setCaretToStart(Component c) override {
     calls.push_back(std::string("caretStart ") + ComponentName(c));
   }
+  void setCaretAt(Component c, int chars) override {
+    calls.push_back(std::string("caretAt ") + ComponentName(c) + " " + std::to_string(chars));
+  }
   int caretLine(Component c) const override { return caretLines[Index(c)]; }
   void repaint(Component c) override { ++repaints[Index(c)]; }
   void repaintButton(Btn b) override { ++buttonRepaints[Index(b)]; }

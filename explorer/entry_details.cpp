@@ -1,0 +1,78 @@
+#include "explorer/entry_details.h"
+
+#include <memory>
+#include <string>
+
+#include "app/app.h"
+#include "app/buttons.h"
+#include "app/text.h"
+#include "explorer/dir_list.h"
+#include "explorer/file_info.h"
+#include "explorer/file_types.h"
+#include "explorer/folder_totals.h"
+
+namespace zk {
+
+namespace {
+
+using C = Component;
+
+void FocusRenameBox(App& app, std::string_view extension) {
+  auto& sc = app.screen;
+  if (!sc.hasFocus(C::MemoRenameFile)) sc.setFocus(C::MemoRenameFile);
+  const std::size_t length = CharCount(sc.text(C::MemoRenameFile));
+  const std::size_t ext = CharCount(extension);
+  sc.setCaretAt(C::MemoRenameFile, static_cast<int>(length >= ext ? length - ext : length));
+}
+
+std::string FolderDetails(const FolderTotalsResult& t) {
+  return "   " + FormatSizeShort(t.bytes) + "   /   " + FormatSizeBytes(t.bytes) + "   /   " +
+         "Dirs: " + std::to_string(t.folders) + "   /   " + "Files: " + std::to_string(t.files);
+}
+
+void CountFolder(App& app, const std::string& folder) {
+  auto& sc = app.screen;
+  sc.setButtonVisible(Btn::btnMD5, false);
+  sc.setButtonVisible(Btn::btnImgResize, false);
+  // Until the total is known the folder may be far too big to delete.
+  sc.setButtonVisible(Btn::btnFileDel, false);
+  SetButtonCaption(app, Btn::btnPanelFilesInfo, "   \u2026");
+  const auto token = app.state.Details.begin();
+  auto result = std::make_shared<FolderTotalsResult>();
+  app.worker.run([folder, token, result] { *result = FolderTotals(folder, token.get()); },
+                 [&app, token, result] {
+                   if (!app.state.Details.finish(token)) return;
+                   SetButtonCaption(app, Btn::btnPanelFilesInfo, FolderDetails(*result));
+                   app.screen.setButtonVisible(Btn::btnFileDel,
+                                               result->bytes <= kMaxDeletableFolderBytes);
+                 });
+}
+
+}  // namespace
+
+void ShowEntryDetails(App& app) {
+  auto& s = app.state;
+  auto& sc = app.screen;
+  const std::string path = s.SelectedPath;
+  const std::string_view extension = Extension(path);
+  sc.setVisible(C::PanelFilesBottom, true);
+  try {
+    FocusRenameBox(app, extension);
+  } catch (...) {
+    // The details line is filled even when the box cannot take the focus.
+  }
+  const std::int64_t kind = EntrySize(path);
+  if (kind == -1) {
+    CountFolder(app, path);
+  } else if (kind >= 0) {
+    s.Details.cancel();
+    sc.setButtonVisible(Btn::btnMD5, true);
+    sc.setButtonVisible(Btn::btnFileDel, true);
+    sc.setButtonVisible(Btn::btnImgResize, IsImageFile(path));
+    const TFileInfo info = GetFileInfo(app, path);
+    SetButtonCaption(app, Btn::btnPanelFilesInfo,
+                     "   " + info.SizeText + "  /  " + info.DateText + "  =  " + info.AgeText);
+  }
+}
+
+}  // namespace zk

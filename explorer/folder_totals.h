@@ -1,0 +1,55 @@
+// The recursive totals of a folder for the details line: bytes, files and
+// folders below it. The walk is plain work on plain data, so it runs off the
+// user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zk {
+
+struct FolderTotalsResult {
+  std::int64_t bytes = 0;
+  std::int64_t files = 0;
+  std::int64_t folders = 0;
+};
+
+// Every file and folder below folder (not folder itself), hidden ones
+// included, symbolic links followed. A folder met a second time (a link back
+// into the tree, or the same folder under two names), known by device and
+// inode, counts as a folder but is not walked again, so a link cycle ends. An
+// unreadable folder contributes nothing below itself. When cancel turns true
+// the walk stops early and its result means nothing.
+FolderTotalsResult FolderTotals(const std::string& folder,
+                                const std::atomic<bool>* cancel = nullptr);
+
+// The folder totals the details line is waiting for. A new request cancels
+// the one before; a result counts only while its request is the current one,
+// so a total that arrives after the user moved on is dropped.
+class DetailsRequest {
+ public:
+  using Token = std::shared_ptr<std::atomic<bool>>;
+  Token begin() {
+    cancel();
+    token_ = std::make_shared<std::atomic<bool>>(false);
+    return token_;
+  }
+  void cancel() {
+    if (token_) token_->store(true);
+    token_.reset();
+  }
+  bool current(const Token& t) const { return t && t == token_ && !t->load(); }
+  // Whether t is the current request; if so, it is done and no longer current.
+  bool finish(const Token& t) {
+    if (!current(t)) return false;
+    token_.reset();
+    return true;
+  }
+
+ private:
+  Token token_;
+};
+
+}  // namespace zk

@@ -1,0 +1,97 @@
+#include "explorer/file_search.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "explorer/listing.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+using test::WriteFile;
+
+class FileSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bookmarks(11);
+    for (const std::string& d : {one, two, one + "/sub"}) ::mkdir(d.c_str(), 0755);
+    WriteFile(one + "/Photo.jpg", std::string(300, 'x'));
+    WriteFile(one + "/notes.txt", "");
+    WriteFile(one + "/sub/photo2.jpg", "");
+    WriteFile(two + "/GRAPH.TXT", std::string(700, 'x'));
+    ::mkdir((two + "/phone").c_str(), 0755);
+    f.app.state.Dirs.add(one);
+    f.app.state.Dirs.add(two);
+    f.app.state.Dirs.add(t.path() + "removed");
+  }
+  void bookmarks(int n) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < n; ++i) lines.push_back("p" + std::to_string(i) + "^^0^^");
+    f.setBookmarks(lines);
+  }
+  std::vector<std::string> found() const {
+    std::vector<std::string> out;
+    for (const auto& e : f.app.state.FileList) out.emplace_back(e.path());
+    return out;
+  }
+  std::string info() const { return f.app.state.button(Btn::btnPanelFilesNumberOf).ButtonText; }
+
+  test::FakeApp f;
+  test::TempFolder t;
+  std::string one = t.path() + "one";
+  std::string two = t.path() + "two";
+};
+
+TEST_F(FileSearchTest, FindsNamesInEveryRememberedFolderButNotBelow) {
+  FindFiles(f.app, "ph");
+  auto got = found();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got,
+            (std::vector<std::string>{one + "/Photo.jpg", two + "/GRAPH.TXT", two + "/phone"}));
+  EXPECT_EQ(info(), "3 items   /   0 ms to find");
+  EXPECT_EQ(f.app.state.SelectedPath, found()[0]);
+  EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
+  // The folder list is left as it was.
+  EXPECT_EQ(f.app.state.Dirs.size(), 3u);
+}
+
+TEST_F(FileSearchTest, TenBookmarksOrFewerChangeNothing) {
+  bookmarks(10);
+  ListFolder(f.app, one, "");
+  const auto before = found();
+  FindFiles(f.app, "ph");
+  EXPECT_EQ(found(), before);
+  bookmarks(11);
+  FindFiles(f.app, "ph");
+  EXPECT_EQ(found().size(), 3u);
+}
+
+TEST_F(FileSearchTest, EmptyTextFindsNothing) {
+  FindFiles(f.app, "");
+  EXPECT_TRUE(found().empty());
+  EXPECT_EQ(info(), "0 items   /   0 ms to find");
+}
+
+TEST_F(FileSearchTest, SizeOrderPutsTheBiggestFirstAndFoldersLast) {
+  f.app.state.SortMode = "size";
+  FindFiles(f.app, "ph");
+  EXPECT_EQ(found(),
+            (std::vector<std::string>{two + "/GRAPH.TXT", one + "/Photo.jpg", two + "/phone"}));
+}
+
+TEST_F(FileSearchTest, AFolderUnderTwoNamesCountsTwice) {
+  ASSERT_EQ(::symlink(one.c_str(), (t.path() + "alias").c_str()), 0);
+  f.app.state.Dirs.add(t.path() + "alias");
+  FindFiles(f.app, "photo");
+  auto got = found();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{t.path() + "alias/Photo.jpg", one + "/Photo.jpg"}));
+}
+
+}  // namespace
+}  // namespace zk

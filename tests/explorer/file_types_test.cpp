@@ -1,0 +1,89 @@
+#include "explorer/file_types.h"
+
+#include <gtest/gtest.h>
+
+namespace zk {
+namespace {
+
+TEST(Extension, FromTheLastDotOfTheName) {
+  struct Case {
+    const char* path;
+    const char* ext;
+  };
+  for (const Case& c : {Case{"photo.JPEG", ".JPEG"}, Case{"archive.tar.gz", ".gz"},
+                        Case{".profile", ""}, Case{"README", ""}, Case{"/a.b/README", ""},
+                        Case{"/home/.x/..y", ".y"}, Case{"end.", "."}, Case{"", ""}})
+    EXPECT_EQ(Extension(c.path), c.ext) << c.path;
+}
+
+TEST(TextInList, ContainmentIgnoringCase) {
+  EXPECT_TRUE(TextInList(".MP3", AudioExtensions));
+  EXPECT_TRUE(TextInList(".mp3", AudioExtensions));
+  EXPECT_FALSE(TextInList("", AudioExtensions));
+  EXPECT_FALSE(TextInList(".MP3", ExtensionList{}));
+  const std::string_view withEmpty[] = {""};
+  EXPECT_FALSE(TextInList(".x", withEmpty));
+  // Upper-cased by the locale's rules, not only the ASCII letters.
+  const std::string_view sharp[] = {".STRASSE"};
+  EXPECT_TRUE(TextInList(".straße", sharp));
+}
+
+TEST(FileKinds, ByTheUpperCasedExtension) {
+  struct Case {
+    const char* name;
+    ExtensionList list;
+    bool in;
+  };
+  const Case cases[] = {
+      {"photo.JPEG", ImageExtensions, true},       {"photo.jpg", ImageExtensions, true},
+      {"photo.jfif", ImageExtensions, false},      {"photo.jpe", ImageExtensions, false},
+      {"photo.gifv", ImageExtensions, true},       {"scan.tiff", ImageExtensions, true},
+      {"phone.heic", ImageExtensions, true},       {"web.WebP", ImageExtensions, true},
+      {"a.avif", ImageExtensions, true},           {"a.heif", ImageExtensions, true},
+      {"clip.webm", ImageExtensions, false},       {"clip.webm", VideoExtensions, true},
+      {"archive.tar.gz", ArchiveExtensions, true}, {".profile", DocumentExtensions, false},
+      {"setup.AppImage", PackageExtensions, true}, {"page.html", DocumentExtensions, true},
+      {"song.opus", AudioExtensions, true},        {"jpg", ImageExtensions, false},
+      {"/pics.jpg/notes", ImageExtensions, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TextInList(Extension(c.name), c.list), c.in) << c.name;
+    if (c.list.data() == ImageExtensions.data()) {
+      EXPECT_EQ(IsImageFile(c.name), c.in) << c.name;
+    }
+  }
+}
+
+TEST(FormatSize, ShortAndBytesTexts) {
+  struct Case {
+    std::int64_t n;
+    const char* shortText;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {-1, "", "-1 bytes"},
+      {0, "0.00 B", "0 bytes"},
+      {999, "999.00 B", "999 bytes"},
+      {1000, "1000.00 B", "1000 bytes"},
+      {1001, "1.00 KB", "1 001 bytes"},
+      {1005, "1.01 KB", "1 005 bytes"},
+      {1500, "1.50 KB", "1 500 bytes"},
+      {12345, "12.35 KB", "12 345 bytes"},
+      {1000000, "1000.00 KB", "1000 000 bytes"},
+      {1000001, "1.00 MB", "1 000 001 bytes"},
+      {2500000, "2.50 MB", "2 500 000 bytes"},
+      {1234567890, "1.23 GB", "1 234 567 890 bytes"},
+      {6000000000, "6.00 GB", "6 000 000 000 bytes"},
+      {1000000000000, "1000.00 GB", "1000 000 000 000 bytes"},
+      {1000000000001, "1.00 TB", "1 000 000 000 001 bytes"},
+      {1000000000000000, "1000.00 TB", "1000 000 000 000 000 bytes"},
+      {INT64_MAX, "9223372.04 TB", "9223372 036 854 775 807 bytes"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatSizeShort(c.n), c.shortText) << c.n;
+    EXPECT_EQ(FormatSizeBytes(c.n), c.bytes) << c.n;
+  }
+}
+
+}  // namespace
+}  // namespace zk

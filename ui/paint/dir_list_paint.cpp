@@ -1,0 +1,65 @@
+#include "ui/paint/dir_list_paint.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/app.h"
+#include "app/text.h"
+
+namespace zk {
+
+namespace {
+
+constexpr const char* kEmptyHint = "PRESS Alt+D";
+
+// The last part of a folder path; a two-character entry (such as "C:" or
+// "/a") and the root show whole.
+std::string Label(const std::string& folder) {
+  if (folder.size() == 2) return folder;
+  const std::size_t slash = folder.rfind('/');
+  if (slash == std::string::npos) return folder;
+  std::string label = folder.substr(slash + 1);
+  return label.empty() ? folder : label;
+}
+
+// One step of indentation per folder level below the first.
+int Depth(const std::string& folder) {
+  std::string_view f(folder);
+  if (!f.empty() && f.back() == '/') f.remove_suffix(1);
+  return std::max(0, static_cast<int>(std::count(f.begin(), f.end(), '/')) - 1);
+}
+
+}  // namespace
+
+void PaintBoxDirsPaint(App& app, Canvas& canvas) {
+  const auto& s = app.state;
+  const auto& set = s.Settings;
+  const auto& m = s.Metrics;
+  const int W = canvas.width();
+  const int H = canvas.height();
+  canvas.fillRect(0, 0, W, H, set.ColorMain);
+  const FontStyle font{set.FontName, m.FontPixels, false, false};
+  if (s.Dirs.empty()) {
+    canvas.text(20, 100, kEmptyHint, font, set.ColorBright);
+    canvas.text(20, 200, kEmptyHint, font, set.ColorBright);
+    return;
+  }
+  if (m.DirRowHeight <= 0) return;
+
+  const std::string shownUpper = UpperCase(s.ShownFolder);
+  const std::size_t rows =
+      std::min(s.Dirs.size(), static_cast<std::size_t>(H / m.DirRowHeight + 1));
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::string& e = s.Dirs[i];
+    const int top = static_cast<int>(i) * m.DirRowHeight;
+    const int bottom = top + m.DirRowHeight - 1;
+    const int indent = ScaleW(m, 2) * Depth(e);
+    // The shown folder and every listed folder above it are bright.
+    const bool onPath = shownUpper.find(UpperCase(e)) != std::string::npos;
+    canvas.text(indent, top, Label(e), font, onPath ? set.ColorBright : set.ColorFolder);
+    canvas.line(indent - 4, top, indent - 4, bottom, set.ColorNumber, 1);
+    if (e == s.ShownFolder) canvas.line(0, bottom, W, bottom, set.ColorLine, 1);
+  }
+}
+
+}  // namespace zk

@@ -1,0 +1,89 @@
+#include "ui/paint/file_list_paint.h"
+
+#include <cstdint>
+#include <string>
+
+#include "app/app.h"
+#include "explorer/file_info.h"
+#include "explorer/file_types.h"
+#include "explorer/listing.h"
+
+namespace zk {
+
+namespace {
+
+constexpr const char* kFieldGap = "    /    ";
+
+Color TypeColor(const SettingsRecord& set, std::string_view extension) {
+  if (TextInList(extension, AudioExtensions)) return set.ColorAudio;
+  if (TextInList(extension, ImageExtensions)) return set.ColorImage;
+  if (TextInList(extension, VideoExtensions)) return set.ColorVideo;
+  if (TextInList(extension, DocumentExtensions)) return set.ColorDocument;
+  if (TextInList(extension, ArchiveExtensions)) return set.ColorArchive;
+  if (TextInList(extension, PackageExtensions)) return set.ColorBright;
+  return set.ColorTextMain;
+}
+
+}  // namespace
+
+int NameColumnX(const App& app) {
+  const auto& m = app.state.Metrics;
+  return m.XNum + ScaleW(m, app.state.FileList.size() > 999 ? 3.7 : 2.7);
+}
+
+void PaintBox1Paint(App& app, Canvas& canvas) {
+  auto& s = app.state;
+  const auto& set = s.Settings;
+  const auto& m = s.Metrics;
+  const int W = canvas.width();
+  const int H = canvas.height();
+  const int nameX = NameColumnX(app);
+  const int bandX = W - m.ScrollW;
+  canvas.fillRect(0, 0, W, H, set.ColorMain);
+  const int n = static_cast<int>(s.FileList.size());
+  if (n == 0) return;
+
+  s.TopRow = ClampTopRow(s.TopRow, n);
+  int more = m.RowsFit;
+  if (s.TopRow + more > n - 1) more = n - 1 - s.TopRow;
+  if (more < 0) more = 0;
+
+  const LocalTime now = app.clock.now();
+  FontStyle font{set.FontName, m.FontPixels, false, false};
+  for (int k = 0; k <= more; ++k) {
+    const int i = s.TopRow + k;
+    const FileEntry& e = s.FileList[static_cast<std::size_t>(i)];
+    const int top = k * m.RowHeight;
+    const int bottom = (k + 1) * m.RowHeight;
+    const int y = top + m.TextTop;
+    const bool selected = e.path() == s.SelectedPath;
+    font.bold = selected;
+
+    canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
+    // Cuts a long number at the name column.
+    canvas.fillRect(nameX, top, W, bottom, set.ColorMain);
+    std::string row(e.name());
+    row += kFieldGap;
+    Color color = set.ColorFolder;
+    if (!e.isFolder()) {
+      row += FormatSizeShort(e.size());
+      row += kFieldGap;
+      color = TypeColor(set, Extension(e.name()));
+    }
+    row += std::to_string(WholeDaysBetween(now, e.time()));
+    row += " days";
+    canvas.text(nameX, y, row, font, color);
+    // Cuts a long name at the scroll band.
+    canvas.fillRect(bandX, top, W, bottom, set.ColorMain);
+
+    const int ly = bottom - 1;
+    if (set.ColorLineRow != set.ColorMain) canvas.line(0, ly, bandX, ly, set.ColorLineRow, 1);
+    if (selected) canvas.line(0, ly, bandX, ly, set.ColorLine, 1);
+  }
+
+  canvas.line(bandX, 0, bandX, H, set.ColorLine, 1);
+  const int mark = static_cast<int>(static_cast<std::int64_t>(H) * s.TopRow / n);
+  canvas.fillRect(bandX + 1, mark, W, mark + set.LineHeight + 1, set.ColorLine);
+}
+
+}  // namespace zk
