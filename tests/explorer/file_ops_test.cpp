@@ -2,7 +2,10 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -357,6 +360,40 @@ TEST(DeleteTree, CancelStopsWithWhatIsLeft) {
   EXPECT_EQ(r.outcome, FileOutcome::Cancelled);
   EXPECT_TRUE(Exists(root));
   EXPECT_EQ(CountEntries(root) + r.removed, 3000u);
+}
+
+// A folder of the same disk mounted inside the tree (a bind mount shares the
+// device number, so only the mount tells it apart): the delete stops there
+// and the mounted folder's files stay. Mounting needs a private mount
+// namespace, made in a child process where the system allows it.
+TEST(DeleteTree, NeverEntersAnotherMount) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "outside");
+  WriteFile(p + "outside/keep", "1");
+  MakeFolder(p + "tree");
+  MakeFolder(p + "tree/bind");
+  WriteFile(p + "tree/mine", "x");
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount((p + "outside").c_str(), (p + "tree/bind").c_str(), nullptr, MS_BIND, nullptr) != 0)
+      ::_exit(77);
+    const DeleteResult r = DeleteTree(p + "tree");
+    const bool stopped = r.outcome == FileOutcome::Failed && r.item == p + "tree/bind" &&
+                         r.reason == "another file system is mounted there";
+    ::_exit(stopped ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the delete did not stop at the mount";
+  EXPECT_EQ(ReadFile(p + "outside/keep"), "1");
+  EXPECT_TRUE(fs::is_directory(p + "tree/bind"));
 }
 
 // --- trash -------------------------------------------------------------
