@@ -124,11 +124,24 @@ DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress,
     static_cast<FileResult&>(r) = Fail(o, path, err);
     return r;
   };
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe with no writer would hold the open, and
+  // with it the worker, for ever; a pipe has no content to digest anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return fail(FileOutcome::Failed, errno);
   struct stat st {};
-  const std::uint64_t total =
-      ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(FileOutcome::Failed, err);
+  }
+  if (S_ISFIFO(st.st_mode)) {
+    ::close(fd);
+    fail(FileOutcome::Failed, 0);
+    r.reason = "it is a named pipe";
+    return r;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const std::uint64_t total = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 
   // A large piece keeps the system calls out of the way of the digest; the

@@ -248,6 +248,15 @@ class Md5Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
 // Root reads everything chmod forbids, so the failures here are ones the
 // system gives to root too: a folder opens but cannot be read as a file, and
 // the start of a process's own memory is not mapped.
+TEST(Md5, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder t;
+  ASSERT_EQ(::mkfifo((t.path() + "pipe").c_str(), 0600), 0);
+  const DigestResult r = Md5OfFile(t.path() + "pipe");
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "it is a named pipe");
+  EXPECT_EQ(r.digest, "");
+}
+
 TEST_P(Md5Unreadable, GivesTheReasonAndNoDigest) {
   const DigestResult r = Md5OfFile(GetParam().path);
   EXPECT_EQ(r.outcome, FileOutcome::Failed);
