@@ -371,6 +371,10 @@ struct TrashRefusedCase {
   bool deletePermanently;
 };
 
+void PrintTo(const TrashRefusedCase& c, std::ostream* os) {
+  *os << "delete permanently: " << c.what;
+}
+
 class TrashRefused : public FileCommands, public ::testing::WithParamInterface<TrashRefusedCase> {};
 
 TEST_P(TrashRefused, AsksAgainBeforeDeletingForGood) {

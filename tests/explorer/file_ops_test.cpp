@@ -388,8 +388,8 @@ TEST(DeleteTree, NeverEntersAnotherMount) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
-    if (::mount((p + "outside").c_str(), (p + "tree/bind").c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (::mount("none", "/", "", MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount((p + "outside").c_str(), (p + "tree/bind").c_str(), "", MS_BIND, nullptr) != 0)
       ::_exit(77);
     const DeleteResult r = DeleteTree(p + "tree");
     const bool stopped = r.outcome == FileOutcome::Failed && r.item == p + "tree/bind" &&
