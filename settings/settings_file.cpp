@@ -45,6 +45,7 @@ const NumberKey kNumberKeys[] = {
     {"line-height", &SettingsRecord::LineHeight, 1},
     {"window-size", &SettingsRecord::WindowSize, 80},
     {"button-shape", &SettingsRecord::ButtonShape, 0},
+    {"delete-to-trash", &SettingsRecord::DeleteToTrash, 0},
 };
 const TextKey kTextKeys[] = {
     {"font-name", &SettingsRecord::FontName},

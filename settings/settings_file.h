@@ -27,6 +27,8 @@ struct SettingsRecord {
   std::int32_t LineHeight = 0;
   std::int32_t WindowSize = 0;
   std::int32_t ButtonShape = 0;
+  // 1: a deleted entry goes to the trash; 0 or missing: deleted for good.
+  std::int32_t DeleteToTrash = 0;
   std::string FontName;
   std::string Redirect1From;
   std::string Redirect1To;

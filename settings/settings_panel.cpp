@@ -54,7 +54,7 @@ void MemoSettingsMouseUp(App& app) {
     if (auto c = app.dialogs.chooseColor(TextToColor(value))) Store(app, key, ColorToText(*c));
   } else if (has("font-name")) {
     if (auto family = app.dialogs.chooseFont(value)) Store(app, key, *family);
-  } else if (has("enable-hot-corner") || has("button-shape")) {
+  } else if (has("enable-hot-corner") || has("button-shape") || has("delete-to-trash")) {
     Store(app, key, value == "1" ? "0" : "1");
   } else if (has("line-height")) {
     Store(app, key, value == "1" ? "2" : "1");

@@ -56,6 +56,7 @@ TEST(SettingsFile, KeysIgnoreCaseFirstLineWinsValuesStayUntrimmed) {
   EXPECT_EQ(s.LineHeight, 1);
   EXPECT_EQ(s.ButtonShape, 2);
   EXPECT_EQ(s.HotCorner, 1);
+  EXPECT_EQ(s.DeleteToTrash, 0) << "without the key an entry is deleted for good";
   EXPECT_EQ(ColorToText(s.ColorBright), "#fafafa");
   EXPECT_EQ(ColorToText(s.ColorAudio), "#f9b571");
 }
@@ -120,7 +121,7 @@ TEST(SettingsFile, InstallationCarriesEveryKey) {
         "enable-hot-corner", "line-height",    "window-size",    "button-shape",
         "font-name",         "redirect1-from", "redirect1-to",   "redirect2-from",
         "redirect2-to",      "search-f1",      "search-f2",      "search-f3",
-        "search-f4"})
+        "search-f4",         "delete-to-trash"})
     EXPECT_TRUE(FindValue(lines, key).has_value()) << key;
   const SettingsRecord s = ParseSettings(lines);
   for (const std::string* t : {&s.SearchF1, &s.SearchF2, &s.SearchF3, &s.SearchF4})

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"button-shape=1", 1, "button-shape=0"},
                       ToggleCase{"button-shape=2", 1, "button-shape=1"},
                       ToggleCase{"button-shape= 1", 1, "button-shape=1"},
+                      ToggleCase{"delete-to-trash=1", 1, "delete-to-trash=0"},
+                      ToggleCase{"delete-to-trash=0", 1, "delete-to-trash=1"},
                       ToggleCase{"Button-Shape=0", 1, "Button-Shape=1"}));
 
 TEST_F(SettingsPanel, LineHeightTakesEffectInTheSettingsAtOnce) {

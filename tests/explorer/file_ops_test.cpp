@@ -1,0 +1,446 @@
+#include "explorer/file_ops.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "explorer/file_test_support.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void MakeFolder(const std::string& path) {
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+}
+
+// --- rename and move ---------------------------------------------------
+
+struct RenameCase {
+  const char* what;
+  const char* to;  // relative to the folder
+  FileOutcome outcome;
+  const char* nowAt;  // where a.txt's content is afterwards
+};
+
+void PrintTo(const RenameCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class Rename : public ::testing::TestWithParam<RenameCase> {
+ protected:
+  void RenameIn(FileResult (&rename)(const std::string&, const std::string&));
+};
+
+// The folder holds a.txt ("A"), b.txt ("B"), the folder sub, an empty folder
+// empty and a link to a.txt. Both ways of renaming behave alike: the one
+// file systems without the no-replace flag get is tested here too.
+TEST_P(Rename, NeverReplacesAnything) {
+  for (auto rename : {&RenameNoReplace, &RenameByLinkOrCheck}) {
+    SCOPED_TRACE(rename == &RenameNoReplace ? "no-replace flag" : "link or check");
+    RenameIn(*rename);
+  }
+}
+
+void Rename::RenameIn(FileResult (&rename)(const std::string&, const std::string&)) {
+  const RenameCase& c = GetParam();
+  TempFolder t;
+  const std::string p = t.path();
+  WriteFile(p + "a.txt", "A");
+  WriteFile(p + "b.txt", "B");
+  MakeFolder(p + "sub");
+  MakeFolder(p + "empty");
+  ASSERT_EQ(::symlink("a.txt", (p + "link").c_str()), 0);
+
+  const FileResult r = rename(p + "a.txt", p + c.to);
+  EXPECT_EQ(r.outcome, c.outcome) << r.reason;
+  EXPECT_EQ(ReadFile(p + c.nowAt), "A");
+  EXPECT_EQ(ReadFile(p + "b.txt"), "B");
+  EXPECT_TRUE(fs::is_directory(p + "sub") && fs::is_directory(p + "empty"));
+  EXPECT_TRUE(fs::is_symlink(p + "link"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Rename,
+    ::testing::Values(RenameCase{"a new name", "c.txt", FileOutcome::Done, "c.txt"},
+                      RenameCase{"the same name", "a.txt", FileOutcome::Invalid, "a.txt"},
+                      RenameCase{"an existing file", "b.txt", FileOutcome::Exists, "a.txt"},
+                      RenameCase{"an existing link", "link", FileOutcome::Exists, "a.txt"},
+                      RenameCase{"an existing empty folder", "empty", FileOutcome::Exists, "a.txt"},
+                      RenameCase{"into a subfolder", "sub/a2.txt", FileOutcome::Done, "sub/a2.txt"},
+                      RenameCase{"up and back down", "sub/../d.txt", FileOutcome::Done, "d.txt"},
+                      RenameCase{"into a missing folder", "none/a.txt", FileOutcome::Failed,
+                                 "a.txt"}));
+
+TEST(Rename, AFolderOntoAnEmptyFolderLeavesBoth) {
+  for (auto rename : {&RenameNoReplace, &RenameByLinkOrCheck}) {
+    TempFolder t;
+    const std::string p = t.path();
+    MakeFolder(p + "full");
+    WriteFile(p + "full/x", "x");
+    MakeFolder(p + "empty");
+    EXPECT_EQ(rename(p + "full", p + "empty").outcome, FileOutcome::Exists);
+    EXPECT_EQ(ReadFile(p + "full/x"), "x");
+    EXPECT_TRUE(fs::is_directory(p + "empty"));
+    EXPECT_TRUE(rename(p + "full", p + "renamed").ok());
+    EXPECT_EQ(ReadFile(p + "renamed/x"), "x");
+  }
+}
+
+TEST(Rename, FailureCarriesTheSystemsReason) {
+  TempFolder t;
+  const FileResult r = RenameNoReplace(t.path() + "missing", t.path() + "x");
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "No such file or directory");
+}
+
+TEST(MoveFile, IntoAFolderUnderItsOwnName) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "b");
+  WriteFile(p + "b/f.txt", "data");
+  EXPECT_EQ(PathInFolder(p.substr(0, p.size() - 1), p + "b/f.txt"), p + "f.txt");
+  EXPECT_EQ(PathInFolder(p, p + "b/f.txt"), p + "f.txt");
+  ASSERT_TRUE(MoveFileIntoFolder(p + "b/f.txt", p.substr(0, p.size() - 1)).ok());
+  EXPECT_EQ(ReadFile(p + "f.txt"), "data");
+  EXPECT_FALSE(Exists(p + "b/f.txt"));
+}
+
+TEST(MoveFile, RefusesWithoutTouchingAnything) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "b");
+  MakeFolder(p + "c");
+  MakeFolder(p + "d");
+  MakeFolder(p + "d/f.txt");
+  WriteFile(p + "b/f.txt", "mine");
+  WriteFile(p + "c/f.txt", "theirs");
+
+  EXPECT_EQ(MoveFileIntoFolder(p + "b/f.txt", p + "c").outcome, FileOutcome::Exists);
+  EXPECT_EQ(MoveFileIntoFolder(p + "b/f.txt", p + "d").outcome, FileOutcome::FolderExists);
+  EXPECT_EQ(MoveFileIntoFolder(p + "b", p + "c").outcome, FileOutcome::Invalid)
+      << "folders are not moved";
+  EXPECT_EQ(MoveFileIntoFolder(p + "b/f.txt", p + "missing").outcome, FileOutcome::Failed);
+  EXPECT_EQ(ReadFile(p + "b/f.txt"), "mine");
+  EXPECT_EQ(ReadFile(p + "c/f.txt"), "theirs");
+  EXPECT_TRUE(fs::is_directory(p + "d/f.txt"));
+}
+
+TEST(MoveFile, AcrossFileSystemsFailsAndKeepsTheFile) {
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  struct stat a {
+  }, b{};
+  TempFolder t;
+  ::stat(t.path().c_str(), &a);
+  ::stat("/dev/shm", &b);
+  if (a.st_dev == b.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system here";
+  WriteFile(t.path() + "f.txt", "data");
+  const FileResult r = MoveFileIntoFolder(t.path() + "f.txt", "/dev/shm");
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "Invalid cross-device link");
+  EXPECT_EQ(ReadFile(t.path() + "f.txt"), "data");
+  EXPECT_FALSE(Exists("/dev/shm/f.txt") && ReadFile("/dev/shm/f.txt") == "data");
+}
+
+// --- new folder, new file ----------------------------------------------
+
+TEST(CreateFolder, OnceThenExists) {
+  TempFolder t;
+  EXPECT_TRUE(CreateFolder(t.path() + "Folder1").ok());
+  EXPECT_EQ(CreateFolder(t.path() + "Folder1").outcome, FileOutcome::Exists);
+  EXPECT_EQ(CreateFolder(t.path() + "no/Folder1").outcome, FileOutcome::Failed);
+  EXPECT_TRUE(fs::is_directory(t.path() + "Folder1"));
+}
+
+TEST(CreateNewFile, NameFromTheClockAndNeverOverwrites) {
+  EXPECT_EQ(NewTextFileName({2024, 5, 17, 14, 3, 59}), "text-2024.05.17 - 14-03-59");
+  EXPECT_EQ(NewTextFileName({987, 1, 2, 0, 0, 0}), "text-0987.01.02 - 00-00-00");
+  TempFolder t;
+  const std::string path = t.path() + "x.txt";
+  ASSERT_TRUE(CreateNewFile(path, kNewTextFileContent).ok());
+  EXPECT_EQ(ReadFile(path), "123456789\n");
+  WriteFile(path, "the user's words");
+  EXPECT_EQ(CreateNewFile(path, kNewTextFileContent).outcome, FileOutcome::Exists);
+  EXPECT_EQ(ReadFile(path), "the user's words");
+  // A link to nowhere is not followed to create its target.
+  ASSERT_EQ(::symlink("target", (t.path() + "dangling").c_str()), 0);
+  EXPECT_EQ(CreateNewFile(t.path() + "dangling", "x").outcome, FileOutcome::Exists);
+  EXPECT_FALSE(Exists(t.path() + "target"));
+}
+
+// --- MD5 ---------------------------------------------------------------
+
+std::string Md5In1024BytePieces(const std::string& content) {
+  GChecksum* sum = g_checksum_new(G_CHECKSUM_MD5);
+  for (std::size_t at = 0; at < content.size(); at += 1024)
+    g_checksum_update(sum, reinterpret_cast<const guchar*>(content.data() + at),
+                      static_cast<gssize>(std::min<std::size_t>(1024, content.size() - at)));
+  std::string hex = g_checksum_get_string(sum);
+  g_checksum_free(sum);
+  return hex;
+}
+
+TEST(Md5, KnownDigests) {
+  TempFolder t;
+  WriteFile(t.path() + "fox", "The quick brown fox jumps over the lazy dog");
+  WriteFile(t.path() + "empty", "");
+  EXPECT_EQ(Md5OfFile(t.path() + "fox").digest, "9e107d9d372bb6826bd81d3542a419d6");
+  EXPECT_EQ(Md5OfFile(t.path() + "empty").digest, "d41d8cd98f00b204e9800998ecf8427e");
+}
+
+TEST(Md5, LargeFileSameAsIn1024BytePiecesWithProgressToTheEnd) {
+  std::string content(3 * 1024 * 1024 + 517, '\0');
+  std::mt19937 rng(7);
+  for (auto& c : content) c = static_cast<char>(rng());
+  TempFolder t;
+  WriteFile(t.path() + "big", content);
+  std::vector<std::uint64_t> seen;
+  const DigestResult r = Md5OfFile(t.path() + "big", [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_EQ(total, content.size());
+    seen.push_back(done);
+  });
+  ASSERT_TRUE(r.ok()) << r.reason;
+  EXPECT_EQ(r.digest, Md5In1024BytePieces(content));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_EQ(seen.back(), content.size());
+}
+
+TEST(Md5, CancelledGivesNoDigest) {
+  TempFolder t;
+  WriteFile(t.path() + "f", std::string(3 << 20, 'x'));
+  std::atomic<bool> cancel{false};
+  const DigestResult r = Md5OfFile(
+      t.path() + "f", [&](std::uint64_t, std::uint64_t) { cancel = true; }, &cancel);
+  EXPECT_EQ(r.outcome, FileOutcome::Cancelled);
+  EXPECT_EQ(r.digest, "");
+}
+
+struct UnreadableCase {
+  const char* what;
+  std::string path;
+  const char* reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class Md5Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Root reads everything chmod forbids, so the failures here are ones the
+// system gives to root too: a folder opens but cannot be read as a file, and
+// the start of a process's own memory is not mapped.
+TEST(Md5, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  TempFolder t;
+  ASSERT_EQ(::mkfifo((t.path() + "pipe").c_str(), 0600), 0);
+  const DigestResult r = Md5OfFile(t.path() + "pipe");
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "it is a named pipe");
+  EXPECT_EQ(r.digest, "");
+}
+
+TEST_P(Md5Unreadable, GivesTheReasonAndNoDigest) {
+  const DigestResult r = Md5OfFile(GetParam().path);
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, GetParam().reason);
+  EXPECT_EQ(r.digest, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Md5Unreadable,
+                         ::testing::Values(UnreadableCase{"missing", "/nonexistent/zelkova",
+                                                          "No such file or directory"},
+                                           UnreadableCase{"folder", "/", "Is a directory"},
+                                           UnreadableCase{"process memory", "/proc/self/mem",
+                                                          "Input/output error"}));
+
+// --- delete ------------------------------------------------------------
+
+std::size_t CountEntries(const std::string& folder) {
+  std::size_t n = 0;
+  for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
+       ++it)
+    ++n;
+  return n;
+}
+
+TEST(DeleteTree, RemovesEverythingBelowAndCountsIt) {
+  TempFolder t;
+  const std::string root = t.path() + "tree";
+  MakeFolder(root);
+  MakeFolder(root + "/a");
+  MakeFolder(root + "/a/b");
+  MakeFolder(root + "/.hidden");
+  WriteFile(root + "/f", "1");
+  WriteFile(root + "/a/g", "2");
+  WriteFile(root + "/a/b/h", "3");
+  WriteFile(root + "/.hidden/.i", "4");
+  ASSERT_EQ(::symlink("nowhere", (root + "/a/dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo((root + "/a/b/pipe").c_str(), 0600), 0);
+  std::uint64_t reported = 0;
+  const DeleteResult r = DeleteTree(root + "/", [&](std::uint64_t n) { reported = n; });
+  ASSERT_TRUE(r.ok()) << r.item << ": " << r.reason;
+  EXPECT_FALSE(Exists(root));
+  EXPECT_EQ(r.removed, 10u);
+  EXPECT_EQ(reported, 10u);
+}
+
+// A link to a folder outside the tree, and a link to a folder given as the
+// thing to delete: only the links go.
+TEST(DeleteTree, NeverFollowsALinkToAFolder) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "outside");
+  MakeFolder(p + "outside/inner");
+  WriteFile(p + "outside/keep1", "1");
+  WriteFile(p + "outside/inner/keep2", "2");
+  MakeFolder(p + "tree");
+  MakeFolder(p + "tree/sub");
+  ASSERT_EQ(::symlink((p + "outside").c_str(), (p + "tree/link").c_str()), 0);
+  ASSERT_EQ(::symlink("../../outside", (p + "tree/sub/relative").c_str()), 0);
+  ASSERT_EQ(::symlink((p + "outside").c_str(), (p + "top-link").c_str()), 0);
+
+  ASSERT_TRUE(DeleteTree(p + "tree").ok());
+  const DeleteResult top = DeleteTree(p + "top-link");
+  ASSERT_TRUE(top.ok());
+  EXPECT_EQ(top.removed, 1u);
+
+  EXPECT_FALSE(Exists(p + "tree"));
+  EXPECT_FALSE(Exists(p + "top-link"));
+  EXPECT_EQ(ReadFile(p + "outside/keep1"), "1");
+  EXPECT_EQ(ReadFile(p + "outside/inner/keep2"), "2");
+  EXPECT_EQ(CountEntries(p + "outside"), 3u);
+}
+
+TEST(DeleteTree, AFileIsOneItem) {
+  TempFolder t;
+  WriteFile(t.path() + "f", "x");
+  const DeleteResult r = DeleteTree(t.path() + "f");
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.removed, 1u);
+  EXPECT_FALSE(Exists(t.path() + "f"));
+  EXPECT_EQ(DeleteTree(t.path() + "f").outcome, FileOutcome::Failed);
+}
+
+TEST(DeleteTree, StopsAtTheFirstItemItCannotRemoveAndNamesIt) {
+  TempFolder t;
+  const std::string root = t.path() + "tree";
+  MakeFolder(root);
+  MakeFolder(root + "/locked");
+  for (int i = 0; i < 20; ++i) WriteFile(root + "/f" + std::to_string(i), "x");
+  WriteFile(root + "/locked/stuck", "x");
+  const test::Undeletable stuck(root + "/locked/stuck");
+  if (!stuck.ok()) GTEST_SKIP() << "no way here to make a file that root cannot remove";
+
+  const DeleteResult r = DeleteTree(root);
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.item, root + "/locked/stuck");
+  EXPECT_EQ(r.reason, stuck.reason());
+  EXPECT_EQ(ReadFile(root + "/locked/stuck"), "x");
+  // What was removed before the stop stays removed, and is counted.
+  EXPECT_EQ(CountEntries(root) + r.removed, 22u);
+}
+
+TEST(DeleteTree, CancelStopsWithWhatIsLeft) {
+  TempFolder t;
+  const std::string root = t.path() + "tree";
+  MakeFolder(root);
+  for (int i = 0; i < 3000; ++i) WriteFile(root + "/f" + std::to_string(i), "");
+  std::atomic<bool> cancel{false};
+  const DeleteResult r = DeleteTree(
+      root, [&](std::uint64_t) { cancel = true; }, &cancel);
+  EXPECT_EQ(r.outcome, FileOutcome::Cancelled);
+  EXPECT_TRUE(Exists(root));
+  EXPECT_EQ(CountEntries(root) + r.removed, 3000u);
+}
+
+// A folder of the same disk mounted inside the tree (a bind mount shares the
+// device number, so only the mount tells it apart): the delete stops there
+// and the mounted folder's files stay. Mounting needs a private mount
+// namespace, made in a child process where the system allows it.
+TEST(DeleteTree, NeverEntersAnotherMount) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "outside");
+  WriteFile(p + "outside/keep", "1");
+  MakeFolder(p + "tree");
+  MakeFolder(p + "tree/bind");
+  WriteFile(p + "tree/mine", "x");
+
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    if (::mount("none", "/", "", MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount((p + "outside").c_str(), (p + "tree/bind").c_str(), "", MS_BIND, nullptr) != 0)
+      ::_exit(77);
+    const DeleteResult r = DeleteTree(p + "tree");
+    const bool stopped = r.outcome == FileOutcome::Failed && r.item == p + "tree/bind" &&
+                         r.reason == "another file system is mounted there";
+    ::_exit(stopped ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the delete did not stop at the mount";
+  EXPECT_EQ(ReadFile(p + "outside/keep"), "1");
+  EXPECT_TRUE(fs::is_directory(p + "tree/bind"));
+}
+
+// --- trash -------------------------------------------------------------
+
+TEST(MoveToTrash, PutsTheFileIntoTheTrashWithItsInfo) {
+  ASSERT_EQ(std::string(g_get_user_data_dir()) + "/", test::TestDataHome())
+      << "the tests must never use the real trash";
+  TempFolder t;
+  const std::string name = "trash-me-" + std::to_string(::getpid()) + ".txt";
+  WriteFile(t.path() + name, "content");
+  const FileResult r = MoveToTrash(t.path() + name);
+  ASSERT_TRUE(r.ok()) << r.reason;
+  const std::string trash = test::TestDataHome() + "Trash/";
+  EXPECT_FALSE(Exists(t.path() + name));
+  EXPECT_EQ(ReadFile(trash + "files/" + name), "content");
+  const std::string info = ReadFile(trash + "info/" + name + ".trashinfo");
+  EXPECT_NE(info.find("[Trash Info]"), std::string::npos) << info;
+  EXPECT_NE(info.find("Path="), std::string::npos) << info;
+}
+
+TEST(MoveToTrash, MissingFileFails) {
+  TempFolder t;
+  const FileResult r = MoveToTrash(t.path() + "missing");
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_FALSE(r.reason.empty());
+}
+
+// --- the selection afterwards ------------------------------------------
+
+TEST(EntryToSelectAfterDelete, TheOneAboveWrappingToTheLast) {
+  struct Case {
+    int deleted, count, want;
+  };
+  for (const Case c : {Case{2, 5, 1}, Case{0, 5, 4}, Case{4, 5, 3}, Case{1, 2, 0}, Case{0, 2, 1},
+                       Case{0, 1, -1}, Case{-1, 3, 2}, Case{0, 0, -1}})
+    EXPECT_EQ(EntryToSelectAfterDelete(c.deleted, c.count), c.want)
+        << "deleted " << c.deleted << " of " << c.count;
+}
+
+}  // namespace
+}  // namespace zk
