@@ -1,7 +1,5 @@
 #include "app/layout.h"
 
-#include "app/app.h"
-#include "bookmarks/search.h"
 #include "settings/settings_file.h"
 
 namespace zk {
@@ -168,56 +166,6 @@ Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHei
   const int popW = Rnd(0.4 * H);
   at(C::MemoPopular) = {W - popW, 0, popW, H};
   return l;
-}
-
-float ConfiguredWindowFraction(const App& app) {
-  return static_cast<float>(app.state.Settings.WindowSize / 100.0);
-}
-
-void ApplyWindowSize(App& app, float f) {
-  const Rect wa = app.screen.workArea();
-  const int w = Rnd(f * static_cast<float>(wa.width));
-  const int h = Rnd(f * static_cast<float>(wa.height));
-  // Centred in the work area itself: a desktop panel at the top or left
-  // would otherwise cover the top bar of a full-size window.
-  app.screen.setWindowBounds({wa.left + (wa.width - w) / 2, wa.top + (wa.height - h) / 2, w, h});
-  app.screen.clearStayOnTop();
-  const std::string family = app.state.Settings.FontName;
-  app.state.Metrics = ComputeLayout(w, h, app.state.Settings, [&](int px, const std::string& text) {
-    return app.screen.textHeight(family, px, text);
-  });
-  app.screen.applyLayout(app.state.Metrics);
-  app.screen.repaint(Component::BoxSearch);
-  if (app.screen.visible(Component::PanelFiles)) app.screen.repaint(Component::PaintBox1);
-}
-
-void CloseTopLayer(App& app) {
-  using C = Component;
-  auto& sc = app.screen;
-  for (C c : {C::PanelInfo, C::PanelSettings, C::PanelPopup}) {
-    if (sc.visible(c)) {
-      sc.setVisible(c, false);
-      return;
-    }
-  }
-  if (sc.visible(C::MemoPopular)) {
-    sc.setVisible(C::MemoPopular, false);
-    sc.setText(C::MemoPopular, "");
-    return;
-  }
-  if (sc.visible(C::PanelImageViewer)) {
-    ApplyWindowSize(app, ConfiguredWindowFraction(app));
-    sc.setText(C::ImageViewer, "");
-    sc.setVisible(C::PanelImageViewer, false);
-    return;
-  }
-  for (C c : {C::PanelFilesBottom, C::PanelFiles, C::PanelMessage}) {
-    if (sc.visible(c)) {
-      sc.setVisible(c, false);
-      return;
-    }
-  }
-  SearchFavs(app, "");
 }
 
 }  // namespace zk

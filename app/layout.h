@@ -13,7 +13,6 @@
 
 namespace zk {
 
-struct App;
 struct SettingsRecord;
 
 struct Layout {
@@ -49,15 +48,5 @@ int ScaleH(const Layout& l, double p);
 using TextHeightFn = std::function<int(int fontPixels, const std::string& text)>;
 
 Layout ComputeLayout(int W, int H, const SettingsRecord& settings, const TextHeightFn& textHeight);
-
-// Sizes the window to the fraction f of the first monitor's work area, centres
-// it, and lays everything out again.
-void ApplyWindowSize(App& app, float f);
-// The configured size: window-size per cent, in single precision.
-float ConfiguredWindowFraction(const App& app);
-
-// Hides the uppermost open layer (the Escape chain); with none open, searches
-// with the empty text.
-void CloseTopLayer(App& app);
 
 }  // namespace zk

@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "bookmarks/link_file.h"
+#include "commands/window_commands.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
 

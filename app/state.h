@@ -3,6 +3,9 @@
 // keeps state of its own.
 #pragma once
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,11 @@ struct ProgramState {
   std::string ShownFolder;
   // The folder totals the details line waits for.
   DetailsRequest Details;
+  // What F8 asked for while a folder's total was still being counted.
+  std::function<void()> AfterDetails;
+  // The cancel flag of the digest or folder deletion under way; empty when
+  // none runs (one at a time).
+  std::shared_ptr<std::atomic<bool>> FileJob;
 
   LanguageRecord Lang;
   SettingsRecord Settings;

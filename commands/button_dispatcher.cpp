@@ -12,6 +12,8 @@
 #include "bookmarks/search.h"
 #include "bookmarks/sort.h"
 #include "commands/explorer_commands.h"
+#include "commands/file_commands.h"
+#include "commands/window_commands.h"
 #include "settings/help_text.h"
 #include "settings/settings_panel.h"
 
@@ -81,10 +83,10 @@ constexpr std::array kRows{
     ButtonRow{Btn::btnSortName, [](App& a) { SortFolderBy(a, "name"); }},
     ButtonRow{Btn::btnSortTime, [](App& a) { SortFolderBy(a, "date"); }},
     ButtonRow{Btn::btnSortSize, [](App& a) { SortFolderBy(a, "size"); }},
-    ButtonRow{Btn::btnNewFolder, NewFolder},
-    ButtonRow{Btn::btnNewFile, NewFile},
-    ButtonRow{Btn::btnMD5, ShowMD5},
-    ButtonRow{Btn::btnFileDel, DeleteEntry},
+    ButtonRow{Btn::btnNewFolder, CreateFolderInShownFolder},
+    ButtonRow{Btn::btnNewFile, CreateTextFileInShownFolder},
+    ButtonRow{Btn::btnMD5, ShowDigestOfSelected},
+    ButtonRow{Btn::btnFileDel, [](App& a) { DeleteSelectedEntry(a); }},
     ButtonRow{Btn::btnImgResize, [](App& a) { ResizeSelectedImage(a, true); }},
     ButtonRow{Btn::btnPanelFilesDir, OpenShownFolder},
 };

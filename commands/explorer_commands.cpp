@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/layout.h"
+#include "commands/window_commands.h"
 #include "explorer/dir_list.h"
 #include "explorer/entry_details.h"
 #include "explorer/file_types.h"
@@ -44,13 +45,6 @@ void ExplorerOpenEntry(App& app) {
     }
   }
 }
-
-void RenameEntry(App&) {}
-void DeleteEntry(App&) {}
-void MoveSelectedFile(App&) {}
-void NewFolder(App&) {}
-void NewFile(App&) {}
-void ShowMD5(App&) {}
 
 void GoUp(App& app) {
   if (!app.screen.visible(Component::PanelFiles)) return;

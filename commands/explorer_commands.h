@@ -27,15 +27,6 @@ void ExplorerOpenEntry(App& app);
 
 // Opens the file edit panel for the selected entry (F2, F8).
 void ShowEntryDetails(App& app);
-// Renames the selected entry to the text of the rename box.
-void RenameEntry(App& app);
-// Deletes the selected entry after the user confirms.
-void DeleteEntry(App& app);
-// Moves the selected file into a folder the user names.
-void MoveSelectedFile(App& app);
-void NewFolder(App& app);
-void NewFile(App& app);
-void ShowMD5(App& app);
 
 // Lists the parent of the shown folder.
 void GoUp(App& app);

@@ -7,38 +7,15 @@
 #include "app/buttons.h"
 #include "app/popup.h"
 #include "explorer/dir_list.h"
+#include "explorer/file_types.h"
 #include "explorer/listing.h"
 
 namespace zk {
 
 namespace {
 
-// The cancel flag of the digest or deletion under way, empty when none is.
-// Only the user-interface thread reads or changes it.
-std::shared_ptr<std::atomic<bool>>& RunningJob() {
-  static std::shared_ptr<std::atomic<bool>> job;
-  return job;
-}
-
-// "/a/b/c" gives "/a/b"; "/a" gives "/".
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
 std::string WithSlash(const std::string& folder) {
   return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
-}
-
-// The short size of the moved file.
-// TODO(listing): FormatSizeShort(size) once the size texts exist.
-std::string SizeShort(std::int64_t size) {
-  return std::to_string(size) + " B";
 }
 
 // The system's words after a failure message, when it gave any.
@@ -53,8 +30,8 @@ void ShowProgress(App& app, const std::string& path, const std::string& text) {
   if (app.state.SelectedPath == path) SetButtonCaption(app, Btn::btnPanelFilesInfo, text);
 }
 
-void FinishJob(const std::shared_ptr<std::atomic<bool>>& job) {
-  if (RunningJob() == job) RunningJob().reset();
+void FinishJob(App& app, const std::shared_ptr<std::atomic<bool>>& job) {
+  if (app.state.FileJob == job) app.state.FileJob.reset();
 }
 
 // After a deletion: the entry above the deleted one is selected and the folder
@@ -62,16 +39,15 @@ void FinishJob(const std::shared_ptr<std::atomic<bool>>& job) {
 void ListAfterDelete(App& app, const std::string& deleted, const std::string& shownBefore) {
   if (app.state.ShownFolder != shownBefore) return;
   if (app.state.SelectedPath == deleted) {
-    // TODO(listing): select the entry above before listing again:
-    //   SelectEntry(app, EntryToSelectAfterDelete(EntryIndex(app),
-    //                                             static_cast<int>(app.state.FileList.size())));
+    SelectEntry(app, EntryToSelectAfterDelete(EntryIndex(app),
+                                              static_cast<int>(app.state.FileList.size())));
   }
   ListFolder(app, app.state.ShownFolder, app.state.SelectedPath);
 }
 
 void DeleteFolderOnWorker(App& app, const std::string& path) {
   auto job = std::make_shared<std::atomic<bool>>(false);
-  RunningJob() = job;
+  app.state.FileJob = job;
   auto result = std::make_shared<DeleteResult>();
   const std::string shown = app.state.ShownFolder;
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
@@ -88,7 +64,7 @@ void DeleteFolderOnWorker(App& app, const std::string& path) {
             job.get());
       },
       [&app, path, job, result, shown, details] {
-        FinishJob(job);
+        FinishJob(app, job);
         ShowProgress(app, path, details);
         if (result->outcome == FileOutcome::Failed) {
           // What was removed stays removed; the message names what stopped it.
@@ -122,7 +98,7 @@ void MoveSelectedFileToFolder(App& app) {
     case FileOutcome::Done: {
       const std::string target = PathInFolder(*folder, file);
       ListFolder(app, app.state.ShownFolder, "");
-      ShowPopupMessage(app, "Success: " + name + "   /   " + SizeShort(EntrySize(target)));
+      ShowPopupMessage(app, "Success: " + name + "   /   " + FormatSizeShort(EntrySize(target)));
       return;
     }
     case FileOutcome::Exists:
@@ -165,9 +141,9 @@ void CreateTextFileInShownFolder(App& app) {
 
 void ShowDigestOfSelected(App& app) {
   const std::string path = app.state.SelectedPath;
-  if (EntrySize(path) < 0 || RunningJob()) return;
+  if (EntrySize(path) < 0 || app.state.FileJob) return;
   auto job = std::make_shared<std::atomic<bool>>(false);
-  RunningJob() = job;
+  app.state.FileJob = job;
   auto result = std::make_shared<DigestResult>();
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
   ShowProgress(app, path, "   MD5: 0 %");
@@ -188,7 +164,7 @@ void ShowDigestOfSelected(App& app) {
             job.get());
       },
       [&app, path, job, result, details] {
-        FinishJob(job);
+        FinishJob(app, job);
         ShowProgress(app, path, details);
         if (result->outcome == FileOutcome::Cancelled) return;
         if (result->ok())
@@ -201,7 +177,7 @@ void ShowDigestOfSelected(App& app) {
 void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
   const std::string path = app.state.SelectedPath;
   const std::int64_t size = EntrySize(path);
-  if (size == -2 || RunningJob()) return;
+  if (size == -2 || app.state.FileJob) return;
   const bool folder = size == -1;
   const std::string name = NameOf(path);
   if (!app.dialogs.confirm(app.state.Lang.Delete + ":\n\n" + name)) return;
@@ -233,16 +209,16 @@ void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
   ListAfterDelete(app, path, shown);
 }
 
-bool CancelFileWork(App&) {
-  auto& job = RunningJob();
+bool CancelFileWork(App& app) {
+  auto& job = app.state.FileJob;
   if (!job) return false;
   job->store(true);
   job.reset();
   return true;
 }
 
-bool FileWorkRunning() {
-  return static_cast<bool>(RunningJob());
+bool FileWorkRunning(const App& app) {
+  return static_cast<bool>(app.state.FileJob);
 }
 
 }  // namespace zk

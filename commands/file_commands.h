@@ -44,6 +44,6 @@ void DeleteSelectedEntry(App& app, const TrashFunction& trash = MoveToTrash);
 // Escape while a digest or a deletion runs: stops it. Answers whether one was
 // running.
 bool CancelFileWork(App& app);
-bool FileWorkRunning();
+bool FileWorkRunning(const App& app);
 
 }  // namespace zk

@@ -13,7 +13,10 @@
 #include "bookmarks/tags.h"
 #include "commands/button_dispatcher.h"
 #include "commands/explorer_commands.h"
+#include "commands/file_commands.h"
 #include "commands/web_search.h"
+#include "commands/window_commands.h"
+#include "explorer/entry_details.h"
 
 namespace zk {
 
@@ -138,7 +141,7 @@ void Up(App& app) {
 void Enter(App& app) {
   if (BookmarkEdit(app)) return SaveFavEdit(app);
   if (FileEdit(app)) {
-    if (app.screen.hasFocus(C::MemoRenameFile)) RenameEntry(app);
+    if (app.screen.hasFocus(C::MemoRenameFile)) RenameSelectedEntry(app);
     return;
   }
   if (Explorer(app)) return ExplorerOpenEntry(app);
@@ -195,9 +198,12 @@ void F7(App& app) {
 }
 void F8(App& app) {
   if (!Explorer(app)) return;
-  // The details decide whether the entry may be deleted at all.
+  // The details decide whether the entry may be deleted at all; for a folder
+  // that means waiting for its total.
   ShowEntryDetails(app);
-  if (app.screen.buttonVisible(Btn::btnFileDel)) ButtonClick(app, Btn::btnFileDel);
+  WhenDetailsKnown(app, [&app] {
+    if (app.screen.buttonVisible(Btn::btnFileDel)) ButtonClick(app, Btn::btnFileDel);
+  });
 }
 void F9(App& app) {
   app.clipboard.setText("");
@@ -210,7 +216,7 @@ void F12(App& app) {
 }
 
 void AltZ(App& app) {
-  if (Explorer(app)) MoveSelectedFile(app);
+  if (Explorer(app)) MoveSelectedFileToFolder(app);
 }
 void AltJ(App& app) {
   ResizeSelectedImage(app, true);

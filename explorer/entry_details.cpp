@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/app.h"
 #include "app/buttons.h"
@@ -45,13 +46,22 @@ void CountFolder(App& app, const std::string& folder) {
                    SetButtonCaption(app, Btn::btnPanelFilesInfo, FolderDetails(*result));
                    app.screen.setButtonVisible(Btn::btnFileDel,
                                                result->bytes <= kMaxDeletableFolderBytes);
+                   if (auto then = std::exchange(app.state.AfterDetails, nullptr)) then();
                  });
 }
 
 }  // namespace
 
+void WhenDetailsKnown(App& app, std::function<void()> then) {
+  if (app.state.Details.pending())
+    app.state.AfterDetails = std::move(then);
+  else
+    then();
+}
+
 void ShowEntryDetails(App& app) {
   auto& s = app.state;
+  s.AfterDetails = nullptr;
   auto& sc = app.screen;
   const std::string path = s.SelectedPath;
   const std::string_view extension = Extension(path);

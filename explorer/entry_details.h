@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace zk {
 
@@ -19,5 +20,8 @@ inline constexpr std::int64_t kMaxDeletableFolderBytes = 5'000'000'000;
 // most kMaxDeletableFolderBytes. A total that arrives after the selection
 // moved on is dropped. For anything else the line keeps its text.
 void ShowEntryDetails(App& app);
+// Runs then once the delete button's fate is known: at once for a file, when
+// the total arrives for a folder (never when the selection moved on first).
+void WhenDetailsKnown(App& app, std::function<void()> then);
 
 }  // namespace zk

@@ -41,6 +41,7 @@ class DetailsRequest {
     token_.reset();
   }
   bool current(const Token& t) const { return t && t == token_ && !t->load(); }
+  bool pending() const { return token_ != nullptr; }
   // Whether t is the current request; if so, it is done and no longer current.
   bool finish(const Token& t) {
     if (!current(t)) return false;

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/file_io.h"
 #include "app/text.h"
+#include "commands/window_commands.h"
 #include "explorer/dir_list.h"
 
 namespace zk {

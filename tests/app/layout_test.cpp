@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "commands/window_commands.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 

@@ -229,7 +229,7 @@ TEST_F(FileCommands, DigestInAMessageBoxAndTheDetailsLineBackAfterwards) {
   ASSERT_EQ(f.dialogs.messages.size(), 1u);
   EXPECT_EQ(f.dialogs.messages[0], In("fox") + "\n\nMD5: 9e107d9d372bb6826bd81d3542a419d6");
   EXPECT_EQ(Details(), "details");
-  EXPECT_FALSE(FileWorkRunning());
+  EXPECT_FALSE(FileWorkRunning(f.app));
 }
 
 // The start of a process's own memory is unmapped: reading it fails even for
@@ -253,7 +253,7 @@ TEST_F(FileCommands, DigestShowsProgressAndEscapeDropsTheResult) {
   f.worker.holdWork = true;
   ShowDigestOfSelected(f.app);
   EXPECT_EQ(Details(), "   MD5: 0 %");
-  EXPECT_TRUE(FileWorkRunning());
+  EXPECT_TRUE(FileWorkRunning(f.app));
   ShowDigestOfSelected(f.app);
   EXPECT_EQ(f.worker.pending.size(), 1u) << "one job at a time";
   EXPECT_TRUE(CancelFileWork(f.app));
@@ -317,7 +317,7 @@ TEST_F(FileCommands, FolderDeleteFailingPartWayNamesTheItem) {
   EXPECT_EQ(f.dialogs.messages[0],
             "Error deleting directory\n\n" + In("tree/locked/stuck") + ": " + stuck.reason());
   EXPECT_TRUE(Exists(In("tree/locked/stuck")));
-  EXPECT_FALSE(FileWorkRunning());
+  EXPECT_FALSE(FileWorkRunning(f.app));
 }
 
 TEST_F(FileCommands, FileDeleteFailingSaysErrorDeletingFile) {
@@ -346,7 +346,7 @@ TEST_F(FileCommands, FolderDeleteRunsOnTheWorkerWithItsCount) {
   f.worker.runPending();
   EXPECT_FALSE(Exists(In("tree")));
   EXPECT_EQ(Details(), "details");
-  EXPECT_FALSE(FileWorkRunning());
+  EXPECT_FALSE(FileWorkRunning(f.app));
 }
 
 // --- trash -------------------------------------------------------------

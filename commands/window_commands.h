@@ -1,0 +1,20 @@
+// The window as a whole: its size, and the Escape chain that closes the
+// uppermost layer.
+#pragma once
+
+namespace zk {
+
+struct App;
+
+// Sizes the window to the fraction f of the first monitor's work area, centres
+// it, and lays everything out again.
+void ApplyWindowSize(App& app, float f);
+// The configured size: window-size per cent, in single precision.
+float ConfiguredWindowFraction(const App& app);
+
+// Hides the uppermost open layer (the Escape chain); with none open, searches
+// with the empty text. A digest or folder deletion under way is stopped
+// first.
+void CloseTopLayer(App& app);
+
+}  // namespace zk
