@@ -5,8 +5,6 @@
 #include "app/app.h"
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
-#include "explorer/file_search.h"
-#include "explorer/listing.h"
 
 namespace zk {
 
@@ -37,50 +35,23 @@ void ShowAll(App& app) {
   WriteSummary(app);
 }
 
-// The folder list's first line that contains body, ignoring letter case.
-void JumpToFolder(App& app, const std::string& body) {
-  const auto& dirs = app.state.Dirs;
-  if (dirs.size() < 2 || body.empty()) return;
-  const std::string want = UpperCase(body);
-  for (const auto& folder : dirs.lines()) {
-    if (UpperCase(folder).find(want) != std::string::npos) {
-      ListFolder(app, folder, app.state.SelectedPath);
-      return;
-    }
-  }
-}
-
-// Runs the command of a "-f", "-d" or "-q" ending; false for any other text.
-bool RunSuffix(App& app, const std::string& text) {
-  if (text[text.size() - 2] != '-') return false;
-  const char c = text.back();
-  const std::string body = text.substr(0, text.size() - 2);
-  switch (c) {
-    case 'f':
-      FindFiles(app, body);
-      return true;
-    case 'd':
-      JumpToFolder(app, body);
-      return true;
-    case 'q':
-      app.screen.close();
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
-void SearchFavs(App& app, const std::string& text) {
+bool IsSearchLineCommand(const std::string& text) {
+  if (text.size() < 2 || text[text.size() - 2] != '-') return false;
+  const char c = text.back();
+  return c == 'f' || c == 'd' || c == 'q';
+}
+
+SearchOutcome SearchFavs(App& app, const std::string& text) {
   auto& s = app.state;
   TrimSearchBox(app);
   if (text.empty() || text == s.Lang.Search) {
     ShowAll(app);
-    return;
+    return SearchOutcome::Done;
   }
-  if (text.size() < 2 || s.FavList.size() <= 5) return;
-  if (RunSuffix(app, text)) return;
+  if (text.size() < 2 || s.FavList.size() <= 5) return SearchOutcome::Done;
+  if (IsSearchLineCommand(text)) return SearchOutcome::Command;
 
   const auto hits = s.FavList.find(UpperCase(text));
   std::vector<Line> view;
@@ -90,41 +61,7 @@ void SearchFavs(App& app, const std::string& text) {
   if (!s.ViewList.empty()) SelectFav(app, 0);
   app.screen.repaint(Component::BoxSearch);
   WriteSummary(app);
-}
-
-void MemoSearchKeyUp(App& app, const KeyPress& k) {
-  switch (k.key) {
-    case Key::Enter:
-    case Key::Escape:
-    case Key::Left:
-    case Key::Right:
-    case Key::Up:
-    case Key::Down:
-    case Key::Space:
-    case Key::Backspace:
-    case Key::Home:
-    case Key::End:
-    case Key::Control:
-    case Key::Alt:
-    case Key::Shift:
-    case Key::F1:
-    case Key::F2:
-    case Key::F3:
-    case Key::F4:
-    case Key::F5:
-    case Key::F6:
-    case Key::F7:
-    case Key::F8:
-    case Key::F9:
-    case Key::F10:
-    case Key::F11:
-    case Key::F12:
-      return;
-    default:
-      break;
-  }
-  if (k.alt || app.screen.visible(Component::PanelFiles)) return;
-  SearchFavs(app, app.screen.text(Component::MemoSearch));
+  return SearchOutcome::Done;
 }
 
 }  // namespace zk

@@ -1,18 +1,20 @@
-// The search line: filters the bookmarks and runs the "-f", "-d", "-q"
-// suffix commands.
+// The bookmark search: filters FavList into ViewList by the search line's text.
 #pragma once
 
 #include <string>
-
-#include "app/keys.h"
 
 namespace zk {
 
 struct App;
 
-// Runs a search with text; rebuilds ViewList and the summary on btnSearchClose.
-void SearchFavs(App& app, const std::string& text);
+enum class SearchOutcome { Done, Command };
 
-void MemoSearchKeyUp(App& app, const KeyPress& k);
+// Whether text ends in one of the search line's commands ("-f", "-d", "-q").
+bool IsSearchLineCommand(const std::string& text);
+
+// Runs a search with text; rebuilds ViewList and the summary on btnSearchClose.
+// A text ending in a search-line command leaves the list as it is and answers
+// Command: the search line runs it (commands/search_line.h).
+SearchOutcome SearchFavs(App& app, const std::string& text);
 
 }  // namespace zk

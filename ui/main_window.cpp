@@ -13,6 +13,7 @@
 #include "bookmarks/tags.h"
 #include "commands/button_dispatcher.h"
 #include "commands/key_dispatcher.h"
+#include "commands/search_line.h"
 #include "commands/window_commands.h"
 #include "settings/settings_panel.h"
 #include "ui/views.h"

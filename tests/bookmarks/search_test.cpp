@@ -8,6 +8,7 @@
 #include "bookmarks/edit.h"
 #include "bookmarks/search_index.h"
 #include "bookmarks/sort.h"
+#include "commands/search_line.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -125,27 +126,27 @@ TEST_F(SearchTest, SuffixCommands) {
   const auto all = f.app.state.ViewList;
   const std::string before = summary();
 
-  SearchFavs(f.app, "word -f");  // the blank goes to the file search
+  RunSearchLine(f.app, "word -f");  // the blank goes to the file search
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
   EXPECT_FALSE(f.screen.closed);
 
   f.app.state.Dirs.add("/home/user/Music");
   f.app.state.Dirs.add("/home/user/Photos");
   f.screen.setVisible(Component::PanelFiles, false);
-  SearchFavs(f.app, "-d");  // an empty body lists nothing
+  RunSearchLine(f.app, "-d");  // an empty body lists nothing
   EXPECT_FALSE(f.screen.visible(Component::PanelFiles));
-  SearchFavs(f.app, "photos-d");
+  RunSearchLine(f.app, "photos-d");
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
 
   EXPECT_EQ(f.app.state.ViewList, all);
   EXPECT_EQ(summary(), before);
-  SearchFavs(f.app, "xx-q");
+  RunSearchLine(f.app, "xx-q");
   EXPECT_TRUE(f.screen.closed);
 }
 
 TEST_F(SearchTest, QuitNeedsMoreThanFiveBookmarks) {
   use(Numbered(5));
-  SearchFavs(f.app, "-q");
+  RunSearchLine(f.app, "-q");
   EXPECT_FALSE(f.screen.closed);
 }
 

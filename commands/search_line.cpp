@@ -1,0 +1,81 @@
+#include "commands/search_line.h"
+
+#include "app/app.h"
+#include "app/text.h"
+#include "bookmarks/search.h"
+#include "explorer/file_search.h"
+#include "explorer/listing.h"
+
+namespace zk {
+
+namespace {
+
+// The folder list's first line that contains body, ignoring letter case.
+void JumpToFolder(App& app, const std::string& body) {
+  const auto& dirs = app.state.Dirs;
+  if (dirs.size() < 2 || body.empty()) return;
+  const std::string want = UpperCase(body);
+  for (const auto& folder : dirs.lines()) {
+    if (UpperCase(folder).find(want) != std::string::npos) {
+      ListFolder(app, folder, app.state.SelectedPath);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void RunSearchLine(App& app, const std::string& text) {
+  if (SearchFavs(app, text) != SearchOutcome::Command) return;
+  const std::string body = text.substr(0, text.size() - 2);
+  switch (text.back()) {
+    case 'f':
+      FindFiles(app, body);
+      break;
+    case 'd':
+      JumpToFolder(app, body);
+      break;
+    case 'q':
+      app.screen.close();
+      break;
+    default:
+      break;
+  }
+}
+
+void MemoSearchKeyUp(App& app, const KeyPress& k) {
+  switch (k.key) {
+    case Key::Enter:
+    case Key::Escape:
+    case Key::Left:
+    case Key::Right:
+    case Key::Up:
+    case Key::Down:
+    case Key::Space:
+    case Key::Backspace:
+    case Key::Home:
+    case Key::End:
+    case Key::Control:
+    case Key::Alt:
+    case Key::Shift:
+    case Key::F1:
+    case Key::F2:
+    case Key::F3:
+    case Key::F4:
+    case Key::F5:
+    case Key::F6:
+    case Key::F7:
+    case Key::F8:
+    case Key::F9:
+    case Key::F10:
+    case Key::F11:
+    case Key::F12:
+      return;
+    default:
+      break;
+  }
+  if (k.alt || app.screen.visible(Component::PanelFiles)) return;
+  RunSearchLine(app, app.screen.text(Component::MemoSearch));
+}
+
+}  // namespace zk
