@@ -1,6 +1,6 @@
 // Program entry: the window and everything else live in ui/.
 #include "app/allocator.h"
-#include "ui/main_window.h"
+#include "ui/program.h"
 
 int main(int argc, char** argv) {
   zk::ReturnLargeBlocksToTheSystem();

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "bookmarks/link_file.h"
 #include "commands/window_commands.h"
+#include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
 
@@ -24,6 +25,7 @@ void TimerStartTimer(App& app) {
   sc.setVisible(C::PanelImageViewer, false);
   LoadLanguage(app);
   LoadSettings(app);
+  LoadDirList(app);
   CreateButtons(app);
   s.TopRow = 0;
   LoadLinks(app);

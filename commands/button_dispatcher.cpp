@@ -100,11 +100,7 @@ std::span<const ButtonRow> ButtonRows() {
 void ButtonClick(App& app, Btn b) {
   for (const ButtonRow& row : kRows) {
     if (row.button != b) continue;
-    try {
-      row.run(app);
-    } catch (...) {
-      // A failed command ends silently; the program goes on.
-    }
+    row.run(app);
     return;
   }
 }

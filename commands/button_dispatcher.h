@@ -19,7 +19,8 @@ struct ButtonRow {
 // popup buttons, then the file explorer's. Lines and labels have no row.
 std::span<const ButtonRow> ButtonRows();
 
-// Runs the first row for the button; a failure ends the command silently.
+// Runs the first row for the button. A failure ends the command and reaches
+// the caller; the window guards its entry points.
 void ButtonClick(App& app, Btn b);
 
 // btnResize and F11: the configured window size, or the whole work area when

@@ -294,11 +294,7 @@ void FormKeyDown(App& app, const KeyPress& k) {
   for (const KeyRow& row : kRows) {
     if (row.key != k.key || (row.alt && !k.alt)) continue;
     if (!row.run) return;
-    try {
-      row.run(app);
-    } catch (...) {
-      // A failed command ends silently; whatever it changed stays changed.
-    }
+    row.run(app);
     return;
   }
 }

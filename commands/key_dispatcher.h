@@ -21,6 +21,8 @@ struct KeyRow {
 // decides, even when its command then does nothing in the current state.
 std::span<const KeyRow> KeyRows();
 
+// Runs the first matching row. A failure ends the command and reaches the
+// caller; the window guards its entry points.
 void FormKeyDown(App& app, const KeyPress& k);
 
 }  // namespace zk

@@ -8,7 +8,6 @@
 #include "app/file_io.h"
 #include "app/text.h"
 #include "commands/window_commands.h"
-#include "explorer/dir_list.h"
 
 namespace zk {
 
@@ -126,7 +125,6 @@ void LoadSettings(App& app) {
     app.state.SettingsLines = SplitLines(*content);
     app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
   }
-  LoadDirList(app);
   app.state.Settings = ParseSettings(app.state.SettingsLines);
 }
 

@@ -58,8 +58,8 @@ Color ShiftColor(Color c, int amount);
 // Parses key=value lines with the missing-key values and the fixed colours.
 SettingsRecord ParseSettings(const std::vector<std::string>& lines);
 
-// Reads settings.txt into the settings lines and app.state.Settings, and
-// dirs.txt into the folder list. Missing files keep what is there.
+// Reads settings.txt into the settings lines and app.state.Settings. A
+// missing file keeps what is there.
 void LoadSettings(App& app);
 
 // Writes the settings lines to settings.txt (atomically), reads them back and

@@ -11,6 +11,7 @@
 
 #include "app/app.h"
 #include "ui/gtk_ports.h"
+#include "ui/views.h"
 #include "ui/widgets.h"
 
 namespace zk {
@@ -89,9 +90,7 @@ class TForm1 : public Gtk::Window, public Screen {
   bool closed_ = false;
   std::optional<std::string> hintWanted_;
   bool hintPending_ = false;
+  HintFollower hintFollower_;
 };
-
-// Program entry: one instance per program folder; returns the exit status.
-int RunProgram(int argc, char** argv);
 
 }  // namespace zk

@@ -1,4 +1,6 @@
 // Program entry: one running instance per program folder, then the window.
+#include "ui/program.h"
+
 #include <fcntl.h>
 #include <gdk/gdk.h>
 #include <sys/file.h>

@@ -37,12 +37,28 @@ void PaintView(App& app, Component c, Canvas& canvas) {
   }
 }
 
-void PaintButtonView(App& app, Btn b, Canvas& canvas, bool hovered) {
+void HintFollower::apply(Screen& screen, Btn b, const HintAction& action) {
+  switch (action.change) {
+    case HintChange::Keep:
+      break;
+    case HintChange::Show:
+      owner_ = b;
+      screen.showHint(action.caption);
+      break;
+    case HintChange::Hide:
+      if (owner_ && *owner_ != b) break;
+      owner_.reset();
+      screen.hideHint();
+      break;
+  }
+}
+
+void PaintButtonView(App& app, Btn b, Canvas& canvas, bool hovered, HintFollower& hint) {
   const auto& s = app.state.Settings;
   const Color fontColor = b == Btn::btnPanelFilesDir ? s.ColorFolder : s.ColorTextTop;
-  const HintAction hint =
+  const HintAction action =
       PaintButton(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas);
-  ApplyHintAction(app.screen, hint);
+  hint.apply(app.screen, b, action);
 }
 
 }  // namespace zk

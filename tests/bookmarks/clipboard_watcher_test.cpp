@@ -152,7 +152,7 @@ TEST(ClipboardWatcherFailure, AFailedTickLeavesTheWatcherRunning) {
           f.worker);
   app.state.ProgramFolder = f.folder;
   f.clipboard.content = {"https://first.example/", false};
-  EXPECT_NO_THROW(TimerClipTimer(app));
+  TimerClipTimer(app);
   f.clipboard.content = {"https://second.example/", false};
   TimerClipTimer(app);
   EXPECT_EQ(f.clipboard.requests, 2);

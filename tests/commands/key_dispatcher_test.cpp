@@ -398,15 +398,17 @@ struct BrokenDialogs : test::FakeDialogs {
   }
 };
 
-TEST(FormKeyDown, AFailingCommandEndsSilently) {
+// The dispatcher does not swallow a failure: it ends the command where it
+// failed and reaches the window's guard, having changed nothing.
+TEST(FormKeyDown, AFailingCommandStopsWhereItFailed) {
   test::FakeApp f;
   BrokenDialogs dialogs;
   App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers,
           f.worker);
   app.state.ProgramFolder = f.folder;
   app.state.FavList.assign(ToLines(test::kDeskBookmarks));
-  EXPECT_NO_THROW(FormKeyDown(app, {Key::T, true}));
-  EXPECT_NO_THROW(FormKeyDown(app, {Key::C, true}));
+  EXPECT_THROW(FormKeyDown(app, {Key::T, true}), std::runtime_error);
+  EXPECT_THROW(FormKeyDown(app, {Key::C, true}), std::runtime_error);
   EXPECT_EQ(ToStrings(app.state.FavList.lines()), test::kDeskBookmarks);
 }
 

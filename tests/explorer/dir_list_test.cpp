@@ -49,7 +49,7 @@ TEST(DirList, LoadsUnsortedFileAndWritesItBackCleanAfterPruning) {
   ::mkdir(b.c_str(), 0755);
   test::WriteFile(file, "x");
   f.write("dirs.txt", b + "\r\n" + a + "\n" + b + "\n\n" + file + "\n" + t.path() + "deleted\n");
-  LoadSettings(f.app);
+  LoadDirList(f.app);
   EXPECT_EQ(f.app.state.Dirs.size(), 5u);  // empty line, a, b, file, deleted
 
   AddDir(f.app, t.path() + "alpha/");  // same folder as Alpha, other case

@@ -51,17 +51,4 @@ HintAction PaintButton(const MyButton& button, const SettingsRecord& settings,
   return {HintChange::Hide, {}};
 }
 
-void ApplyHintAction(Screen& screen, const HintAction& action) {
-  switch (action.change) {
-    case HintChange::Keep:
-      break;
-    case HintChange::Show:
-      screen.showHint(action.caption);
-      break;
-    case HintChange::Hide:
-      screen.hideHint();
-      break;
-  }
-}
-
 }  // namespace zk

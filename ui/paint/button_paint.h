@@ -6,7 +6,6 @@
 #include <string>
 
 #include "app/buttons.h"
-#include "app/ports.h"
 #include "settings/settings_file.h"
 #include "ui/paint/canvas.h"
 
@@ -30,9 +29,6 @@ struct HintAction {
 // selection and plain status fields. The background is left to the panel.
 HintAction PaintButton(const MyButton& button, const SettingsRecord& settings,
                        const FontStyle& font, Color fontColor, bool hovered, Canvas& canvas);
-
-// Carries out a paint's hint action on the hint panel, after the paint.
-void ApplyHintAction(Screen& screen, const HintAction& action);
 
 // The frame every panel outline and button shares: ButtonShape 0 square,
 // 1 rounded, anything else none; pen width LineHeight.

@@ -161,21 +161,6 @@ TEST(ButtonPaint, HintFollowsTheButtonUnderThePointer) {
   }
 }
 
-TEST(ButtonPaint, MovingFromAHintedButtonToAnotherHidesTheHint) {
-  test::FakeScreen screen;
-  Painted dirs(Button("F5", "show folders"), Settings(), true);
-  ApplyHintAction(screen, dirs.hint);
-  EXPECT_EQ(screen.hint, "  show folders");
-  MyButton bar = Button("");
-  bar.IsLine = 1;
-  ApplyHintAction(screen, Painted(bar, Settings(), false).hint);
-  EXPECT_EQ(screen.hint, "  show folders") << "a bar leaves the hint alone";
-  // The pointer moved on: F5 repaints idle, "?" repaints hovered.
-  ApplyHintAction(screen, Painted(Button("F5", "show folders"), Settings(), false).hint);
-  ApplyHintAction(screen, Painted(Button("?"), Settings(), true).hint);
-  EXPECT_FALSE(screen.hint.has_value());
-}
-
 // Measures every text with fixed sizes and records where text goes.
 class RecordingCanvas : public Canvas {
  public:
