@@ -43,7 +43,7 @@ const ColorKey kColorKeys[] = {
 const NumberKey kNumberKeys[] = {
     {"enable-hot-corner", &SettingsRecord::HotCorner, 1},
     {"line-height", &SettingsRecord::LineHeight, 1},
-    {"window-size", &SettingsRecord::WindowSize, 80},
+    {"window-size", &SettingsRecord::WindowSize, kWindowSizeMissing},
     {"button-shape", &SettingsRecord::ButtonShape, 0},
     {"delete-to-trash", &SettingsRecord::DeleteToTrash, 0},
 };

@@ -12,6 +12,9 @@ namespace zk {
 
 struct App;
 
+// window-size when settings.txt has none, in per cent of the work area.
+inline constexpr int kWindowSizeMissing = 80;
+
 struct SettingsRecord {
   Color ColorFolder = 0;
   Color ColorLine = 0;

@@ -10,8 +10,8 @@ namespace zk {
 namespace {
 
 // The number prompt for window-size: a window below 60 % is too small to use,
-// and above 100 % it would leave the work area.
-constexpr int kWindowSizeDefault = 80;
+// and above 100 % it would leave the work area. Cancel gives the size a
+// settings.txt without the key has.
 constexpr int kWindowSizeMin = 60;
 constexpr int kWindowSizeMax = 100;
 
@@ -59,8 +59,7 @@ void MemoSettingsMouseUp(App& app) {
   } else if (has("line-height")) {
     Store(app, key, value == "1" ? "2" : "1");
   } else if (has("window-size")) {
-    // Cancel gives the default, which is stored too.
-    Store(app, key, NumberPrompt(app, kWindowSizeDefault, kWindowSizeMin, kWindowSizeMax));
+    Store(app, key, NumberPrompt(app, kWindowSizeMissing, kWindowSizeMin, kWindowSizeMax));
   } else if (has("redirect") || has("search-")) {
     if (auto text = app.dialogs.inputText("", "", value)) Store(app, key, *text);
   }

@@ -109,21 +109,21 @@ void TForm1::buildComponents() {
   root_.place(buttonTheme_, {0, 0, 1, 1});
   buttonTheme_.signal_clicked().connect(
       [this] { ApplyWindowSize(app_, ConfiguredWindowFraction(app_)); });
-  static_cast<LineBox&>(widget(C::MemoSearch)).set_activates_default(false);
-  auto& settingsMemo = static_cast<MemoBox&>(widget(C::MemoSettings));
+  lineBox(C::MemoSearch).set_activates_default(false);
+  auto& settingsMemo = memoBox(C::MemoSettings);
   settingsMemo.view().set_editable(false);
   settingsMemo.view().set_cursor_visible(true);
-  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  auto& popular = memoBox(C::MemoPopular);
   popular.view().set_editable(false);
   popular.view().set_wrap_mode(Gtk::WRAP_NONE);
-  auto& message = static_cast<MemoBox&>(widget(C::MemoMessage));
+  auto& message = memoBox(C::MemoMessage);
   message.view().set_editable(false);
 }
 
 void TForm1::connectEvents() {
   signal_key_press_event().connect(sigc::mem_fun(*this, &TForm1::onKeyPress), false);
 
-  auto& search = static_cast<LineBox&>(widget(C::MemoSearch));
+  auto& search = lineBox(C::MemoSearch);
   search.add_events(Gdk::KEY_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK);
   search.signal_key_release_event().connect(
       [this](GdkEventKey* e) {
@@ -158,7 +158,7 @@ void TForm1::connectEvents() {
     return true;
   });
 
-  auto& list = static_cast<PaintArea&>(widget(C::BoxSearch));
+  auto& list = paintArea(C::BoxSearch);
   list.onPress = [this, &list](MouseButton b, int x, int y, bool doubleClick) {
     runGuarded([&] {
       if (doubleClick)
@@ -169,14 +169,14 @@ void TForm1::connectEvents() {
   };
   list.onWheel = [this](int delta) { runGuarded([&] { BoxSearchMouseWheel(app_, delta); }); };
 
-  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  auto& popular = memoBox(C::MemoPopular);
   popular.view().signal_button_release_event().connect(
       [this](GdkEventButton*) {
         runGuarded([this] { MemoPopularClick(app_); });
         return false;
       },
       true);
-  auto& settings = static_cast<MemoBox&>(widget(C::MemoSettings));
+  auto& settings = memoBox(C::MemoSettings);
   settings.view().signal_button_release_event().connect(
       [this](GdkEventButton*) {
         runGuarded([this] { MemoSettingsMouseUp(app_); });
@@ -207,6 +207,15 @@ Gtk::Widget& TForm1::widget(Component c) const {
 Panel& TForm1::panel(Component c) const {
   return static_cast<Panel&>(widget(c));
 }
+LineBox& TForm1::lineBox(Component c) const {
+  return static_cast<LineBox&>(widget(c));
+}
+MemoBox& TForm1::memoBox(Component c) const {
+  return static_cast<MemoBox&>(widget(c));
+}
+PaintArea& TForm1::paintArea(Component c) const {
+  return static_cast<PaintArea&>(widget(c));
+}
 
 Panel& TForm1::container(Component c) {
   const C parent = ParentOf(c);
@@ -228,11 +237,11 @@ void TForm1::bringToFront(Component c) {
 std::string TForm1::text(Component c) const {
   switch (KindOf(c)) {
     case ComponentKind::Panel:
-      return static_cast<const Panel&>(widget(c)).caption();
+      return panel(c).caption();
     case ComponentKind::Line:
-      return static_cast<const LineBox&>(widget(c)).get_text().raw();
+      return lineBox(c).get_text().raw();
     case ComponentKind::Memo:
-      return static_cast<const MemoBox&>(widget(c)).text();
+      return memoBox(c).text();
     default:
       return {};
   }
@@ -241,15 +250,15 @@ std::string TForm1::text(Component c) const {
 void TForm1::setText(Component c, const std::string& t) {
   switch (KindOf(c)) {
     case ComponentKind::Panel:
-      static_cast<Panel&>(widget(c)).setCaption(t);
+      panel(c).setCaption(t);
       break;
     case ComponentKind::Line: {
-      auto& line = static_cast<LineBox&>(widget(c));
+      auto& line = lineBox(c);
       if (line.get_text().raw() != t) line.set_text(t);
       break;
     }
     case ComponentKind::Memo:
-      static_cast<MemoBox&>(widget(c)).setText(t);
+      memoBox(c).setText(t);
       break;
     case ComponentKind::Image:
       static_cast<Gtk::Image&>(widget(c)).clear();
@@ -260,36 +269,35 @@ void TForm1::setText(Component c, const std::string& t) {
 }
 
 bool TForm1::hasFocus(Component c) const {
-  if (KindOf(c) == ComponentKind::Memo)
-    return static_cast<const MemoBox&>(widget(c)).view().is_focus();
+  if (KindOf(c) == ComponentKind::Memo) return memoBox(c).view().is_focus();
   return widget(c).is_focus();
 }
 
 void TForm1::setFocus(Component c) {
   if (KindOf(c) == ComponentKind::Memo)
-    static_cast<MemoBox&>(widget(c)).view().grab_focus();
+    memoBox(c).view().grab_focus();
   else
     widget(c).grab_focus();
 }
 
 void TForm1::selectAll(Component c) {
-  if (KindOf(c) == ComponentKind::Line) static_cast<LineBox&>(widget(c)).select_region(0, -1);
+  if (KindOf(c) == ComponentKind::Line) lineBox(c).select_region(0, -1);
 }
 
 void TForm1::setCaretToEnd(Component c) {
   if (KindOf(c) == ComponentKind::Line) {
-    static_cast<LineBox&>(widget(c)).set_position(-1);
+    lineBox(c).set_position(-1);
   } else if (KindOf(c) == ComponentKind::Memo) {
-    auto buffer = static_cast<MemoBox&>(widget(c)).view().get_buffer();
+    auto buffer = memoBox(c).view().get_buffer();
     buffer->place_cursor(buffer->end());
   }
 }
 
 void TForm1::setCaretToStart(Component c) {
   if (KindOf(c) == ComponentKind::Line) {
-    static_cast<LineBox&>(widget(c)).set_position(0);
+    lineBox(c).set_position(0);
   } else if (KindOf(c) == ComponentKind::Memo) {
-    auto& memo = static_cast<MemoBox&>(widget(c));
+    auto& memo = memoBox(c);
     auto buffer = memo.view().get_buffer();
     buffer->place_cursor(buffer->begin());
     memo.get_vadjustment()->set_value(0);
@@ -298,7 +306,7 @@ void TForm1::setCaretToStart(Component c) {
 
 int TForm1::caretLine(Component c) const {
   if (KindOf(c) != ComponentKind::Memo) return 0;
-  return static_cast<const MemoBox&>(widget(c)).caretLine();
+  return memoBox(c).caretLine();
 }
 
 void TForm1::repaint(Component c) {
@@ -381,17 +389,16 @@ void TForm1::applyLayout(const Layout& layout) {
   }
   FontStyle searchFont = font;
   searchFont.pixels = layout.FontPixels + 2;
-  static_cast<LineBox&>(widget(C::MemoSearch))
-      .setLook(searchFont, s.ColorBright, s.ColorMain, false);
-  static_cast<LineBox&>(widget(C::MemoTag)).setLook(font, s.ColorColumnSelected, s.ColorMain, true);
-  static_cast<LineBox&>(widget(C::MemoPath)).setLook(font, s.ColorBright, s.ColorMain, true);
-  static_cast<LineBox&>(widget(C::MemoRenameFile)).setLook(font, s.ColorBright, s.ColorMain, true);
-  auto& message = static_cast<MemoBox&>(widget(C::MemoMessage));
+  lineBox(C::MemoSearch).setLook(searchFont, s.ColorBright, s.ColorMain, false);
+  lineBox(C::MemoTag).setLook(font, s.ColorColumnSelected, s.ColorMain, true);
+  lineBox(C::MemoPath).setLook(font, s.ColorBright, s.ColorMain, true);
+  lineBox(C::MemoRenameFile).setLook(font, s.ColorBright, s.ColorMain, true);
+  auto& message = memoBox(C::MemoMessage);
   message.setLook(font, s.ColorTextTop, s.ColorMain);
   // The scroll bar needs room of its own: it comes once the box has a size.
   message.setScrollBar(true);
-  static_cast<MemoBox&>(widget(C::MemoSettings)).setLook(font, s.ColorTextTop, s.ColorMain);
-  auto& popular = static_cast<MemoBox&>(widget(C::MemoPopular));
+  memoBox(C::MemoSettings).setLook(font, s.ColorTextTop, s.ColorMain);
+  auto& popular = memoBox(C::MemoPopular);
   popular.setLook(font, s.ColorTextMain, MakeColor(0, 0, 0));
   if (auto w = popular.view().get_window(Gtk::TEXT_WINDOW_TEXT))
     w->set_cursor(Gdk::Cursor::create(get_display(), Gdk::HAND2));

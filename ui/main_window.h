@@ -59,14 +59,18 @@ class TForm1 : public Gtk::Window, public Screen {
 
  private:
   Gtk::Widget& widget(Component c) const;
+  // The widget of a component, as the kind its row in the component table
+  // says it is.
   Panel& panel(Component c) const;
+  LineBox& lineBox(Component c) const;
+  MemoBox& memoBox(Component c) const;
+  PaintArea& paintArea(Component c) const;
   // The panel a component sits in (the client area for the window's own).
   Panel& container(Component c);
   void buildComponents();
   void connectEvents();
   void paintButton(Btn b, Canvas& canvas, bool hovered);
   void paintArea(Component c, Canvas& canvas);
-  FontStyle windowFont() const;
   bool onKeyPress(GdkEventKey* e);
   void runGuarded(const std::function<void()>& fn);
   void closeOnce();

@@ -6,12 +6,6 @@
 
 namespace zk {
 
-Gdk::RGBA ToRgba(Color c) {
-  Gdk::RGBA rgba;
-  rgba.set_rgba(Red(c) / 255.0, Green(c) / 255.0, Blue(c) / 255.0, 1.0);
-  return rgba;
-}
-
 namespace {
 
 std::string CssColor(Color c) {

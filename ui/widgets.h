@@ -14,7 +14,6 @@
 
 namespace zk {
 
-Gdk::RGBA ToRgba(Color c);
 MouseButton ToMouseButton(guint gdkButton);
 
 // A widget that asks for no size of its own: the layout gives every
