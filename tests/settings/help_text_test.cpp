@@ -117,8 +117,8 @@ TEST(HelpLines, NameExactlyTheKeysThatHaveACommand) {
   }
   const std::set<std::string> named = KeysNamedInHelp();
   for (const std::string& key : commands) {
-    if (!unlisted.count(key))
-      EXPECT_TRUE(named.count(key)) << key << " has a command but no help line";
+    if (unlisted.count(key)) continue;
+    EXPECT_TRUE(named.count(key)) << key << " has a command but no help line";
   }
   for (const std::string& key : named)
     EXPECT_TRUE(commands.count(key)) << key << " is in the help but has no command";
