@@ -14,6 +14,7 @@
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
+#include "viewer/viewer_state.h"
 
 namespace zk {
 
@@ -63,6 +64,9 @@ struct ProgramState {
 
   MyButton& button(Btn b) { return Buttons[Index(b)]; }
   const MyButton& button(Btn b) const { return Buttons[Index(b)]; }
+
+  // The image viewer's picture, caption and the image decoded ahead.
+  ViewerState Viewer;
 };
 
 }  // namespace zk
