@@ -103,7 +103,7 @@ bool ResizePrecondition(App& app, const ViewerListing& l) {
 // the listing then shows the copy.
 void StartCopy(App& app, const std::string& source, CopyFormat format, int percent, int quality) {
   if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) return;
-  const std::string saving = "Saving " + NameOf(ResizedCopyPath(source, format, 1)) + " ...";
+  const std::string saving = "Saving a copy of " + NameOf(source) + " ...";
   ShowPopupMessage(app, saving);
   ++app.state.Viewer.SavesRunning;
   auto result = std::make_shared<CopyResult>();

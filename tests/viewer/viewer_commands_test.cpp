@@ -323,7 +323,7 @@ TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {
   t.dialogs.inputAnswers = {std::string("100")};
   ResizeImageAsPng(t.app, t.listing);
   EXPECT_TRUE(t.screen.visible(C::PanelPopup));
-  EXPECT_EQ(t.popup(), "Saving b-p1.png ...");
+  EXPECT_EQ(t.popup(), "Saving a copy of b.png ...");
   EXPECT_EQ(t.v().SavesRunning, 1);
   t.worker.runPending();
   EXPECT_FALSE(t.screen.visible(C::PanelPopup));
