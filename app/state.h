@@ -19,6 +19,7 @@
 #include "explorer/folder_totals.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
+#include "viewer/viewer_state.h"
 
 namespace zk {
 
@@ -78,6 +79,9 @@ struct ProgramState {
 
   MyButton& button(Btn b) { return Buttons[Index(b)]; }
   const MyButton& button(Btn b) const { return Buttons[Index(b)]; }
+
+  // The image viewer's picture, caption and the image decoded ahead.
+  ViewerState Viewer;
 };
 
 }  // namespace zk

@@ -1,0 +1,335 @@
+#include "viewer/viewer_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "settings/settings_file.h"
+#include "viewer/caption.h"
+#include "viewer/fit.h"
+#include "viewer/image_file.h"
+#include "viewer/pictures.h"
+#include "viewer/resize.h"
+#include "viewer/step.h"
+
+namespace zk {
+namespace {
+
+using C = Component;
+using test::FakeApp;
+
+const std::vector<std::string> kImages = {".JPG", ".PNG", "JPEG", ".BMP", ".GIF", ".TIF", ".TIFF"};
+constexpr std::int64_t kFileTime = 1714554000;  // 2024-05-01, early afternoon in Europe
+
+// The explorer's listing over a plain list of paths; selecting sets
+// SelectedPath and closes the file edit panel, as the explorer does.
+class FakeListing : public ViewerListing {
+ public:
+  FakeListing(App& app, std::vector<std::string> paths) : app_(app), paths(std::move(paths)) {}
+  int count() const override { return static_cast<int>(paths.size()); }
+  int entryIndex() const override {
+    for (std::size_t i = 0; i < paths.size(); ++i)
+      if (paths[i] == app_.state.SelectedPath) return static_cast<int>(i);
+    return -1;
+  }
+  void selectEntry(int index) override {
+    selected.push_back(WrapIndex(index, count()));
+    app_.state.SelectedPath = paths[static_cast<std::size_t>(selected.back())];
+    app_.screen.setVisible(C::PanelFilesBottom, false);
+  }
+  std::string path(int i) const override { return paths.at(static_cast<std::size_t>(i)); }
+  std::string sizeText(int) const override { return "1.50 KB"; }
+  std::int64_t time(int) const override { return kFileTime; }
+  bool isImage(const std::string& p) const override { return IsImagePath(p, kImages); }
+
+  App& app_;
+  std::vector<std::string> paths;
+  std::vector<int> selected;
+};
+
+// A program over fakes with a folder of files: names ending in .png or .jpg
+// are real pictures of the given sizes, anything else a small text file.
+struct Viewer : FakeApp {
+  explicit Viewer(const std::vector<std::string>& names) : listing(app, {}) {
+    app.state.Settings = ParseSettings({});
+    app.state.Lang.JpgExplanation = "size,quality";
+    app.state.Lang.PngExplanation = "size";
+    // What start-up leaves: the layers above the viewer closed.
+    for (C c : {C::PanelImageViewer, C::PanelPopup, C::PanelInfo, C::PanelSettings, C::MemoPopular})
+      screen.setVisible(c, false);
+    for (const auto& n : names) {
+      const std::string p = folder + n;
+      if (n.ends_with(".png"))
+        test::Save(test::Plain(100, 50), p, "png");
+      else if (n.ends_with(".jpg"))
+        test::Save(test::Plain(40, 80), p, "jpeg");
+      else
+        test::WriteFile(p, "text\n");
+      listing.paths.push_back(p);
+    }
+    app.state.ShownFolder = folder.substr(0, folder.size() - 1);
+  }
+  void select(const std::string& name) { app.state.SelectedPath = folder + name; }
+  const ViewerState& v() const { return app.state.Viewer; }
+  std::string shownName() const { return v().Shown ? NameOf(app.state.SelectedPath) : ""; }
+
+  FakeListing listing;
+};
+
+TEST(OpenViewer, EnlargesTheWindowAndDrawsTheSelectedImage) {
+  Viewer t({"a.txt", "b.png", "c.txt", "d.jpg"});
+  t.select("b.png");
+  OpenViewer(t.app, t.listing);
+  EXPECT_EQ(t.screen.bounds, t.screen.work);
+  EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
+  ASSERT_TRUE(t.v().Shown);
+  ASSERT_TRUE(t.v().Picture.ok()) << t.v().Picture.error;
+  EXPECT_EQ(t.v().BoxWidth, 1920);
+  EXPECT_EQ(t.v().BoxHeight, 1050);
+  EXPECT_EQ(t.v().Picture.place, (Rect{0, 45, 1920, 960}));
+  const std::string date = DateText(LocalTimeOf(kFileTime));
+  const auto days = WholeDaysBetween(t.clock.time, LocalTimeOf(kFileTime));
+  EXPECT_EQ(t.v().Caption, "  b.png    /    100x50    /    1.50 KB    /    " + date + "  =  " +
+                               std::to_string(days) + " days    /    2 of 4 ");
+  EXPECT_GT(t.screen.repaints[Index(C::ImageViewer)], 0);
+}
+
+TEST(OpenViewer, AWindowAsTallAsTheWorkAreaStays) {
+  Viewer t({"a.txt", "b.png", "c.txt"});
+  t.screen.bounds = {100, 0, 900, 1050};
+  PrepareWindowForViewer(t.app);
+  EXPECT_EQ(t.screen.bounds, (Rect{100, 0, 900, 1050}));
+  EXPECT_EQ(t.screen.layouts, 0);
+}
+
+TEST(OpenViewer, AFileThatIsNoPictureShowsItsNameAndWhy) {
+  Viewer t({"a.txt", "fake.png", "c.txt"});
+  test::WriteFile(t.folder + "fake.png", "no picture here");
+  t.select("fake.png");
+  OpenViewer(t.app, t.listing);
+  EXPECT_TRUE(t.v().Shown);
+  EXPECT_FALSE(t.v().Picture.ok());
+  EXPECT_EQ(t.v().Caption, UnreadableCaption(t.folder + "fake.png", 1, 3));
+}
+
+TEST(StepImage, NextPreviousAndTheWrap) {
+  Viewer t({"a.txt", "b.png", "c.txt", "d.jpg", "e.txt"});
+  t.select("b.png");
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.shownName(), "d.jpg");
+  EXPECT_EQ(t.v().Picture.imageWidth, 40);
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.shownName(), "b.png");  // past the end, round to the first image
+  StepImage(t.app, t.listing, -1);
+  EXPECT_EQ(t.shownName(), "d.jpg");
+  EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
+}
+
+TEST(StepImage, TwoEntriesDoNothing) {
+  Viewer t({"a.png", "b.png"});
+  t.select("a.png");
+  StepImage(t.app, t.listing, +1);
+  RandomImage(t.app, t.listing);
+  ViewerWheel(t.app, t.listing, -120);
+  EXPECT_TRUE(t.listing.selected.empty());
+  EXPECT_FALSE(t.v().Shown);
+}
+
+TEST(StepImage, TheOnlyImageLastIsFoundFromTheFirstEntry) {
+  Viewer t({"a.txt", "b.txt", "c.txt", "d.txt", "e.png"});
+  t.select("a.txt");
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.shownName(), "e.png");
+  EXPECT_EQ(t.listing.selected, std::vector<int>{4});
+}
+
+TEST(StepImage, NoImageLeavesTheSelectionWhereItWas) {
+  Viewer t({"a.txt", "b.txt", "c.txt"});
+  t.select("b.txt");
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.app.state.SelectedPath, t.folder + "b.txt");
+  EXPECT_FALSE(t.v().Shown);
+}
+
+TEST(StepImage, NothingWithoutTheExplorer) {
+  Viewer t({"a.txt", "b.png", "c.png"});
+  t.select("b.png");
+  t.screen.setVisible(C::PanelFiles, false);
+  StepImage(t.app, t.listing, +1);
+  RandomImage(t.app, t.listing);
+  EXPECT_TRUE(t.listing.selected.empty());
+}
+
+TEST(RandomImage, DrawsUntilAnImage) {
+  Viewer t({"a.txt", "b.txt", "c.txt", "d.png"});
+  t.select("a.txt");
+  t.random.values = {1, 0, 3, 2};
+  RandomImage(t.app, t.listing);
+  EXPECT_EQ(t.shownName(), "d.png");
+  EXPECT_EQ(t.random.ranges, (std::vector<int>{4, 4, 4}));
+}
+
+TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
+  Viewer t({"a.png", "b.txt", "c.png"});
+  t.select("a.png");
+  OpenViewer(t.app, t.listing);
+  const int W = t.v().BoxWidth;
+  ViewerMouseDown(t.app, t.listing, 1, W - 60, 10);
+  EXPECT_EQ(t.shownName(), "c.png");
+  ViewerMouseDown(t.app, t.listing, 1, W - 59, 10);
+  EXPECT_FALSE(t.screen.visible(C::PanelImageViewer));
+  EXPECT_FALSE(t.v().Shown);
+  EXPECT_FALSE(t.v().Picture.ok());
+  EXPECT_EQ(t.screen.bounds.width, 1536);  // back to 80 % of the work area
+}
+
+TEST(ToggleViewer, EnterClosesWhatLiesAboveFirst) {
+  Viewer t({"a.png", "b.txt", "c.png"});
+  t.select("a.png");
+  ToggleViewer(t.app, t.listing);
+  EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
+  t.screen.setVisible(C::PanelPopup, true);
+  ToggleViewer(t.app, t.listing);
+  EXPECT_FALSE(t.screen.visible(C::PanelPopup));
+  EXPECT_TRUE(t.v().Shown);
+  ToggleViewer(t.app, t.listing);
+  EXPECT_FALSE(t.screen.visible(C::PanelImageViewer));
+  EXPECT_FALSE(t.v().Shown);
+}
+
+TEST(DecodeAhead, TheNextImageIsReadyBeforeTheStep) {
+  Viewer t({"a.png", "b.txt", "c.jpg"});
+  t.worker.holdWork = true;
+  t.select("a.png");
+  OpenViewer(t.app, t.listing);
+  ASSERT_EQ(t.worker.pending.size(), 1u);
+  t.worker.runPending();
+  ASSERT_EQ(t.v().Ready.path, t.folder + "c.jpg");
+  const ScreenPixels* ahead = t.v().Ready.picture.pixels.get();
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.shownName(), "c.jpg");
+  EXPECT_EQ(t.v().Picture.pixels.get(), ahead);
+}
+
+TEST(DecodeAhead, AChangedFileIsDecodedAgain) {
+  Viewer t({"a.png", "b.txt", "c.jpg"});
+  t.select("a.png");
+  OpenViewer(t.app, t.listing);
+  ASSERT_EQ(t.v().Ready.path, t.folder + "c.jpg");
+  test::Save(test::Plain(90, 30), t.folder + "c.jpg", "jpeg");
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.v().Picture.imageWidth, 90);
+}
+
+TEST(DecodeAhead, AResultAfterClosingIsDropped) {
+  Viewer t({"a.png", "b.txt", "c.jpg"});
+  t.worker.holdWork = true;
+  t.select("a.png");
+  OpenViewer(t.app, t.listing);
+  CloseViewer(t.app);
+  t.worker.runPending();
+  EXPECT_TRUE(t.v().Ready.path.empty());
+  EXPECT_FALSE(t.v().AheadRunning);
+}
+
+struct Resize : Viewer {
+  Resize() : Viewer({"a.txt", "b.png", "c.txt"}) { select("b.png"); }
+  bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
+  std::string popup() const { return app.state.button(Btn::btnMessage).ButtonText; }
+  PixelSize sizeOf(const std::string& name) const {
+    const FittedPicture p = DecodeFitted(path(name), 1000, 1000);
+    return {p.imageWidth, p.imageHeight};
+  }
+};
+
+TEST(ResizeImage, JpgAnswers) {
+  struct Case {
+    const char* answer;
+    bool written;
+    PixelSize size;
+    bool error;
+  };
+  const Case cases[] = {
+      {"50,80", true, {50, 25}, false}, {"x,y", true, {100, 50}, false},
+      {"2,90", true, {2, 1}, false},    {"50", false, {}, false},
+      {"1,90", false, {}, true},
+  };
+  for (const auto& c : cases) {
+    Resize t;
+    t.dialogs.inputAnswers = {std::string(c.answer)};
+    ResizeImageAsJpg(t.app, t.listing);
+    ASSERT_EQ(t.dialogs.inputs.size(), 1u);
+    EXPECT_EQ(t.dialogs.inputs[0].caption, t.folder + "b.png");
+    EXPECT_EQ(t.dialogs.inputs[0].prompt, "size,quality");
+    EXPECT_EQ(t.dialogs.inputs[0].initial, "100,92");
+    EXPECT_EQ(t.exists("b-j1.jpg"), c.written) << c.answer;
+    if (c.written) {
+      EXPECT_EQ(t.sizeOf("b-j1.jpg"), c.size) << c.answer;
+    }
+    EXPECT_EQ(t.screen.visible(C::PanelPopup), c.error) << c.answer;
+    if (c.error) {
+      EXPECT_EQ(t.popup(), "Error!");
+    }
+    EXPECT_FALSE(t.screen.visible(C::PanelFilesBottom)) << c.answer;
+  }
+}
+
+TEST(ResizeImage, PngAnswers) {
+  struct Case {
+    const char* answer;
+    bool written;
+    PixelSize size;
+  };
+  const Case cases[] = {{"3", true, {3, 2}}, {"2", false, {}}, {"200", true, {200, 100}}};
+  for (const auto& c : cases) {
+    Resize t;
+    t.dialogs.inputAnswers = {std::string(c.answer)};
+    ResizeImageAsPng(t.app, t.listing);
+    EXPECT_EQ(t.dialogs.inputs.at(0).prompt, "size");
+    EXPECT_EQ(t.dialogs.inputs.at(0).initial, "100");
+    EXPECT_EQ(t.exists("b-p1.png"), c.written) << c.answer;
+    if (c.written) {
+      EXPECT_EQ(t.sizeOf("b-p1.png"), c.size) << c.answer;
+    }
+    EXPECT_EQ(t.screen.visible(C::PanelPopup), !c.written) << c.answer;
+    // The edit panel is left to the listing here.
+    EXPECT_TRUE(t.screen.visible(C::PanelFilesBottom)) << c.answer;
+  }
+}
+
+TEST(ResizeImage, CancelAndNonImagesDoNothing) {
+  Resize t;
+  ResizeImageAsJpg(t.app, t.listing);  // no scripted answer: Cancel
+  EXPECT_TRUE(t.screen.visible(C::PanelFilesBottom));
+  t.select("a.txt");
+  ResizeImageAsJpg(t.app, t.listing);
+  ResizeImageAsPng(t.app, t.listing);
+  EXPECT_EQ(t.dialogs.inputs.size(), 1u);
+}
+
+TEST(ResizeImage, ATakenNameIsKeptAndTheNewOneTold) {
+  Resize t;
+  test::WriteFile(t.path("b-j1.jpg"), "the user's own");
+  t.dialogs.inputAnswers = {std::string("100,92")};
+  ResizeImageAsJpg(t.app, t.listing);
+  EXPECT_EQ(test::ReadFile(t.path("b-j1.jpg")), "the user's own");
+  EXPECT_TRUE(t.exists("b-j2.jpg"));
+  EXPECT_TRUE(t.screen.visible(C::PanelPopup));
+  EXPECT_EQ(t.popup(), "Written as b-j2.jpg");
+}
+
+TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {
+  Resize t;
+  t.worker.holdWork = true;
+  t.dialogs.inputAnswers = {std::string("100")};
+  ResizeImageAsPng(t.app, t.listing);
+  EXPECT_TRUE(t.screen.visible(C::PanelPopup));
+  EXPECT_EQ(t.popup(), "Saving a copy of b.png ...");
+  EXPECT_EQ(t.v().SavesRunning, 1);
+  t.worker.runPending();
+  EXPECT_FALSE(t.screen.visible(C::PanelPopup));
+  EXPECT_EQ(t.v().SavesRunning, 0);
+  EXPECT_TRUE(t.exists("b-p1.png"));
+}
+
+}  // namespace
+}  // namespace zk

@@ -1,0 +1,37 @@
+// The one-line summary the viewer writes in its top-left corner:
+// "  name    /    wxh    /    size    /    yyyy.mm.dd  =  N days    /    i of n ".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/ports.h"
+
+namespace zk {
+
+struct CaptionFacts {
+  std::string path;  // the file shown; the caption names its last part
+  int width = 0;     // the picture as shown, after its orientation tag
+  int height = 0;
+  std::string sizeText;  // the listing's short size text ("2.50 MB")
+  LocalTime fileTime;    // modification time in local time
+  int index = -1;        // the entry's place in the listing, from 0
+  int count = 0;         // entries in the listing
+};
+
+std::string ViewerCaption(const CaptionFacts& f, const LocalTime& now);
+// For a file that could not be decoded: its name, that it could not be
+// read, and its place in the listing.
+std::string UnreadableCaption(const std::string& path, int index, int count);
+
+// The last part of a path (after its last "/").
+std::string NameOf(const std::string& path);
+// "yyyy.mm.dd".
+std::string DateText(const LocalTime& t);
+// Whole days between two local date-times, never negative: the clock
+// difference with the fraction of a day dropped.
+std::int64_t WholeDaysBetween(const LocalTime& a, const LocalTime& b);
+// Seconds since 1970-01-01 00:00 UTC in the local time zone.
+LocalTime LocalTimeOf(std::int64_t secondsSince1970);
+
+}  // namespace zk

@@ -1,0 +1,56 @@
+// What the image viewer keeps: the picture it has drawn with its caption,
+// and the next image decoded ahead on the worker thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "viewer/picture.h"
+
+namespace zk {
+
+// Enough of a file's identity to notice that it changed after it was decoded.
+struct FileStamp {
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+
+// A picture decoded for one file and one viewer size.
+struct DecodedAhead {
+  std::string path;
+  int boxWidth = 0;
+  int boxHeight = 0;
+  FileStamp stamp;
+  FittedPicture picture;
+};
+
+struct ViewerState {
+  // Set once a picture (or a file that could not be read) has been drawn;
+  // before that the panel's "Loading" shows through.
+  bool Shown = false;
+  FittedPicture Picture;
+  int BoxWidth = 0;  // the viewer's size when the picture was drawn
+  int BoxHeight = 0;
+  std::string Caption;  // empty: no caption
+
+  // The image a step in Direction would show next, decoded ahead.
+  int Direction = 1;
+  DecodedAhead Ready;
+  bool AheadRunning = false;
+  // Asked for while a decode was running: started when it ends.
+  std::string AheadWanted;
+  int AheadWantedWidth = 0;
+  int AheadWantedHeight = 0;
+  // Counts closings of the viewer; a decode started before one is stale.
+  int Generation = 0;
+
+  // Copies being written on the worker thread.
+  int SavesRunning = 0;
+};
+
+// Drops the picture and what was decoded ahead (the viewer was closed).
+void ForgetPictures(ViewerState& v);
+
+}  // namespace zk
