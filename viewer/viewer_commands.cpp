@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/popup.h"
+#include "commands/window_commands.h"
 #include "explorer/listing.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
