@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "explorer/listing.h"
+
 namespace zk {
 namespace {
 
@@ -31,11 +33,6 @@ std::string Place(int index, int count) {
 }
 
 }  // namespace
-
-std::string NameOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string DateText(const LocalTime& t) {
   char buf[32];

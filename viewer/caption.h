@@ -24,8 +24,6 @@ std::string ViewerCaption(const CaptionFacts& f, const LocalTime& now);
 // read, and its place in the listing.
 std::string UnreadableCaption(const std::string& path, int index, int count);
 
-// The last part of a path (after its last "/").
-std::string NameOf(const std::string& path);
 // "yyyy.mm.dd".
 std::string DateText(const LocalTime& t);
 // Whole days between two local date-times, never negative: the clock

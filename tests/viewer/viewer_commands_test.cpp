@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "explorer/listing.h"
 #include "settings/settings_file.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
