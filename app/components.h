@@ -48,7 +48,7 @@ namespace zk {
   X(PanelRenameFile, Panel, PanelFilesBottom, true)   \
   X(MemoRenameFile, Line, PanelRenameFile, true)      \
   X(PanelImageViewer, Panel, Window, false)           \
-  X(ImageViewer, Image, PanelImageViewer, true)       \
+  X(ImageViewer, PaintArea, PanelImageViewer, true)   \
   X(PanelPopup, Panel, Window, false)
 
 // The painted buttons, in the order CreateButtons makes them. Columns: name,
@@ -112,7 +112,7 @@ inline constexpr std::size_t Index(Btn b) {
 }
 
 // What kind of widget a component is.
-enum class ComponentKind { Panel, Line, Memo, PaintArea, Image };
+enum class ComponentKind { Panel, Line, Memo, PaintArea };
 
 const char* ComponentName(Component c);
 ComponentKind KindOf(Component c);

@@ -35,10 +35,9 @@ class Screen {
   virtual void setCaretToEnd(Component c) = 0;
   virtual void setCaretToStart(Component c) = 0;
   // Puts the caret before the character at index chars of a one-line box.
-  virtual void setCaretAt(Component c, int chars) {
-    (void)chars;
-    setCaretToEnd(c);
-  }
+  virtual void setCaretAt(Component c, int chars) = 0;
+  // The colour of a one-line text box's text.
+  virtual void setTextColor(Component c, Color color) = 0;
   // Index of the line that holds the caret in a multi-line text box.
   virtual int caretLine(Component c) const = 0;
 

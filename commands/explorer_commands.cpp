@@ -1,5 +1,4 @@
-// The explorer's keys and buttons over the listing; the file operations and
-// the viewer's steps are still placeholders that do nothing.
+// The explorer's and the viewer's keys and buttons over the listing.
 #include "commands/explorer_commands.h"
 
 #include "app/app.h"
@@ -13,8 +12,22 @@
 
 namespace zk {
 
-void ViewerNextImage(App&) {}
-void ViewerPreviousImage(App&) {}
+void ViewerNextImage(App& app) {
+  ExplorerListing listing(app);
+  StepImage(app, listing, +1);
+}
+void ViewerPreviousImage(App& app) {
+  ExplorerListing listing(app);
+  StepImage(app, listing, -1);
+}
+void ImageViewerMouseDown(App& app, int button, int x, int y) {
+  ExplorerListing listing(app);
+  ViewerMouseDown(app, listing, button, x, y);
+}
+void ImageViewerWheel(App& app, int delta) {
+  ExplorerListing listing(app);
+  ViewerWheel(app, listing, delta);
+}
 
 void ExplorerNextEntry(App& app) {
   SelectEntry(app, EntryIndex(app) + 1);
@@ -72,7 +85,16 @@ void ChooseFolderAndList(App& app) {
   ListFolder(app, *folder, "");
 }
 
-void ResizeSelectedImage(App&, bool) {}
-void ShowRandomImage(App&) {}
+void ResizeSelectedImage(App& app, bool jpg) {
+  ExplorerListing listing(app);
+  if (jpg)
+    ResizeImageAsJpg(app, listing);
+  else
+    ResizeImageAsPng(app, listing);
+}
+void ShowRandomImage(App& app) {
+  ExplorerListing listing(app);
+  RandomImage(app, listing);
+}
 
 }  // namespace zk

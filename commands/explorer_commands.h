@@ -13,6 +13,10 @@ struct App;
 // Down / Up in the image viewer.
 void ViewerNextImage(App& app);
 void ViewerPreviousImage(App& app);
+// The mouse over the viewer: a button (1 left, 2 middle, 3 right) at (x, y),
+// and the wheel (positive: away from the user).
+void ImageViewerMouseDown(App& app, int button, int x, int y);
+void ImageViewerWheel(App& app, int delta);
 
 // Selection steps in the listing; they wrap at both ends, and from "nothing
 // selected" next gives the first entry and previous the last.

@@ -87,6 +87,14 @@ void RenameSelectedEntry(App& app) {
   if (EntrySize(target) != -2) ListFolder(app, FolderOf(target), target);
 }
 
+void MemoRenameFileKeyUp(App& app) {
+  const auto& s = app.state;
+  const bool edited =
+      s.SelectedParent + app.screen.text(Component::MemoRenameFile) != s.SelectedPath;
+  app.screen.setTextColor(Component::MemoRenameFile,
+                          edited ? s.Settings.ColorDocument : s.Settings.ColorBright);
+}
+
 void MoveSelectedFileToFolder(App& app) {
   const std::string file = app.state.SelectedPath;
   if (EntrySize(file) < 0) return;

@@ -21,6 +21,11 @@ struct App;
 // the box's text (a "/" in it reaches into another folder).
 void RenameSelectedEntry(App& app);
 
+// Every key released in the rename box: the text takes ColorDocument while
+// it names another entry than the selected one, ColorBright when it is the
+// selected entry's own name.
+void MemoRenameFileKeyUp(App& app);
+
 // Alt+Z: moves the selected file into a folder the user names; the folder
 // above the file's own is proposed.
 void MoveSelectedFileToFolder(App& app);

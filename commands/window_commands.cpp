@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "bookmarks/search.h"
 #include "commands/file_commands.h"
+#include "viewer/viewer_state.h"
 
 namespace zk {
 
@@ -45,8 +46,8 @@ void CloseTopLayer(App& app) {
   }
   if (sc.visible(C::PanelImageViewer)) {
     ApplyWindowSize(app, ConfiguredWindowFraction(app));
-    sc.setText(C::ImageViewer, "");
     sc.setVisible(C::PanelImageViewer, false);
+    ForgetPictures(app.state.Viewer);
     return;
   }
   for (C c : {C::PanelFilesBottom, C::PanelFiles, C::PanelMessage}) {

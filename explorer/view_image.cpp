@@ -1,14 +1,39 @@
 #include "explorer/view_image.h"
 
+#include <cstdlib>
+
 #include "app/app.h"
+#include "explorer/file_types.h"
+#include "explorer/listing.h"
 
 namespace zk {
 
-// The viewer takes over here (its preparation step, PanelImageViewer shown,
-// ShowImage at the viewer's size). Until it does, the image opens with the
-// desktop's default application, like any other file.
+int ExplorerListing::count() const {
+  return static_cast<int>(app_.state.FileList.size());
+}
+int ExplorerListing::entryIndex() const {
+  return EntryIndex(app_);
+}
+void ExplorerListing::selectEntry(int index) {
+  SelectEntry(app_, index);
+}
+std::string ExplorerListing::path(int index) const {
+  return GetEntry(app_, index).Path;
+}
+std::string ExplorerListing::sizeText(int index) const {
+  return FormatSizeShort(std::strtoll(GetEntry(app_, index).Size.c_str(), nullptr, 10));
+}
+std::int64_t ExplorerListing::time(int index) const {
+  return std::strtoll(GetEntry(app_, index).Time.c_str(), nullptr, 10);
+}
+bool ExplorerListing::isImage(const std::string& path) const {
+  return IsImageFile(path);
+}
+
 void ViewImage(App& app, const std::string& path) {
-  app.desktop.openPath(path);
+  if (path != app.state.SelectedPath) return;
+  ExplorerListing listing(app);
+  OpenViewer(app, listing);
 }
 
 }  // namespace zk

@@ -10,9 +10,12 @@
 #include "bookmarks/search.h"
 #include "bookmarks/tags.h"
 #include "commands/button_dispatcher.h"
+#include "commands/explorer_commands.h"
+#include "commands/file_commands.h"
 #include "commands/key_dispatcher.h"
 #include "commands/search_line.h"
 #include "commands/window_commands.h"
+#include "explorer/file_mouse.h"
 #include "settings/settings_panel.h"
 #include "ui/guard.h"
 #include "ui/key_translation.h"
@@ -78,16 +81,11 @@ void TForm1::buildComponents() {
         components_[Index(c)] = std::move(area);
         break;
       }
-      case ComponentKind::Image:
-        components_[Index(c)] = std::make_unique<Gtk::Image>();
-        break;
     }
   }
   // Within each panel the paint areas come first, then the painted buttons,
   // then the panels and text boxes, which so lie above them.
-  auto drawnOnParent = [](C c) {
-    return KindOf(c) == ComponentKind::PaintArea || KindOf(c) == ComponentKind::Image;
-  };
+  auto drawnOnParent = [](C c) { return KindOf(c) == ComponentKind::PaintArea; };
   for (C c : AllComponents())
     if (drawnOnParent(c)) container(c).place(widget(c), {});
   for (std::size_t i = 0; i < kButtonCount; ++i)
@@ -168,6 +166,42 @@ void TForm1::connectEvents() {
     });
   };
   list.onWheel = [this](int delta) { runGuarded([&] { BoxSearchMouseWheel(app_, delta); }); };
+
+  auto& files = paintArea(C::PaintBox1);
+  files.onPress = [this, &files](MouseButton b, int x, int y, bool doubleClick) {
+    runGuarded([&] {
+      if (doubleClick)
+        PaintBox1DblClick(app_);
+      else
+        PaintBox1MouseDown(app_, b, x, y, files.get_allocated_width(),
+                           files.get_allocated_height());
+    });
+  };
+  files.onWheel = [this](int delta) { runGuarded([&] { PaintBox1MouseWheel(app_, delta); }); };
+  paintArea(C::PaintBoxDirs).onPress = [this](MouseButton b, int, int y, bool doubleClick) {
+    runGuarded([&] {
+      if (doubleClick)
+        PaintBoxDirsDblClick(app_);
+      else
+        PaintBoxDirsMouseDown(app_, b, y);
+    });
+  };
+  auto& viewer = paintArea(C::ImageViewer);
+  viewer.onPress = [this](MouseButton b, int x, int y, bool doubleClick) {
+    if (doubleClick) return;
+    const int button = b == MouseButton::Left ? 1 : b == MouseButton::Middle ? 2 : 3;
+    if (b == MouseButton::Other) return;
+    runGuarded([&] { ImageViewerMouseDown(app_, button, x, y); });
+  };
+  viewer.onWheel = [this](int delta) { runGuarded([&] { ImageViewerWheel(app_, delta); }); };
+  auto& rename = lineBox(C::MemoRenameFile);
+  rename.add_events(Gdk::KEY_RELEASE_MASK);
+  rename.signal_key_release_event().connect(
+      [this](GdkEventKey*) {
+        runGuarded([this] { MemoRenameFileKeyUp(app_); });
+        return false;
+      },
+      false);
 
   auto& popular = memoBox(C::MemoPopular);
   popular.view().signal_button_release_event().connect(
@@ -260,9 +294,6 @@ void TForm1::setText(Component c, const std::string& t) {
     case ComponentKind::Memo:
       memoBox(c).setText(t);
       break;
-    case ComponentKind::Image:
-      static_cast<Gtk::Image&>(widget(c)).clear();
-      break;
     default:
       break;
   }
@@ -302,6 +333,20 @@ void TForm1::setCaretToStart(Component c) {
     buffer->place_cursor(buffer->begin());
     memo.get_vadjustment()->set_value(0);
   }
+}
+
+void TForm1::setCaretAt(Component c, int chars) {
+  if (KindOf(c) == ComponentKind::Line) {
+    lineBox(c).set_position(chars);
+  } else if (KindOf(c) == ComponentKind::Memo) {
+    auto buffer = memoBox(c).view().get_buffer();
+    buffer->place_cursor(buffer->get_iter_at_offset(chars));
+  }
+}
+
+void TForm1::setTextColor(Component c, Color color) {
+  if (KindOf(c) == ComponentKind::Line)
+    lineBox(c).setLook(WindowFont(app_), color, app_.state.Settings.ColorMain, true);
 }
 
 int TForm1::caretLine(Component c) const {

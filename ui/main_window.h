@@ -34,6 +34,8 @@ class TForm1 : public Gtk::Window, public Screen {
   void selectAll(Component c) override;
   void setCaretToEnd(Component c) override;
   void setCaretToStart(Component c) override;
+  void setCaretAt(Component c, int chars) override;
+  void setTextColor(Component c, Color color) override;
   int caretLine(Component c) const override;
   void repaint(Component c) override;
   void repaintButton(Btn b) override;

@@ -2,7 +2,11 @@
 
 #include "ui/paint/bookmark_list_paint.h"
 #include "ui/paint/button_paint.h"
+#include "ui/paint/cairo_canvas.h"
+#include "ui/paint/dir_list_paint.h"
+#include "ui/paint/file_list_paint.h"
 #include "ui/paint/frame_paint.h"
+#include "ui/paint/image_view_paint.h"
 
 namespace zk {
 
@@ -19,6 +23,17 @@ void PaintView(App& app, Component c, Canvas& canvas) {
   switch (c) {
     case Component::BoxSearch:
       BoxSearchPaint(app, canvas);
+      break;
+    case Component::PaintBox1:
+      PaintBox1Paint(app, canvas);
+      break;
+    case Component::PaintBoxDirs:
+      PaintBoxDirsPaint(app, canvas);
+      break;
+    case Component::ImageViewer:
+      // The window's paint areas always draw on a Cairo canvas.
+      if (auto* cairo = dynamic_cast<CairoCanvas*>(&canvas))
+        ImageViewerPaint(app.state.Viewer, s, WindowFont(app), cairo->context(), canvas);
       break;
     case Component::BoxLines1:
       PaintFrame(s, canvas);

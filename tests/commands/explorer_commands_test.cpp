@@ -93,12 +93,13 @@ TEST(ExplorerKeys, EnterOpensFilesAndTogglesTheViewerOnImages) {
   EXPECT_EQ(e.d.f.desktop.paths, (std::vector<std::string>{e.b + "/notes.txt"}));
   e.key(Key::Up);
   e.key(Key::Enter);
-  EXPECT_EQ(e.d.f.desktop.paths.back(), e.b + "/cat.png");
-  // With the viewer shown, Enter on the image closes it.
-  e.d.f.screen.setVisible(C::PanelImageViewer, true);
+  EXPECT_TRUE(e.d.f.screen.visible(C::PanelImageViewer)) << "an image opens in the viewer";
+  // With the viewer shown, Enter on the image closes it, and opens it again.
   e.key(Key::Enter);
   EXPECT_FALSE(e.d.f.screen.visible(C::PanelImageViewer));
-  EXPECT_EQ(e.d.f.desktop.paths.size(), 2u);
+  e.key(Key::Enter);
+  EXPECT_TRUE(e.d.f.screen.visible(C::PanelImageViewer));
+  EXPECT_EQ(e.d.f.desktop.paths.size(), 1u);
 }
 
 TEST(ExplorerKeys, SortButtonsKeepTheSelection) {

@@ -59,7 +59,8 @@ TEST_F(FileMouseTest, RightButtonShowsDetailsMiddleOpens) {
   EXPECT_EQ(f.app.state.SelectedPath, dir + "/sub");
   press(MouseButton::Middle, 50, row() + 1);
   press(MouseButton::Middle, 50, 41 * row() + 1);
-  EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{dir + "/f100.txt", dir + "/z.png"}));
+  EXPECT_EQ(f.desktop.paths, std::vector<std::string>{dir + "/f100.txt"});
+  EXPECT_TRUE(f.screen.visible(Component::PanelImageViewer)) << "an image opens in the viewer";
 }
 
 TEST_F(FileMouseTest, DoubleClickEntersAFolderOrOpensAFile) {

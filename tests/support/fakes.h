@@ -35,6 +35,7 @@ class FakeScreen : public Screen {
   void setCaretToStart(Component c) override {
     calls.push_back(std::string("caretStart ") + ComponentName(c));
   }
+  void setTextColor(Component c, Color color) override { textColors[Index(c)] = color; }
   void setCaretAt(Component c, int chars) override {
     calls.push_back(std::string("caretAt ") + ComponentName(c) + " " + std::to_string(chars));
   }
@@ -74,6 +75,7 @@ class FakeScreen : public Screen {
   std::array<int, kComponentCount> repaints{};
   std::array<int, kButtonCount> buttonRepaints{};
   std::array<int, kComponentCount> caretLines{};
+  std::array<std::optional<Color>, kComponentCount> textColors{};
   std::optional<Component> focus;
   std::optional<std::string> hint;
   std::vector<std::string> calls;  // visibility changes and other calls, in order

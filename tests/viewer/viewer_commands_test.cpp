@@ -292,8 +292,8 @@ TEST(ResizeImage, PngAnswers) {
       EXPECT_EQ(t.sizeOf("b-p1.png"), c.size) << c.answer;
     }
     EXPECT_EQ(t.screen.visible(C::PanelPopup), !c.written) << c.answer;
-    // The edit panel is left to the listing here.
-    EXPECT_TRUE(t.screen.visible(C::PanelFilesBottom)) << c.answer;
+    // A written copy lists the folder again, which closes the edit panel.
+    EXPECT_EQ(t.screen.visible(C::PanelFilesBottom), !c.written) << c.answer;
   }
 }
 

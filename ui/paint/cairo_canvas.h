@@ -23,6 +23,8 @@ class CairoCanvas : public Canvas {
   void text(int x, int y, const std::string& s, const FontStyle& f, Color c) override;
   int textWidth(const std::string& s, const FontStyle& f) override;
   int textHeight(const std::string& s, const FontStyle& f) override;
+  // The context under the canvas, for pictures drawn straight with Cairo.
+  cairo_t* context() const { return cr_; }
 
  private:
   void setColor(Color c);
