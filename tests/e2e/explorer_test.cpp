@@ -1,0 +1,106 @@
+// The file explorer and the image viewer in the real window: keys walk a
+// prepared folder, files are renamed, deleted and copied on disk, and the
+// real dialogs answer.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "support/program_runner.h"
+
+namespace zk {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string TwelveBookmarks() {
+  std::string links;
+  for (int i = 1; i <= 12; ++i)
+    links += "https://example.com/p" + std::to_string(i) +
+             "^tag^0^24.05.01 09:00:00^24.05.01 09:00:00\n";
+  return links;
+}
+
+// Answers the dialog the program shows now (it is the visible window that is
+// not the main window) with keys.
+void AnswerDialog(const test::RunningProgram& p, const std::string& keys) {
+  std::string dialog;
+  ASSERT_TRUE(test::WaitFor([&] {
+    const std::string ids = test::Sh("xdotool search --onlyvisible --class zelkova 2>/dev/null");
+    std::size_t at = 0;
+    while (at < ids.size()) {
+      const std::size_t end = ids.find('\n', at);
+      const std::string id = ids.substr(at, end - at);
+      if (!id.empty() && id != p.window()) dialog = id;
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return !dialog.empty();
+  })) << "no dialog appeared";
+  test::Sh("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key --delay 80 " + keys);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
+  test::TempFolder desk;
+  const std::string pics = desk.path() + "pics", other = desk.path() + "other";
+  ::mkdir(pics.c_str(), 0755);
+  ::mkdir((pics + "/sub").c_str(), 0755);
+  ::mkdir(other.c_str(), 0755);
+  test::WriteFile(pics + "/a.txt", "a\n");
+  test::WriteFile(other + "/wordfile.txt", "w\n");
+  ASSERT_EQ(test::Sh("convert -size 64x48 xc:red '" + pics + "/b.jpg' && echo ok"), "ok\n");
+  ::mkdir((desk.path() + "data").c_str(), 0755);
+  test::RunningProgram p(
+      {{"links.txt", TwelveBookmarks()}, {"dirs.txt", pics + "\n" + other + "\n"}},
+      {{"XDG_DATA_HOME", desk.path() + "data"}});
+  ASSERT_TRUE(p.start());
+  const Rect configured = p.geometry();
+
+  // "pics-d" shows the remembered folder; End, then Up twice reaches the
+  // folder (folders come first), Enter goes into it, which remembers it.
+  p.type("pics-d");
+  p.key("End Up Up Return");
+  ASSERT_TRUE(test::WaitFor([&] {
+    return p.read("dirs.txt").find(pics + "/sub\n") != std::string::npos;
+  })) << p.read("dirs.txt");
+  // Backspace goes back up with the subfolder selected: F2 renames it.
+  p.key("BackSpace F2 ctrl+a");
+  p.type("renamed");
+  p.key("Return");
+  ASSERT_TRUE(test::WaitFor([&] { return Exists(pics + "/renamed"); }));
+  EXPECT_FALSE(Exists(pics + "/sub"));
+
+  // Down to a.txt, F8, and Yes in the real question: it goes to the trash.
+  p.key("Down F8");
+  AnswerDialog(p, "alt+y");
+  ASSERT_TRUE(test::WaitFor([&] { return !Exists(pics + "/a.txt"); }));
+  EXPECT_TRUE(Exists(desk.path() + "data/Trash/files/a.txt"));
+
+  // Down to the picture, Enter shows it, Alt+J writes a half-size copy.
+  p.key("Down Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_GT(p.geometry().height, configured.height) << "the viewer takes the work area";
+  p.key("alt+j");
+  AnswerDialog(p, "ctrl+a 5 0 comma 8 0 Return");
+  ASSERT_TRUE(test::WaitFor([&] { return Exists(pics + "/b-j1.jpg"); }));
+  EXPECT_EQ(test::Sh("identify -format '%wx%h' '" + pics + "/b-j1.jpg'"), "32x24");
+  p.key("Escape");
+  ASSERT_TRUE(test::WaitFor([&] { return p.geometry().height == configured.height; }));
+
+  // The file search finds a file in the other remembered folder: F2 then
+  // renames what it found.
+  p.key("Escape Escape Escape");
+  p.type("wordfile-f");
+  p.key("F2 ctrl+a");
+  p.type("found.txt");
+  p.key("Return");
+  EXPECT_TRUE(test::WaitFor([&] { return Exists(other + "/found.txt"); }));
+}
+
+}  // namespace
+}  // namespace zk
