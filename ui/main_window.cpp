@@ -25,13 +25,21 @@ namespace zk {
 
 using C = Component;
 
+namespace {
+
+// The window's size until the start-up sequence sizes it.
+constexpr int kFirstWidth = 800;
+constexpr int kFirstHeight = 600;
+
+}  // namespace
+
 TForm1::TForm1(const std::string& programFolder)
     : dialogs_(*this),
       app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_, worker_) {
   app_.state.ProgramFolder = programFolder;
   set_decorated(false);
   set_position(Gtk::WIN_POS_CENTER);
-  set_default_size(800, 600);
+  set_default_size(kFirstWidth, kFirstHeight);
   add(root_);
   buildComponents();
   connectEvents();
@@ -53,6 +61,10 @@ TForm1::TForm1(const std::string& programFolder)
   });
   timers_.setHandler(Timer::TimerResize, [this] { TimerResizeTimer(app_); });
   timers_.start(Timer::TimerStart, kStartDelayMs);
+  // Until the start-up sequence lays everything out, the "Loading" panel
+  // covers the window at its first size, so the window never shows bare.
+  root_.set_size_request(kFirstWidth, kFirstHeight);
+  root_.place(panel(C::PanelImageViewer), {0, 0, kFirstWidth, kFirstHeight});
   show_all();
   // Until the start-up sequence has run, only the "Loading" panel shows: the
   // image viewer's panel, which covers the whole window.
@@ -141,7 +153,11 @@ void TForm1::connectEvents() {
   }
 
   auto& top = panel(C::PanelTop);
-  top.signal_button_press_event().connect([this](GdkEventButton* e) {
+  // Only the bare surface of the top panel drags the window or opens the
+  // program folder: a press on the clipboard line or the bottom strip (panels
+  // of their own) reaches this handler too, from their own windows.
+  top.signal_button_press_event().connect([this, &top](GdkEventButton* e) {
+    if (e->window != top.get_window()->gobj()) return false;
     if (e->type != GDK_BUTTON_PRESS) return true;
     const MouseButton b = ToMouseButton(e->button);
     runGuarded([&] { PanelTopMouseDown(app_, b, static_cast<int>(e->x), static_cast<int>(e->y)); });
@@ -520,6 +536,11 @@ void TForm1::runGuarded(const std::function<void()>& fn) {
 bool TForm1::onKeyPress(GdkEventKey* e) {
   const KeyPress k = ToKeyPress(e);
   runGuarded([this, k] { FormKeyDown(app_, k); });
+  // Up and Down in a one-line text box only do what the dispatcher made of
+  // them: GTK would move the focus to the next box, and Enter would then save
+  // the other box of the edit panel, dropping what was just typed.
+  if ((k.key == Key::Up || k.key == Key::Down) && dynamic_cast<Gtk::Entry*>(get_focus()))
+    return true;
   return false;
 }
 

@@ -69,6 +69,15 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   const std::string edited = p.read("links.txt");
   EXPECT_EQ(std::count(edited.begin(), edited.end(), '\n'), 30);
 
+  // Up and Down in the edit panel keep the focus in the box being typed in:
+  // Enter then saves the tag just typed.
+  p.key("alt+e End");
+  p.type("X");
+  p.key("Down Up Down Return");
+  ASSERT_TRUE(test::WaitFor(
+      [&] { return p.read("links.txt").find("/page7^edited tagX^") != std::string::npos; }, 2000))
+      << p.read("links.txt");
+
   // Escape with nothing open starts a new search in the search line; Enter
   // opens the selected folder bookmark with the desktop's handler and counts
   // the visit.

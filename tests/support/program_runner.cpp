@@ -76,7 +76,7 @@ pid_t Spawn(const std::string& program, const std::map<std::string, std::string>
 bool RunningProgram::start() {
   // The pointer rests outside the window, so no button starts out hovered.
   Sh("xdotool mousemove 0 0");
-  pid_ = Spawn(folder_.path() + "zelkova", environment_);
+  if (pid_ < 0) pid_ = Spawn(folder_.path() + "zelkova", environment_);
   const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
                              " --name '^Zelkova$' 2>/dev/null";
   const bool ok = WaitFor(
@@ -92,6 +92,25 @@ bool RunningProgram::start() {
   // Let the first layout and paint settle.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return ok;
+}
+
+bool RunningProgram::startAndShootFirstFrame(const std::string& pngPath) {
+  Sh("xdotool mousemove 0 0");
+  pid_ = Spawn(folder_.path() + "zelkova", environment_);
+  const std::string search =
+      "xdotool search --onlyvisible --pid " + std::to_string(pid_) + " 2>/dev/null";
+  std::string id;
+  const bool mapped = WaitFor(
+      [&] {
+        const std::string out = Sh(search);
+        id = out.substr(0, out.find('\n'));
+        return !id.empty();
+      },
+      10000);
+  if (!mapped) return false;
+  Sh("import -window " + id + " '" + pngPath + "'");
+  const bool early = Sh("xprop -id " + id + " WM_NAME").find("\"Zelkova\"") == std::string::npos;
+  return start() && early;
 }
 
 pid_t RunningProgram::startAnother() const {

@@ -35,6 +35,11 @@ class RunningProgram {
   // Starts the program; true once its window carries the caption "Zelkova"
   // (the start-up sequence has run).
   bool start();
+  // Starts the program and takes a screenshot of its window as soon as it
+  // is mapped, before the start-up sequence has run; then waits for it as
+  // start() does. Answers false when the shot came too late to show the
+  // window before start-up.
+  bool startAndShootFirstFrame(const std::string& pngPath);
   // Starts one more process of the same program file; returns its pid.
   pid_t startAnother() const;
   // Waits for the program to end; true when it did within the time.

@@ -105,10 +105,28 @@ TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
   EXPECT_EQ(moved.left, g.left + 50);
   EXPECT_EQ(moved.top, g.top);
 
+  // The clipboard line is a panel of its own on the top bar: a press there
+  // is no drag.
+  const Rect clip = l.component[Index(Component::PanelClipboard)];
+  drag(clip.left + clip.width / 3, clip.top + clip.height / 2);
+  EXPECT_EQ(p.geometry().left, moved.left) << "dragged from the clipboard line";
+
   const Rect about = l.button[Index(Btn::btnAbout)];
   // "?" toggles the about panel at the press; it must not move the window.
   drag(about.left + about.width / 2, about.top + about.height / 2);
   EXPECT_EQ(p.geometry().left, moved.left);
+}
+
+// Before the start-up sequence has run, the "Loading" panel covers the
+// whole window: its caption sits in the middle, on the panel.
+TEST(Window, TheFirstFrameShowsLoadingOverTheWholeWindow) {
+  RunningProgram p;
+  const std::string shot = p.folder() + "first.png";
+  ASSERT_TRUE(p.startAndShootFirstFrame(shot)) << "the shot came after start-up";
+  // The caption's white letters lie in a band across the middle.
+  const std::string brightest =
+      Sh("convert '" + shot + "' -gravity center -crop 300x60+0+0 -format '%[fx:maxima.r]' info:");
+  EXPECT_GT(std::stod(brightest), 0.5) << "no caption in the middle of the first frame";
 }
 
 TEST(Window, SecondStartOfTheSameProgramLeavesOneWindow) {
