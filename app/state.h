@@ -47,6 +47,8 @@ struct ProgramState {
   // "/" (the root stays "/"). SortMode: "date", "size", else the name order.
   std::vector<FileEntry> FileList;
   DirList Dirs;
+  // dirs.txt exists but could not be read: it is never written over.
+  bool DirsUnreadable = false;
   int TopRow = 0;
   std::string SortMode;
   std::string SelectedPath;

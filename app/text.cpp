@@ -46,9 +46,22 @@ std::string UpperCase(std::string_view s) {
       out.append(run);
       return;
     }
-    gchar* up = g_utf8_strup(run.data(), static_cast<gssize>(run.size()));
-    out.append(up);
-    g_free(up);
+    // One character at a time, so a letter never grows into several ("ß"
+    // stays "ß"): a text and its upper-cased copy then match piece by piece.
+    const char* p = run.data();
+    const char* end = run.data() + run.size();
+    while (p < end) {
+      const auto c = static_cast<unsigned char>(*p);
+      if (c < 0x80) {
+        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        ++p;
+        continue;
+      }
+      char buf[6];
+      const gint n = g_unichar_to_utf8(g_unichar_toupper(g_utf8_get_char(p)), buf);
+      out.append(buf, static_cast<std::size_t>(n));
+      p = g_utf8_next_char(p);
+    }
   });
   return out;
 }

@@ -41,10 +41,11 @@ bool ReplaceAndSave(App& app, int index, std::string_view line) {
 template <typename Change>
 bool EditFav(App& app, int index, Change change) {
   if (!InRange(app, index)) return false;
-  FavRecord r = GetFav(app, index);
+  const Line old = app.state.FavList[static_cast<std::size_t>(index)];
+  FavRecord r = ParseFav(old);
   change(r);
   r.datem = NowStamp(app);
-  return ReplaceAndSave(app, index, JoinFav(r));
+  return ReplaceAndSave(app, index, JoinFav(r).append(ExtraFields(old)));
 }
 
 }  // namespace

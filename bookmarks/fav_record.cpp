@@ -27,6 +27,15 @@ std::string JoinFav(const FavRecord& r) {
   return line;
 }
 
+std::string_view ExtraFields(std::string_view line) {
+  std::size_t caret = std::string_view::npos;
+  for (int i = 0; i < 5; ++i) {
+    caret = line.find('^', caret + 1);
+    if (caret == std::string_view::npos) return {};
+  }
+  return line.substr(caret);
+}
+
 namespace {
 
 FavRecord RecordAt(const std::vector<Line>& list, int i) {

@@ -19,10 +19,13 @@ struct FavRecord {
 };
 
 // Splits a line at "^": the first five pieces are the fields, missing ones
-// are empty, later ones are ignored.
+// are empty, later ones are ignored (see ExtraFields).
 FavRecord ParseFav(std::string_view line);
 // The line form of a record.
 std::string JoinFav(const FavRecord& r);
+// What follows the fifth field, from its "^" on ("^x^y"), or empty: fields a
+// newer version may have added, which a rewritten line keeps as they were.
+std::string_view ExtraFields(std::string_view line);
 
 // The record on line i of FavList / ViewList; empty outside the list.
 FavRecord GetFav(const App& app, int i);

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/file_io.h"
 #include "app/layout.h"
+#include "app/popup.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
@@ -45,14 +46,19 @@ void SortFavsBy(App& app, const char* key) {
 
 void OpenProjectPage(App& app) {
   const std::string page = app.state.ProgramFolder + kProjectPage;
-  if (IsFile(page)) {
-    if (gchar* uri = g_filename_to_uri(page.c_str(), nullptr, nullptr)) {
-      const std::string url = uri;
-      g_free(uri);
-      app.desktop.openUrl(url);
-    }
-  }
   app.screen.setVisible(C::PanelMessage, false);
+  // An install may carry only the program and its data files; a click that
+  // did nothing would look like a broken button.
+  if (!IsFile(page)) {
+    ShowPopupMessage(app,
+                     std::string(kProjectPage) + " was not found in " + app.state.ProgramFolder);
+    return;
+  }
+  if (gchar* uri = g_filename_to_uri(page.c_str(), nullptr, nullptr)) {
+    const std::string url = uri;
+    g_free(uri);
+    app.desktop.openUrl(url);
+  }
 }
 
 void SortFolderBy(App& app, const char* mode) {

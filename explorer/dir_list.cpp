@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <stdexcept>
 
 #include "app/app.h"
 #include "app/file_io.h"
@@ -60,13 +59,26 @@ void LoadDirList(App& app) {
   if (!IsFile(path)) return;
   std::string error;
   auto content = ReadWholeFile(path, &error);
-  if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
+  if (!content) {
+    // The folder list is a convenience: the program runs without it, and the
+    // file stays as it is for the user to repair.
+    app.state.DirsUnreadable = true;
+    app.state.Dirs.clear();
+    app.dialogs.messageBox("Could not read " + path + ": " + error +
+                           "\nThe folder list starts empty and is not saved to it.");
+    return;
+  }
   app.state.Dirs.clear();
   for (const auto& line : SplitLines(*content)) app.state.Dirs.add(line);
 }
 
 bool SaveDirList(App& app) {
   const std::string path = DirsPath(app);
+  if (app.state.DirsUnreadable) {
+    app.dialogs.messageBox("Could not save the folder list: " + path +
+                           " could not be read at start-up, so it is not written over.");
+    return false;
+  }
   std::string error;
   if (!WriteFileAtomic(path, JoinLines(app.state.Dirs.lines()), &error)) {
     app.dialogs.messageBox("Could not write " + path + ": " + error);

@@ -36,9 +36,12 @@ class DirList {
 std::int64_t EntrySize(const std::string& path);
 
 // Replaces the list by the lines of ProgramFolder/dirs.txt, when it exists.
+// A dirs.txt that cannot be read is reported and leaves the list empty and
+// DirsUnreadable set.
 void LoadDirList(App& app);
 // Writes the list to dirs.txt; returns false, after telling the user, when
-// the file could not be written (the list in memory stays).
+// the file could not be written or was unreadable at start-up (the list in
+// memory stays).
 bool SaveDirList(App& app);
 // Drops every entry that is no longer an existing folder.
 void PruneDirList(App& app);

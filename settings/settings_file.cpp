@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "app/app.h"
@@ -14,16 +15,22 @@ namespace zk {
 namespace {
 
 constexpr Color kWhite = MakeColor(255, 255, 255);
+// Thickest frame line in pixels: thicker lines would cover the controls.
+constexpr std::int32_t kLineHeightMax = 20;
 
 // One row per key, in the order of the record; drives the reading.
 struct ColorKey {
   const char* key;
   Color SettingsRecord::*field;
 };
+// A number read from the file is brought into [min, max], so a damaged or
+// hand-edited value cannot give an unusable window or break the drawing.
 struct NumberKey {
   const char* key;
   std::int32_t SettingsRecord::*field;
   std::int32_t missing;
+  std::int32_t min = std::numeric_limits<std::int32_t>::min();
+  std::int32_t max = std::numeric_limits<std::int32_t>::max();
 };
 struct TextKey {
   const char* key;
@@ -42,8 +49,9 @@ const ColorKey kColorKeys[] = {
 };
 const NumberKey kNumberKeys[] = {
     {"enable-hot-corner", &SettingsRecord::HotCorner, 1},
-    {"line-height", &SettingsRecord::LineHeight, 1},
-    {"window-size", &SettingsRecord::WindowSize, kWindowSizeMissing},
+    {"line-height", &SettingsRecord::LineHeight, 1, 0, kLineHeightMax},
+    {"window-size", &SettingsRecord::WindowSize, kWindowSizeMissing, kWindowSizeMin,
+     kWindowSizeMax},
     {"button-shape", &SettingsRecord::ButtonShape, 0},
     {"delete-to-trash", &SettingsRecord::DeleteToTrash, 0},
 };
@@ -105,8 +113,9 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
   s.ColorSelected = ShiftColor(s.ColorLine, 90);
   s.ColorHover = ShiftColor(s.ColorLine, 120);
   for (const auto& k : kNumberKeys)
-    s.*k.field = ToInt32(FindValue(lines, k.key).value_or(""), k.missing);
-  for (const auto& k : kTextKeys) s.*k.field = FindValue(lines, k.key).value_or("");
+    s.*k.field = std::clamp(ToInt32(FindValue(lines, k.key).value_or(""), k.missing), k.min, k.max);
+  for (const auto& k : kTextKeys)
+    s.*k.field = FirstChars(FindValue(lines, k.key).value_or(""), kSettingsTextMaxChars);
   s.ColorAudio = TextToColor("#F9B571");
   s.ColorImage = TextToColor("#9FE18C");
   s.ColorVideo = TextToColor("#FF6F6F");

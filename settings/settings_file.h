@@ -2,6 +2,7 @@
 // redirects, as key=value lines; and the colour texts "#rrggbb".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,14 @@ struct App;
 
 // window-size when settings.txt has none, in per cent of the work area.
 inline constexpr int kWindowSizeMissing = 80;
+// A window below 60 % is too small to use, and above 100 % it would leave the
+// work area; the settings panel and the reader both keep window-size here.
+inline constexpr int kWindowSizeMin = 60;
+inline constexpr int kWindowSizeMax = 100;
+// Longest text value kept from settings.txt, in characters: far beyond any
+// font name, redirect or search template, and short enough that a damaged
+// file cannot keep the drawing busy.
+inline constexpr std::size_t kSettingsTextMaxChars = 1000;
 
 struct SettingsRecord {
   Color ColorFolder = 0;

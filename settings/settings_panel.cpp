@@ -9,12 +9,6 @@ namespace zk {
 
 namespace {
 
-// The number prompt for window-size: a window below 60 % is too small to use,
-// and above 100 % it would leave the work area. Cancel gives the size a
-// settings.txt without the key has.
-constexpr int kWindowSizeMin = 60;
-constexpr int kWindowSizeMax = 100;
-
 void Store(App& app, const std::string& key, const std::string& value) {
   SetSettingsKey(app.state.SettingsLines, key, value);
   // A failed write has told the user; the change stays in memory and on
@@ -59,6 +53,7 @@ void MemoSettingsMouseUp(App& app) {
   } else if (has("line-height")) {
     Store(app, key, value == "1" ? "2" : "1");
   } else if (has("window-size")) {
+    // Cancel gives the size a settings.txt without the key has.
     Store(app, key, NumberPrompt(app, kWindowSizeMissing, kWindowSizeMin, kWindowSizeMax));
   } else if (has("redirect") || has("search-")) {
     if (auto text = app.dialogs.inputText("", "", value)) Store(app, key, *text);

@@ -19,6 +19,7 @@
 #include "settings/settings_panel.h"
 #include "ui/guard.h"
 #include "ui/key_translation.h"
+#include "ui/program.h"
 #include "ui/views.h"
 
 namespace zk {
@@ -46,12 +47,19 @@ TForm1::TForm1(const std::string& programFolder)
   FormCreate(app_);
 
   timers_.setHandler(Timer::TimerStart, [this] {
+    // A settings or language file that exists but cannot be read, or a
+    // setting GTK refuses: the user is told, then the program ends.
+    auto fail = [this](const std::string& why) {
+      timers_.stop(Timer::TimerStart);
+      dialogs_.messageBox("Zelkova could not start: " + why);
+      EndFailedStart();
+    };
     try {
       TimerStartTimer(app_);
+    } catch (const Glib::Error& e) {
+      fail(std::string(e.what()));
     } catch (const std::exception& e) {
-      // A settings or language file that exists but cannot be read.
-      timers_.stop(Timer::TimerStart);
-      dialogs_.messageBox(std::string("Zelkova could not start: ") + e.what());
+      fail(e.what());
     }
   });
   timers_.setHandler(Timer::TimerClip, [this] {

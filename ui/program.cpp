@@ -6,8 +6,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/main_window.h"
 
@@ -31,7 +34,14 @@ std::string ApplicationId(const std::string& folder) {
   return "org.zelkova.Zelkova.f" + std::to_string(std::hash<std::string>{}(folder));
 }
 
+bool startFailed = false;
+
 }  // namespace
+
+void EndFailedStart() {
+  startFailed = true;
+  if (auto app = Gio::Application::get_default()) app->quit();
+}
 
 int RunProgram(int argc, char** argv) {
   (void)argc;
@@ -40,8 +50,24 @@ int RunProgram(int argc, char** argv) {
 
   // An advisory lock on the program folder holds even without a session bus:
   // two clipboard watchers must never write the same links.txt.
+  // Only a lock held by another process means another instance; any other
+  // failure would leave two watchers possible, so the start ends with it.
   const int lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const bool first = lockFd >= 0 && ::flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+  if (lockFd < 0) {
+    std::fprintf(stderr, "Zelkova could not open its folder %s: %s\n", folder.c_str(),
+                 std::strerror(errno));
+    return EXIT_FAILURE;
+  }
+  bool first = true;
+  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      std::fprintf(stderr, "Zelkova could not lock its folder %s: %s\n", folder.c_str(),
+                   std::strerror(errno));
+      ::close(lockFd);
+      return EXIT_FAILURE;
+    }
+    first = false;
+  }
 
   int fakeArgc = 1;
   char* fakeArgv[] = {argv[0], nullptr};
@@ -72,7 +98,7 @@ int RunProgram(int argc, char** argv) {
   const int status = app->run();
   window.reset();
   ::close(lockFd);
-  return status;
+  return startFailed ? EXIT_FAILURE : status;
 }
 
 }  // namespace zk

@@ -28,7 +28,7 @@ TEST(Startup, CreationReadsNothing) {
 TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
   test::FakeApp f;
   f.write("language.txt", "search=Type here\nitems-found=Found\n");
-  f.write("settings.txt", "window-size=50\n");
+  f.write("settings.txt", "window-size=60\n");
   f.write("links.txt", "old^t^0^24.01.01 00:00:00^x\nnew^t^0^24.02.01 00:00:00^x\n");
   f.timers.start(Timer::TimerStart, kStartDelayMs);
   f.screen.focus.reset();
@@ -48,9 +48,9 @@ TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
   for (const auto& h : hidden) EXPECT_LT(Position(shown, h), shown.size()) << h;
 
   // The window is sized from window-size and the work area, then laid out.
-  EXPECT_EQ(f.screen.bounds, (Rect{480, 262, 960, 525}));
+  EXPECT_EQ(f.screen.bounds, (Rect{384, 210, 1152, 630}));
   EXPECT_EQ(f.screen.layouts, 1);
-  EXPECT_EQ(f.app.state.Metrics.H, 525);
+  EXPECT_EQ(f.app.state.Metrics.H, 630);
 
   EXPECT_EQ(f.app.state.FavList.size(), 2u);
   EXPECT_EQ(f.app.state.SortKey, "datea");

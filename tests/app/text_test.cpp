@@ -7,12 +7,15 @@ namespace {
 
 TEST(Text, UpperCaseIsUnicodeAwareAndKeepsInvalidBytes) {
   EXPECT_EQ(UpperCase("abc-xyz"), "ABC-XYZ");
-  EXPECT_EQ(UpperCase("äöü ß"), "ÄÖÜ SS");
+  // Each character maps on its own: letters with no one-character capital
+  // (ß, the ﬀ ligature) stay as they are.
+  EXPECT_EQ(UpperCase("äöü ß ﬀ ı"), "ÄÖÜ ß ﬀ I");
   EXPECT_EQ(UpperCase("a\xff"
                       "b\xc3"),
             "A\xff"
             "B\xc3");
-  EXPECT_TRUE(ContainsIgnoringCase("Straße \xfe", "STRASSE"));
+  EXPECT_TRUE(ContainsIgnoringCase("Straße \xfe", "STRAßE"));
+  EXPECT_FALSE(ContainsIgnoringCase("Straße", "STRASSE"));
   EXPECT_EQ(AsciiUpper("aéz"), "AéZ");
 }
 

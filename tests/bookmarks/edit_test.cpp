@@ -61,6 +61,32 @@ TEST_F(EditTest, ChangesOneFieldStampsAndSaves) {
   }
 }
 
+TEST_F(EditTest, FieldsAfterTheFifthSurviveEveryRewrite) {
+  struct Case {
+    const char* rest;  // what follows the fifth field in links.txt
+  } cases[] = {{"^x"}, {"^x^^y z^"}, {"^"}, {""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rest);
+    f.setBookmarks({std::string("a^t^4^20.01.01 00:00:00^20.01.01 00:00:00") + c.rest, "b^u^0^^",
+                    "c^v^0^^", "d^w^0^^", "e^x^0^^"});
+    ASSERT_TRUE(SetFavTag(f.app, 0, "new"));
+    ASSERT_TRUE(SetFavPath(f.app, 0, "a2"));  // still first in the path order
+    ASSERT_TRUE(CountVisit(f.app, 0));
+    const std::string line = std::string("a2^new^5^20.01.01 00:00:00^") + kNow + c.rest;
+    EXPECT_EQ(FavIndex(f.app, line), 0);
+    EXPECT_NE(f.read("links.txt").find(line + "\n"), std::string::npos);
+  }
+}
+
+TEST(FavRecord, ExtraFieldsAreWhatFollowsTheFifth) {
+  const struct {
+    const char* line;
+    const char* extra;
+  } cases[] = {{"p^t^0^d1^d2", ""}, {"p^t^0^d1^d2^", "^"}, {"p^t^0^d1^d2^e^f", "^e^f"},
+               {"^^^^^^^", "^^^"},  {"p^t", ""},           {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(ExtraFields(c.line), c.extra) << c.line;
+}
+
 TEST_F(EditTest, AddAppendsANewBookmark) {
   ASSERT_TRUE(AddFav(f.app, "note", ".text"));
   EXPECT_EQ(f.app.state.FavList.size(), 6u);

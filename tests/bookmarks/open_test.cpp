@@ -32,7 +32,8 @@ TEST(ApplyRedirectTest, Cases) {
       {"https://a.com/a.com", "a.com", "b.org", "https://b.org/b.org"},
       {"https://A.COM/x", "a.com", "b.org", "https://b.org/x"},
       {"aaaa", "aa", "a", "aa"},  // left to right, no overlap, not searched again
-      {"https://x/straße", "STRASSE", "road", "https://x/road"},  // ß spelled SS when upper-cased
+      {"https://x/straße", "STRASSE", "road", "https://x/straße"},  // ß stays ß when upper-cased
+      {"https://x/straße", "STRAßE", "road", "https://x/road"},
       {"https://x/ÉTÉ", "été", "summer", "https://x/summer"},
       {"https://x/\xff"
        "ab",

@@ -55,7 +55,11 @@ TEST_F(SearchTest, FiltersByUpperCasedContainmentOverTheWholeLine) {
   const FilterCase cases[] = {
       {"tag text matches tag and any field", six, "tag1", {six[0], six[4]}},
       {"one two-byte letter filters", six, "ü", {six[2]}},
-      {"ß matches SS", six, "STRASSE", {six[2]}},
+      {"ß does not match SS", six, "STRASSE", {}},
+      {"ß finds ß, not ss",
+       {"strasse^a^0^^", "straße^b^0^^", "1^^^^", "2^^^^", "3^^^^", "4^^^^"},
+       "straß",
+       {"straße^b^0^^"}},
       {"separators take part", six, "^0^", {six[0], six[2], six[5]}},
       {"blank matches only a blank", six, "r s", {six[2]}},
       {"unknown suffix filters as a whole", six, "A-X", {}},

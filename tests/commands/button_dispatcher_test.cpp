@@ -112,7 +112,7 @@ TEST(ButtonClick, ResizeTogglesBetweenConfiguredSizeAndWorkArea) {
   EXPECT_EQ(d.f.screen.bounds.height, 1000);
 }
 
-TEST(ButtonClick, SiteOpensTheReadmeBesideTheProgram) {
+TEST(ButtonClick, SiteOpensTheReadmeOrSaysItIsMissing) {
   for (bool present : {true, false}) {
     SCOPED_TRACE(present);
     Desk d;
@@ -124,6 +124,12 @@ TEST(ButtonClick, SiteOpensTheReadmeBesideTheProgram) {
                 : std::vector<std::string>{};
     EXPECT_EQ(d.f.desktop.urls, expected);
     EXPECT_FALSE(d.shown(C::PanelMessage));
+    // Without the file the click says why nothing opens.
+    EXPECT_EQ(d.shown(C::PanelPopup), !present);
+    if (!present) {
+      EXPECT_EQ(d.f.app.state.button(Btn::btnMessage).ButtonText,
+                "README.md was not found in " + d.f.folder);
+    }
   }
 }
 

@@ -57,6 +57,35 @@ TEST(DirList, LoadsUnsortedFileAndWritesItBackCleanAfterPruning) {
   EXPECT_GT(f.screen.repaints[Index(Component::PaintBoxDirs)], 0);
 }
 
+TEST(DirList, UnreadableFileIsReportedAndTheProgramGoesOnWithoutIt) {
+  test::FakeApp f;
+  if (::geteuid() == 0) {
+    // Root reads any file; this one fails to read for everybody.
+    ASSERT_EQ(::symlink("/proc/self/mem", f.path("dirs.txt").c_str()), 0);
+  } else {
+    f.write("dirs.txt", "/tmp\n");
+    ::chmod(f.path("dirs.txt").c_str(), 0000);
+  }
+  f.app.state.Dirs.add("/left/over");
+  ASSERT_NO_THROW(LoadDirList(f.app));
+  EXPECT_EQ(f.app.state.Dirs.size(), 0u);
+  EXPECT_TRUE(f.app.state.DirsUnreadable);
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_NE(f.dialogs.messages[0].find("dirs.txt"), std::string::npos);
+
+  // The file the user may still repair is never written over.
+  AddDir(f.app, "/tmp/");
+  EXPECT_EQ(f.dialogs.messages.size(), 2u);
+  if (::geteuid() != 0) {
+    ::chmod(f.path("dirs.txt").c_str(), 0644);
+    EXPECT_EQ(f.read("dirs.txt"), "/tmp\n");
+  } else {
+    struct stat st {};
+    ASSERT_EQ(::lstat(f.path("dirs.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+}
+
 TEST(DirList, RootStaysRootAndRemovedRowIsWrittenOnlyByTheNextAdd) {
   test::FakeApp f;
   AddDir(f.app, "/");

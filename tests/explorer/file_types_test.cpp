@@ -23,9 +23,12 @@ TEST(TextInList, ContainmentIgnoringCase) {
   EXPECT_FALSE(TextInList(".MP3", ExtensionList{}));
   const std::string_view withEmpty[] = {""};
   EXPECT_FALSE(TextInList(".x", withEmpty));
-  // Upper-cased by the locale's rules, not only the ASCII letters.
+  // Upper-cased letter by letter, not only the ASCII letters; ß has no
+  // one-letter capital and stays.
+  const std::string_view umlaut[] = {".ÄÖÜ"};
+  EXPECT_TRUE(TextInList(".äöü", umlaut));
   const std::string_view sharp[] = {".STRASSE"};
-  EXPECT_TRUE(TextInList(".straße", sharp));
+  EXPECT_FALSE(TextInList(".straße", sharp));
 }
 
 TEST(FileKinds, ByTheUpperCasedExtension) {

@@ -61,6 +61,48 @@ TEST(SettingsFile, KeysIgnoreCaseFirstLineWinsValuesStayUntrimmed) {
   EXPECT_EQ(ColorToText(s.ColorAudio), "#f9b571");
 }
 
+TEST(SettingsFile, NumbersAreBroughtIntoTheirRangeOnLoad) {
+  struct Case {
+    const char* line;
+    std::int32_t SettingsRecord::*field;
+    std::int32_t want;
+  } cases[] = {
+      {"window-size=0", &SettingsRecord::WindowSize, 60},
+      {"window-size=-5", &SettingsRecord::WindowSize, 60},
+      {"window-size=59", &SettingsRecord::WindowSize, 60},
+      {"window-size=60", &SettingsRecord::WindowSize, 60},
+      {"window-size=75", &SettingsRecord::WindowSize, 75},
+      {"window-size=100", &SettingsRecord::WindowSize, 100},
+      {"window-size=101", &SettingsRecord::WindowSize, 100},
+      {"window-size=2147483647", &SettingsRecord::WindowSize, 100},
+      {"window-size=x", &SettingsRecord::WindowSize, 80},
+      {"line-height=-1", &SettingsRecord::LineHeight, 0},
+      {"line-height=-2147483648", &SettingsRecord::LineHeight, 0},
+      {"line-height=0", &SettingsRecord::LineHeight, 0},
+      {"line-height=20", &SettingsRecord::LineHeight, 20},
+      {"line-height=21", &SettingsRecord::LineHeight, 20},
+      {"line-height=x", &SettingsRecord::LineHeight, 1},
+      // The other numbers keep every value: any button-shape but 0 and 1
+      // draws no frame, and the 0/1 keys read as they always did.
+      {"button-shape=-7", &SettingsRecord::ButtonShape, -7},
+      {"button-shape=2147483647", &SettingsRecord::ButtonShape, 2147483647},
+      {"enable-hot-corner=5", &SettingsRecord::HotCorner, 5},
+      {"delete-to-trash=-1", &SettingsRecord::DeleteToTrash, -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseSettings({c.line}).*c.field, c.want) << c.line;
+}
+
+TEST(SettingsFile, TextValuesAreCutToAThousandCharacters) {
+  const std::string longName(100000, 'x');
+  const std::string longRedirect = std::string(999, 'a') + "ßß";
+  const std::string exact(1000, 'y');
+  const SettingsRecord s = ParseSettings(
+      {"font-name=" + longName, "redirect1-to=" + longRedirect, "search-f1=" + exact});
+  EXPECT_EQ(s.FontName, std::string(1000, 'x'));
+  EXPECT_EQ(s.Redirect1To, std::string(999, 'a') + "ß") << "cut by characters, not bytes";
+  EXPECT_EQ(s.SearchF1, exact);
+}
+
 TEST(SettingsFile, OnlyWindowSizeGivesWhiteColoursAndNoFont) {
   test::FakeApp f;
   f.write("settings.txt", "window-size=100\n");
