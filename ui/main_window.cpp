@@ -305,7 +305,15 @@ std::string TForm1::text(Component c) const {
   }
 }
 
-void TForm1::setText(Component c, const std::string& t) {
+void TForm1::setText(Component c, const std::string& raw) {
+  // GTK's text boxes take only UTF-8 and show nothing at all for other bytes:
+  // each such byte shows as a replacement character instead, so a line keeps
+  // its place (a click still maps to the right line of settings.txt). The
+  // bytes themselves stay as they were in the program's own copy.
+  const std::string t = g_utf8_validate(raw.data(), static_cast<gssize>(raw.size()), nullptr)
+                            ? raw
+                            : Glib::convert_return_gchar_ptr_to_stdstring(
+                                  g_utf8_make_valid(raw.data(), static_cast<gssize>(raw.size())));
   switch (KindOf(c)) {
     case ComponentKind::Panel:
       panel(c).setCaption(t);
