@@ -1,0 +1,124 @@
+#!/usr/bin/env python3
+"""Runs every benchmark program of a build folder and writes bench/RESULTS.md:
+a table per area with our median, the anchor's median measured in the same
+run on the same data, and their ratio.
+
+    bench/report.py BUILD_FOLDER OUTPUT.md
+"""
+import datetime
+import json
+import os
+import subprocess
+import sys
+
+PROGRAMS = [
+    "zelkova_bench",
+    "zelkova_file_anchor_bench",
+    "zelkova_explorer_bench",
+    "zelkova_file_bench",
+    "zelkova_viewer_bench",
+]
+
+# area -> rows of (what, data, ours, anchor, anchor's name); names are the
+# benchmarks' own, "/N" their argument.
+AREAS = [
+    ("Search, one key press", [
+        ("search vs memmem over an upper-cased copy", "10,000 lines", "BM_SearchLoaded/10000", "BM_MemmemUpper/10000", "memmem"),
+        ("search vs memmem over an upper-cased copy", "100,000 lines", "BM_SearchLoaded/100000", "BM_MemmemUpper/100000", "memmem"),
+        ("search vs memmem over an upper-cased copy", "1,000,000 lines", "BM_SearchLoaded/1000000", "BM_MemmemUpper/1000000", "memmem"),
+        ("search vs grep -ciF", "100,000 lines", "BM_SearchLoaded/100000", "BM_GrepCiF/100000", "grep -ciF"),
+        ("search vs grep -ciF", "1,000,000 lines", "BM_SearchLoaded/1000000", "BM_GrepCiF/1000000", "grep -ciF"),
+        ("search vs the memory floor (memchr pass)", "100,000 lines", "BM_SearchLoaded/100000", "BM_MemchrFloor/100000", "memchr"),
+        ("search vs the memory floor (memchr pass)", "1,000,000 lines", "BM_SearchLoaded/1000000", "BM_MemchrFloor/1000000", "memchr"),
+    ]),
+    ("Loading links.txt (read, sort by path, first search)", [
+        ("load vs cat", "10,000 lines", "BM_LoadAndRefresh/10000", "BM_Cat/10000", "cat"),
+        ("load vs cat", "100,000 lines", "BM_LoadAndRefresh/100000", "BM_Cat/100000", "cat"),
+        ("load vs cat", "1,000,000 lines", "BM_LoadAndRefresh/1000000", "BM_Cat/1000000", "cat"),
+        ("load vs LC_ALL=C sort -f", "100,000 lines", "BM_LoadAndRefresh/100000", "BM_SortF/100000", "sort -f"),
+        ("load vs LC_ALL=C sort -f", "1,000,000 lines", "BM_LoadAndRefresh/1000000", "BM_SortF/1000000", "sort -f"),
+    ]),
+    ("Sorting the bookmarks (RefreshFavs from a shuffled list)", [
+        ("by path", "100,000 lines", "BM_RefreshFavs/0", "BM_StdSortMemcmp", "std::sort + memcmp"),
+        ("by tag", "100,000 lines", "BM_RefreshFavs/1", "BM_StdSortMemcmp", "std::sort + memcmp"),
+        ("by count", "100,000 lines", "BM_RefreshFavs/2", "BM_StdSortMemcmp", "std::sort + memcmp"),
+        ("by date added", "100,000 lines", "BM_RefreshFavs/3", "BM_StdSortMemcmp", "std::sort + memcmp"),
+        ("by date changed", "100,000 lines", "BM_RefreshFavs/4", "BM_StdSortMemcmp", "std::sort + memcmp"),
+    ]),
+    ("File explorer", [
+        ("ListFolder, size order", "100,000 files", "BM_ListFolder/100000/1", "BM_FindPrintf/100000", "find -L -maxdepth 1 -printf"),
+        ("ListFolder, name order (beyond the limit)", "100,000 files", "BM_ListFolder/100000/0", "BM_FindPrintf/100000", "find -L -maxdepth 1 -printf"),
+        ("ListFolder, name order", "4,999 files", "BM_ListFolder/4999/0", "BM_FindPrintf/4999", "find -L -maxdepth 1 -printf"),
+        ("FindFiles", "50 folders x 2,000", "BM_FindFiles", "BM_FindIname", "find -maxdepth 1 -iname"),
+        ("painting the file panel, 100,000 vs 100 entries", "", "BM_PaintFileList/100000", "BM_PaintFileList/100", "the same paint at 100"),
+    ]),
+    ("File operations", [
+        ("MD5 digest", "1 GiB file", "BM_Md5Zelkova", "BM_Md5sum", "md5sum"),
+        ("deleting a tree", "100,000 files", "BM_DeleteTreeZelkova", "BM_DeleteTreeRm", "rm -r"),
+    ]),
+    ("Image viewer", [
+        ("showing a photo fitted to 1920 x 1050", "6000 x 4000 JPEG", "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FromFileAtScale", "gdk_pixbuf_new_from_file_at_scale"),
+        ("showing a photo fitted to 1920 x 1050", "6000 x 4000 JPEG", "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FullDecodeAndScale", "full decode + scale"),
+        ("writing a progressive JPEG, quality 92", "3000 x 2000", "BM_WriteJpeg_Viewer", "BM_WriteJpeg_Cjpeg", "cjpeg -progressive -quality 92"),
+    ]),
+]
+
+
+def run(build, program):
+    path = os.path.join(build, program)
+    if not os.path.exists(path):
+        return {}
+    out = os.path.join(build, program + ".json")
+    subprocess.run([path, "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
+                    "--benchmark_out_format=json", "--benchmark_out=" + out],
+                   check=False, stdout=subprocess.DEVNULL)
+    medians = {}
+    with open(out) as f:
+        for b in json.load(f).get("benchmarks", []):
+            if b.get("aggregate_name") != "median":
+                continue
+            name = b["run_name"]
+            unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
+            medians[name] = b["real_time"] * unit
+    return medians
+
+
+def ms(v):
+    return "—" if v is None else (f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms")
+
+
+def main():
+    build, target = sys.argv[1], sys.argv[2]
+    medians = {}
+    for p in PROGRAMS:
+        medians.update(run(build, p))
+    lines = [
+        "# Benchmark report",
+        "",
+        f"Made by `make bench` ({' '.join(['bench/report.py', build, target])}) on "
+        f"{datetime.date.today().isoformat()}, {os.cpu_count()} cores; Release build; each figure "
+        "is the median of three repetitions (wall time). Our figure and its anchor are measured in the "
+        "same run on the same data; the ratio is ours / anchor (below 1: we are faster).",
+        "",
+    ]
+    used = set()
+    for area, rows in AREAS:
+        lines += [f"## {area}", "", "| what | data | ours | anchor | anchor's median | ratio |",
+                  "|---|---|---|---|---|---|"]
+        for what, data, ours, anchor, anchor_name in rows:
+            a, b = medians.get(ours), medians.get(anchor)
+            used.update([ours, anchor])
+            ratio = f"{a / b:.2f}" if a is not None and b else "—"
+            lines.append(f"| {what} | {data} | {ms(a)} | {anchor_name} | {ms(b)} | {ratio} |")
+        lines.append("")
+    others = sorted(k for k in medians if k not in used)
+    if others:
+        lines += ["## Other figures", "", "| benchmark | median |", "|---|---|"]
+        lines += [f"| {k} | {ms(medians[k])} |" for k in others]
+        lines.append("")
+    with open(target, "w") as f:
+        f.write("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
