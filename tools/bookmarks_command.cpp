@@ -1,5 +1,9 @@
 #include "tools/bookmarks_command.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -96,6 +100,28 @@ const std::string& OnlyOperand(const Options& o, const char* what) {
   return o.operands[0];
 }
 
+// The lock a running Zelkova holds on its program folder. The window keeps
+// its own copy of the bookmarks and writes all of it at its next save, so a
+// change made under it would be lost: a change waits until it is closed, and
+// holding the lock keeps it from starting in the middle of one.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+      throw Failure{"Zelkova is running from " + folder +
+                    ": close it first, or its next save would undo this change"};
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 // Loads links.txt fresh: the window may have saved since we last looked.
 void Load(HeadlessProgram& program) {
   LoadLinks(program.app());
@@ -123,6 +149,7 @@ void Import(const Options& o, const std::string& folder, std::ostream& out) {
   if (!html) throw Failure{"cannot read " + file + ": " + error};
   const auto links = ReadNetscapeBookmarks(*html);
 
+  FolderLock lock(folder);
   HeadlessProgram program(folder);
   Load(program);
   const ImportSummary summary = AddImportedLinks(program.app(), links);
@@ -159,6 +186,7 @@ std::size_t TagDead(HeadlessProgram& program, const std::vector<LinkCheck>& resu
   for (const LinkCheck& c : results)
     if (c.checked && c.dead) dead.insert(UpperCase(c.url));
   if (dead.empty()) return 0;
+  FolderLock lock(program.app().state.ProgramFolder);
   Load(program);
   App& app = program.app();
   auto& favs = app.state.FavList;
@@ -183,6 +211,8 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
   if (!o.operands.empty()) throw Failure{"check takes no file (try --help)"};
   if (o.tag && (o.tag->empty() || o.tag->find_first_of("^\r\n") != std::string::npos))
     throw Failure{"a tag cannot be empty or contain ^ or a line break"};
+  // Refused before the check rather than after it: it may take minutes.
+  if (o.tag) FolderLock lock(folder);
   HeadlessProgram program(folder);
   Load(program);
   std::vector<std::string> urls;

@@ -1,8 +1,11 @@
 #include "tools/bookmarks_command.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <sstream>
@@ -143,6 +146,25 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   EXPECT_EQ(test::ReadFile(dir.path() + "exists.html"), "mine");
+}
+
+TEST(BookmarksCommand, ChangesWaitUntilTheWindowOfThatFolderIsClosed) {
+  test::TempFolder dir, files;
+  const std::string links = "https://a.example/^x^0^24.01.01 00:00:00^24.01.01 00:00:00\n";
+  test::WriteFile(dir.path() + "links.txt", links);
+  test::WriteFile(files.path() + "in.html", "<A HREF=\"https://b.example/\">b</A>");
+  // What a running Zelkova holds on its program folder.
+  const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const Outcome refused = Command({"import", files.path() + "in.html"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("Zelkova is running from"), std::string::npos) << refused.err;
+  EXPECT_EQ(Command({"check", "--tag", "dead"}, dir.path()).status, 1);
+  EXPECT_EQ(test::ReadFile(dir.path() + "links.txt"), links);
+  // Reading is fine while it runs.
+  EXPECT_EQ(Command({"export", files.path() + "out.html"}, dir.path()).status, 0);
+  ::close(held);
+  EXPECT_EQ(Command({"import", files.path() + "in.html"}, dir.path()).status, 0);
 }
 
 TEST(BookmarksCommand, HelpListsTheCommands) {
