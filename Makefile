@@ -2,7 +2,14 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: deps build run test test-asan bench format-check clean
+# `make install` puts Zelkova in $(PREFIX)/share/zelkova with links in
+# $(PREFIX)/bin; AUTOSTART=1 also starts it with the session. DESTDIR stages
+# the whole install under another root.
+PREFIX        ?= $(HOME)/.local
+AUTOSTART     ?= 0
+AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
+
+.PHONY: deps build run test test-asan bench format-check clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -33,6 +40,16 @@ bench: deps
 	cmake --build build-bench -j $(JOBS) --target zelkova_bench zelkova_file_anchor_bench \
 	  zelkova_explorer_bench zelkova_file_bench zelkova_viewer_bench
 	python3 bench/report.py build-bench bench/RESULTS.md
+
+install: build
+	DESTDIR="$(DESTDIR)" \
+	ZELKOVA_AUTOSTART_DIR="$(if $(filter 1,$(AUTOSTART)),$(AUTOSTART_DIR))" \
+	  cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# Never removes links.txt, dirs.txt or settings.txt.
+uninstall:
+	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DAUTOSTART_DIR="$(AUTOSTART_DIR)" \
+	  -DDATA="$(CURDIR)/data" -P scripts/uninstall.cmake
 
 # Every source in the format of the repository's .clang-format.
 format-check: deps

@@ -1,0 +1,37 @@
+#include "tools/headless_ports.h"
+
+#include <time.h>
+
+#include <chrono>
+
+namespace zk {
+
+LocalTime SystemClock::now() const {
+  const time_t t = ::time(nullptr);
+  struct tm tm {};
+  ::localtime_r(&t, &tm);
+  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::int64_t SystemClock::monotonicMs() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int SeededRandom::next(int range) {
+  if (range <= 1) return 0;
+  return std::uniform_int_distribution<int>(0, range - 1)(engine_);
+}
+
+void InlineWorker::run(std::function<void()> work, std::function<void()> done) {
+  work();
+  if (done) done();
+}
+
+HeadlessProgram::HeadlessProgram(const std::string& programFolder) {
+  app_ = std::make_unique<App>(screen_, dialogs_, desktop_, notifier_, clipboard_, clock_, random_,
+                               timers_, worker_);
+  app_->state.ProgramFolder = programFolder;
+}
+
+}  // namespace zk

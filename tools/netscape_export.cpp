@@ -1,0 +1,147 @@
+#include "tools/netscape_export.h"
+
+#include <glib.h>
+
+#include <cstdio>
+#include <unordered_map>
+
+#include "bookmarks/fav_record.h"
+#include "bookmarks/open.h"
+#include "tools/netscape_import.h"
+
+namespace zk {
+
+namespace {
+
+// Text for an attribute value or element content.
+std::string Escape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string ValidText(std::string_view s) {
+  gchar* valid = g_utf8_make_valid(s.data(), static_cast<gssize>(s.size()));
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+// An address with every byte that is not part of valid UTF-8 written %XX.
+std::string ValidAddress(std::string_view s) {
+  std::string out;
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    const char* bad = nullptr;
+    g_utf8_validate(p, end - p, &bad);
+    out.append(p, bad);
+    if (bad == end) break;
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(*bad));
+    out += hex;
+    p = bad + 1;
+  }
+  return out;
+}
+
+// The tag's words, comma-separated as browsers keep tags.
+std::string TagsAttribute(std::string_view tag) {
+  std::string out;
+  std::size_t start = 0;
+  while (start <= tag.size()) {
+    auto end = tag.find_first_of(" ,", start);
+    if (end == std::string_view::npos) end = tag.size();
+    if (end > start) {
+      if (!out.empty()) out += ',';
+      out += tag.substr(start, end - start);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+void DateAttribute(std::string& out, const char* name, std::string_view stamp) {
+  if (const auto t = UnixTimeFromStamp(stamp))
+    out.append(" ").append(name).append("=\"").append(std::to_string(*t)).append("\"");
+}
+
+void WriteLink(std::string& out, const FavRecord& r, const char* indent) {
+  const std::string href = Escape(ValidAddress(r.path));
+  out.append(indent).append("<DT><A HREF=\"").append(href).append("\"");
+  DateAttribute(out, "ADD_DATE", r.datea);
+  DateAttribute(out, "LAST_MODIFIED", r.datem);
+  const std::string tags = TagsAttribute(r.tag);
+  if (!tags.empty()) out.append(" TAGS=\"").append(Escape(ValidText(tags))).append("\"");
+  // A bookmark has no title of its own: the address is the best name.
+  out.append(">").append(href).append("</A>\n");
+}
+
+}  // namespace
+
+NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
+  NetscapeExport result;
+  // Group by tag, keeping first appearance order.
+  std::vector<std::string> tags;
+  std::vector<std::vector<FavRecord>> groups;
+  std::unordered_map<std::string, std::size_t> groupOf;
+  std::vector<FavRecord> untagged;
+  for (const Line& line : favs) {
+    FavRecord r = ParseFav(line);
+    if (!IsLink(r.path)) {
+      ++result.leftOut;
+      continue;
+    }
+    ++result.links;
+    if (r.tag.empty()) {
+      untagged.push_back(std::move(r));
+      continue;
+    }
+    const auto [it, isNew] = groupOf.emplace(r.tag, tags.size());
+    if (isNew) {
+      tags.push_back(r.tag);
+      groups.emplace_back();
+    }
+    groups[it->second].push_back(std::move(r));
+  }
+
+  std::string& out = result.html;
+  out =
+      "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+      "<!-- This is an automatically generated file.\n"
+      "     It will be read and overwritten.\n"
+      "     DO NOT EDIT! -->\n"
+      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+      "<TITLE>Bookmarks</TITLE>\n"
+      "<H1>Bookmarks</H1>\n"
+      "<DL><p>\n";
+  for (const FavRecord& r : untagged) WriteLink(out, r, "    ");
+  for (std::size_t g = 0; g < tags.size(); ++g) {
+    out.append("    <DT><H3>").append(Escape(ValidText(tags[g]))).append("</H3>\n");
+    out.append("    <DL><p>\n");
+    for (const FavRecord& r : groups[g]) WriteLink(out, r, "        ");
+    out.append("    </DL><p>\n");
+  }
+  out.append("</DL><p>\n");
+  return result;
+}
+
+}  // namespace zk
