@@ -19,6 +19,7 @@
 
 #include "app/file_io.h"
 #include "app/text.h"
+#include "bench_support.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/search.h"
 #include "support/fakes.h"
@@ -26,13 +27,8 @@
 namespace zk {
 namespace {
 
-std::string CacheFolder() {
-  const char* set = std::getenv("ZELKOVA_BENCH_CACHE");
-  std::string dir = set && *set ? set : std::string(std::getenv("HOME")) + "/.cache/zelkova-bench";
-  ::mkdir((std::string(std::getenv("HOME")) + "/.cache").c_str(), 0755);
-  ::mkdir(dir.c_str(), 0755);
-  return dir + "/";
-}
+using bench::CacheFolder;
+using bench::RunQuiet;
 
 // The folder that holds links.txt with n lines, made on first use.
 std::string LinksFolder(int n) {
@@ -54,24 +50,6 @@ std::string LinksFolder(int n) {
   out.close();
   std::rename((file + ".part").c_str(), file.c_str());
   return dir;
-}
-
-// Runs a command with its output thrown away; answers its exit status.
-int RunQuiet(const std::vector<std::string>& args, const char* lcAll = nullptr) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    if (lcAll) ::setenv("LC_ALL", lcAll, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
 }
 
 // Start-up's part: links.txt read into the shared line store, sorted by

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "explorer/file_search.h"
 #include "explorer/listing.h"
 #include "support/fakes.h"
@@ -27,23 +28,18 @@
 namespace zk {
 namespace {
 
+using bench::CacheFolder;
+using bench::RunQuiet;
+
 using test::FakeApp;
 
 constexpr const char* kWords[] = {"alpha",   "bravo", "charlie", "delta", "echo",
                                   "foxtrot", "golf",  "hotel",   "india", "juliet"};
 
-std::string CacheRoot() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  std::string root = xdg && *xdg ? std::string(xdg) + "/zelkova-bench-data"
-                                 : std::string("/tmp/zelkova-bench-data");
-  ::mkdir(root.c_str(), 0755);
-  return root;
-}
-
 // A folder of n small files named by index and one of the words, made once:
 // a marker beside it says it is complete.
 std::string FilesFolder(const std::string& name, int n) {
-  const std::string dir = CacheRoot() + "/" + name;
+  const std::string dir = CacheFolder() + name;
   const std::string done = dir + ".done";
   if (::access(done.c_str(), F_OK) == 0) return dir;
   ::mkdir(dir.c_str(), 0755);
@@ -58,23 +54,6 @@ std::string FilesFolder(const std::string& name, int n) {
   }
   test::WriteFile(done, "");
   return dir;
-}
-
-// Runs a command with its output thrown away; returns its exit status.
-int RunQuiet(const std::vector<std::string>& args) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
 }
 
 void Prepare(FakeApp& f) {

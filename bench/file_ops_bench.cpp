@@ -19,10 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "explorer/file_ops.h"
 
 namespace zk {
 namespace {
+
+using bench::CacheFolder;
+using bench::RunQuiet;
 
 namespace fs = std::filesystem;
 
@@ -30,22 +34,10 @@ constexpr std::uint64_t kBigFileBytes = 1ull << 30;
 constexpr int kTreeFolders = 100;
 constexpr int kTreeFilesPerFolder = 1000;
 
-std::string CacheFolder() {
-  std::string dir;
-  if (const char* c = std::getenv("ZELKOVA_BENCH_CACHE"); c && *c)
-    dir = c;
-  else if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x)
-    dir = std::string(x) + "/zelkova-bench";
-  else
-    dir = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.cache/zelkova-bench";
-  fs::create_directories(dir);
-  return dir;
-}
-
 // Random content, so no file system can store it more cheaply than it reads.
 const std::string& BigFile() {
   static const std::string path = [] {
-    const std::string p = CacheFolder() + "/md5-1GiB.bin";
+    const std::string p = CacheFolder() + "md5-1GiB.bin";
     std::error_code ec;
     if (fs::file_size(p, ec) == kBigFileBytes) return p;
     const std::string part = p + ".part";
@@ -62,23 +54,6 @@ const std::string& BigFile() {
     return p;
   }();
   return path;
-}
-
-// Runs a program with its output thrown away; answers its exit status.
-int Run(const std::vector<std::string>& argv) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execvp(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void WarmUp(const std::string& path) {
@@ -101,14 +76,14 @@ void BM_Md5sum(benchmark::State& state) {
   const std::string& path = BigFile();
   WarmUp(path);
   for (auto _ : state)
-    if (Run({"md5sum", path}) != 0) state.SkipWithError("md5sum failed");
+    if (RunQuiet({"md5sum", path}) != 0) state.SkipWithError("md5sum failed");
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBigFileBytes));
 }
 BENCHMARK(BM_Md5sum)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 100 folders of 1000 empty files each, under a fresh name in the cache.
 std::string MakeTree(const std::string& name) {
-  const std::string root = CacheFolder() + "/" + name;
+  const std::string root = CacheFolder() + name;
   std::error_code ec;
   fs::remove_all(root, ec);
   fs::create_directories(root);
@@ -142,7 +117,7 @@ void BM_DeleteTreeRm(benchmark::State& state) {
     state.PauseTiming();
     const std::string root = MakeTree("tree-rm");
     state.ResumeTiming();
-    if (Run({"rm", "-r", root}) != 0) state.SkipWithError("rm -r failed");
+    if (RunQuiet({"rm", "-r", root}) != 0) state.SkipWithError("rm -r failed");
   }
   state.SetItemsProcessed(state.iterations() * kTreeFolders * kTreeFilesPerFolder);
 }

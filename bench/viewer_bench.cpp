@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "support/fakes.h"
 #include "viewer/image_file.h"
 #include "viewer/step.h"
@@ -28,11 +29,7 @@ extern char** environ;
 namespace zk {
 namespace {
 
-std::string CacheFolder() {
-  std::string dir = std::string(g_get_user_cache_dir()) + "/zelkova-bench/";
-  g_mkdir_with_parents(dir.c_str(), 0755);
-  return dir;
-}
+using bench::CacheFolder;
 
 // A photo-like picture: smooth gradients with fine noise, which JPEG
 // compresses about as well as a real photo.
