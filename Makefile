@@ -37,7 +37,7 @@ test-asan: deps
 
 bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target zelkova_bench zelkova_file_anchor_bench \
+	cmake --build build-bench -j $(JOBS) --target zelkova zelkova_bench zelkova_file_anchor_bench \
 	  zelkova_explorer_bench zelkova_file_bench zelkova_viewer_bench
 	python3 bench/report.py build-bench bench/RESULTS.md
 

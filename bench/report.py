@@ -8,8 +8,12 @@ run on the same data, and their ratio.
 import datetime
 import json
 import os
+import shutil
+import statistics
 import subprocess
 import sys
+import tempfile
+import time
 
 PROGRAMS = [
     "zelkova_bench",
@@ -83,6 +87,49 @@ def run(build, program):
     return medians
 
 
+def startup(build, cache):
+    """Whole-program start-up under a private Xvfb: from the start of the
+    process to its exit right after the first paint of the list (the program's
+    benchmark switch), and its peak and last resident memory."""
+    program = os.path.join(build, "zelkova")
+    if not os.path.exists(program) or not shutil.which("Xvfb"):
+        return {}
+    display = ":%d" % (150 + os.getpid() % 50)
+    xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x800x24"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1.5)
+    results = {}
+    try:
+        for label, links in [("empty", None), ("100000", "links-100000"), ("1000000", "links-1000000")]:
+            source = os.path.join(cache, links, "links.txt") if links else None
+            if source and not os.path.exists(source):
+                continue
+            with tempfile.TemporaryDirectory() as folder:
+                shutil.copy(program, folder)
+                for name in ("settings.txt", "language.txt"):
+                    shutil.copy(os.path.join("data", name), folder)
+                if source:
+                    shutil.copy(source, os.path.join(folder, "links.txt"))
+                times, peak, settled = [], 0, 0
+                for _ in range(3):
+                    env = dict(os.environ, DISPLAY=display, ZELKOVA_QUIT_AFTER_FIRST_PAINT="1")
+                    start = time.monotonic()
+                    run = subprocess.run([os.path.join(folder, "zelkova")], env=env,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                         timeout=300)
+                    times.append((time.monotonic() - start) * 1000)
+                    for line in run.stderr.splitlines():
+                        if line.startswith("VmHWM:"):
+                            peak = max(peak, int(line.split()[1]))
+                        if line.startswith("VmRSS:"):
+                            settled = int(line.split()[1])
+                size = os.path.getsize(source) if source else 0
+                results[label] = (statistics.median(times), peak / 1024, settled / 1024, size / 1048576)
+    finally:
+        xvfb.terminate()
+    return results
+
+
 def ms(v):
     return "—" if v is None else (f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms")
 
@@ -110,6 +157,27 @@ def main():
             used.update([ours, anchor])
             ratio = f"{a / b:.2f}" if a is not None and b else "—"
             lines.append(f"| {what} | {data} | {ms(a)} | {anchor_name} | {ms(b)} | {ratio} |")
+        lines.append("")
+    cache = os.environ.get("ZELKOVA_BENCH_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zelkova-bench")
+    starts = startup(build, cache)
+    if starts:
+        empty = starts.get("empty", (None,))[0]
+        lines += ["## Start-up to the first painted list (whole program under Xvfb)", "",
+                  "The start-up sequence waits 600 ms before it runs, in every case.", "",
+                  "| links.txt | ours | anchor | anchor's median | ratio |", "|---|---|---|---|---|"]
+        for label in ("100000", "1000000"):
+            if label in starts:
+                t = starts[label][0]
+                lines.append(f"| {int(label):,} lines | {ms(t)} | empty links.txt | {ms(empty)} | "
+                             f"{t / empty:.2f} |" if empty else f"| {label} | {ms(t)} | | | |")
+        lines.append("")
+        lines += ["## Resident memory", "", "| links.txt | file size | peak | ratio to the file | after the first paint |",
+                  "|---|---|---|---|---|"]
+        for label in ("100000", "1000000"):
+            if label in starts:
+                _, peak, settled, size = starts[label]
+                lines.append(f"| {int(label):,} lines | {size:.1f} MB | {peak:.1f} MB | {peak / size:.2f} | {settled:.1f} MB |")
         lines.append("")
     others = sorted(k for k in medians if k not in used)
     if others:

@@ -1,5 +1,8 @@
 #include "ui/main_window.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 #include "app/chrome.h"
@@ -56,6 +59,7 @@ TForm1::TForm1(const std::string& programFolder)
     };
     try {
       TimerStartTimer(app_);
+      if (std::getenv("ZELKOVA_QUIT_AFTER_FIRST_PAINT")) quitAfterNextPaint();
     } catch (const Glib::Error& e) {
       fail(std::string(e.what()));
     } catch (const std::exception& e) {
@@ -543,6 +547,25 @@ void TForm1::closeOnce() {
   closed_ = true;
   timers_.stop(Timer::TimerStart);
   FormClose(app_);
+}
+
+// For the start-up benchmark only: once the list has been painted after
+// start-up, report the peak and the current resident memory and end.
+void TForm1::quitAfterNextPaint() {
+  auto& list = paintArea(C::BoxSearch);
+  list.signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        Glib::signal_idle().connect_once([this] {
+          std::ifstream status("/proc/self/status");
+          for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0 || line.rfind("VmRSS:", 0) == 0)
+              std::fprintf(stderr, "%s\n", line.c_str());
+          close();
+        });
+        return false;
+      },
+      false);
+  list.queue_draw();
 }
 
 void TForm1::runGuarded(const std::function<void()>& fn) {

@@ -75,6 +75,7 @@ class TForm1 : public Gtk::Window, public Screen {
   void paintArea(Component c, Canvas& canvas);
   bool onKeyPress(GdkEventKey* e);
   void runGuarded(const std::function<void()>& fn);
+  void quitAfterNextPaint();
   void closeOnce();
   void scheduleHint();
 
