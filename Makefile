@@ -9,7 +9,7 @@ PREFIX        ?= $(HOME)/.local
 AUTOSTART     ?= 0
 AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
 
-.PHONY: deps build run test test-asan bench format-check clean install uninstall
+.PHONY: deps build run test test-long test-asan bench fuzz format-check clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -27,6 +27,12 @@ run: build
 # with or without a desktop session.
 test: build
 	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+
+# The crash test at full length: the real program killed 200 times while it
+# captures links (make test kills it 30 times).
+test-long: build
+	cd $(BUILD) && ZELKOVA_KILLS=200 xvfb-run -a -s "-screen 0 1280x800x24" \
+	  tests/zelkova_gui_tests --gtest_filter='CrashConsistency.*'
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps
@@ -51,9 +57,17 @@ uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DAUTOSTART_DIR="$(AUTOSTART_DIR)" \
 	  -DDATA="$(CURDIR)/data" -P scripts/uninstall.cmake
 
+# Every reader of the user's files under libFuzzer, FUZZ_SECONDS each, built
+# with clang and the address and undefined-behaviour sanitizers.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZELKOVA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS) --target zelkova_fuzz_targets
+	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
 # Every source in the format of the repository's .clang-format.
 format-check: deps
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:
-	rm -rf $(BUILD) build-asan build-bench
+	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -1,6 +1,8 @@
 #include "app/file_io.h"
 
+#include <fcntl.h>
 #include <glib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,23 +61,92 @@ std::string ResolveLinks(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+std::string ErrnoText(const char* what, const std::string& path, int err) {
+  return std::string(what) + " " + path + ": " + g_strerror(err);
+}
+
+bool WriteAll(int fd, const std::string& content) {
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Whether name is target's save temporary: its name, the infix and six
+// letters or digits.
+bool IsSaveTemporaryOf(const std::string& name, const std::string& targetName) {
+  const std::string prefix = targetName + kSaveTemporaryInfix;
+  if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < name.size(); ++i)
+    if (!g_ascii_isalnum(name[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
   const std::string target = ResolveLinks(path);
   int mode = 0644;
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0) mode = static_cast<int>(st.st_mode & 07777);
-  GError* err = nullptr;
-  const gboolean ok =
-      g_file_set_contents_full(target.c_str(), content.data(), static_cast<gssize>(content.size()),
-                               static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                  G_FILE_SET_CONTENTS_DURABLE),
-                               mode, &err);
-  if (!ok) {
-    if (error) *error = err ? err->message : "unknown error";
-    g_clear_error(&err);
+  const bool existed = ::stat(target.c_str(), &st) == 0;
+  if (existed) mode = static_cast<int>(st.st_mode & 07777);
+  std::string temporary = target + kSaveTemporaryInfix + "XXXXXX";
+  const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, mode);
+  if (fd < 0) {
+    if (error) *error = ErrnoText("could not create a file beside", target, errno);
+    return false;
+  }
+  // Held until the rename: a start-up that finds this file sees it is live.
+  ::flock(fd, LOCK_EX);
+  // The creation mode passed through the umask; the old file's mode is kept
+  // as it was.
+  if (existed) ::fchmod(fd, static_cast<mode_t>(mode));
+  const char* failed = nullptr;
+  if (!WriteAll(fd, content))
+    failed = "could not write";
+  else if (::fsync(fd) != 0)
+    failed = "could not flush";
+  else if (::rename(temporary.c_str(), target.c_str()) != 0)
+    failed = "could not replace";
+  const int err = errno;
+  if (failed) ::unlink(temporary.c_str());
+  ::close(fd);
+  if (failed) {
+    if (error) *error = ErrnoText(failed, target, err ? err : EIO);
     return false;
   }
   return true;
+}
+
+int RemoveLeftoverSaves(const std::string& path) {
+  const std::string target = ResolveLinks(path);
+  const auto slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  if (!dir) return 0;
+  int removed = 0;
+  while (const char* entry = g_dir_read_name(dir)) {
+    if (!IsSaveTemporaryOf(entry, name)) continue;
+    const std::string leftover = folder + entry;
+    struct stat ls {};
+    if (::lstat(leftover.c_str(), &ls) != 0 || !S_ISREG(ls.st_mode)) continue;
+    const int fd = ::open(leftover.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) continue;
+    // A save in progress (another instance sharing the file) holds the lock.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(leftover.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  g_dir_close(dir);
+  return removed;
 }
 
 }  // namespace zk

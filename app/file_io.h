@@ -15,9 +15,21 @@ bool IsFolder(const std::string& path);
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
 
 // Replaces the file at path with content: a temporary file in the same
-// folder, flushed to disk, renamed over the old one. A symbolic link is
+// folder (see kSaveTemporaryInfix), flushed to disk, renamed over the old one. A symbolic link is
 // followed and its target replaced; an existing file keeps its permissions.
 // Returns false with *error set when anything fails; the old file is intact.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error);
+
+// A save's temporary file is the saved file's name, this, and six random
+// letters or digits ("links.txt.zelkova-save-a1B2c3"): a fixed pattern no
+// user file is likely to have, so a leftover can be told from the user's own
+// files. A save holds an advisory lock on its temporary until the rename.
+inline constexpr const char* kSaveTemporaryInfix = ".zelkova-save-";
+
+// Removes what killed saves of the file at path left behind: files beside it
+// (beside the target, when path is a symbolic link) named by the pattern
+// above that no running save holds locked. Other files are never touched.
+// Returns how many were removed.
+int RemoveLeftoverSaves(const std::string& path);
 
 }  // namespace zk

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app.h"
+#include "app/file_io.h"
 #include "bookmarks/link_file.h"
 #include "commands/window_commands.h"
 #include "explorer/dir_list.h"
@@ -23,6 +24,10 @@ void TimerStartTimer(App& app) {
   auto& sc = app.screen;
   app.timers.stop(Timer::TimerStart);
   sc.setVisible(C::PanelImageViewer, false);
+  // A save killed between writing its temporary and the rename leaves the
+  // temporary behind; the file itself is whole, old or new.
+  for (const char* name : {"links.txt", "settings.txt", "dirs.txt"})
+    RemoveLeftoverSaves(s.ProgramFolder + name);
   LoadLanguage(app);
   LoadSettings(app);
   LoadDirList(app);

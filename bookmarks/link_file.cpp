@@ -29,6 +29,15 @@ std::string LinksFileContent(const std::vector<Line>& lines) {
 
 void LoadLinks(App& app) {
   const std::string path = LinksPath(app);
+  if (IsFolder(path)) {
+    // A sync tool or a slip can leave a folder in the file's place; the
+    // bookmarks would silently vanish, and a save would fail later.
+    app.state.LinksUnreadable = true;
+    app.dialogs.messageBox(path +
+                           " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
+                           "and changes made now are not saved.");
+    return;
+  }
   if (!IsFile(path)) return;
   std::string error;
   auto content = ReadWholeFile(path, &error);

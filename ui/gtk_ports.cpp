@@ -121,6 +121,19 @@ struct PendingNote {
   int timeoutMs;
 };
 
+// How long a notification server may take to answer. The call never blocks
+// the window; this only bounds how long a pending call is kept.
+constexpr int kNotifyReplyTimeoutMs = 3000;
+
+void OnNotified(GObject* source, GAsyncResult* res, gpointer) {
+  GError* err = nullptr;
+  if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err))
+    g_variant_unref(reply);
+  // No server, a slow one or a refusal: the link is a bookmark all the same,
+  // and there is nobody else to tell.
+  g_clear_error(&err);
+}
+
 void OnBus(GObject*, GAsyncResult* res, gpointer data) {
   auto* note = static_cast<PendingNote*>(data);
   GDBusConnection* bus = g_bus_get_finish(res, nullptr);
@@ -129,8 +142,8 @@ void OnBus(GObject*, GAsyncResult* res, gpointer data) {
                            "org.freedesktop.Notifications", "Notify",
                            g_variant_new("(susssasa{sv}i)", "Zelkova", 0u, "", note->title.c_str(),
                                          note->body.c_str(), nullptr, nullptr, note->timeoutMs),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr,
-                           nullptr);
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNotifyReplyTimeoutMs,
+                           nullptr, OnNotified, nullptr);
     g_object_unref(bus);
   }
   delete note;

@@ -39,7 +39,8 @@ class GioDesktop : public Desktop {
 };
 
 // Notifications through org.freedesktop.Notifications on the session bus.
-// Without a bus or a notification server nothing shows and nothing fails.
+// Without a bus or a notification server nothing shows and nothing fails;
+// the call is asynchronous, so a slow server never holds up the window.
 class DbusNotifier : public Notifier {
  public:
   void notify(const std::string& title, const std::string& body, int timeoutMs) override;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/file_io.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -79,6 +80,21 @@ TEST(Startup, EmptyLinksFileShowsNoneOfNone) {
   f.write("language.txt", "items-found=Found\n");
   TimerStartTimer(f.app);
   EXPECT_EQ(f.app.state.button(Btn::btnSearchClose).ButtonText, "Found:  0  /  0");
+}
+
+TEST(Startup, RemovesLeftoversOfKilledSavesOnly) {
+  test::FakeApp f;
+  f.write("links.txt", "a^t\n");
+  for (const char* name : {"links.txt.zelkova-save-Ab12Cd", "settings.txt.zelkova-save-000000",
+                           "dirs.txt.zelkova-save-zzzzzz", "links.txt.bak", "notes.txt"})
+    f.write(name, "x");
+  TimerStartTimer(f.app);
+  for (const char* gone : {"links.txt.zelkova-save-Ab12Cd", "settings.txt.zelkova-save-000000",
+                           "dirs.txt.zelkova-save-zzzzzz"})
+    EXPECT_FALSE(IsFile(f.path(gone))) << gone;
+  for (const char* kept : {"links.txt", "links.txt.bak", "notes.txt"})
+    EXPECT_TRUE(IsFile(f.path(kept))) << kept;
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
 }
 
 TEST(Shutdown, StopsTimersAndWritesNothing) {

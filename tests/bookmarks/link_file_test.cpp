@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
 
 #include "app/file_io.h"
 #include "bookmarks/fav_record.h"
@@ -113,16 +114,29 @@ TEST(LinkFile, FailedWriteTellsTheUserAndLeavesTheOldFile) {
   EXPECT_NE(f.dialogs.messages[0].find("links.txt"), std::string::npos);
 }
 
-TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
+TEST(LinkFile, FolderInPlaceOfTheFileIsReportedAndNeverWrittenOver) {
   test::FakeApp f;
-  // A folder of that name cannot be read as a file but exists.
   ::mkdir(f.path("links.txt").c_str(), 0755);
   test::WriteFile(f.path("links.txt/inner"), "x");
   CreateButtons(f.app);
-  // A folder is not a links file: that is "missing", not "unreadable".
   LoadLinks(f.app);
-  EXPECT_FALSE(f.app.state.LinksUnreadable);
+  EXPECT_TRUE(f.app.state.LinksUnreadable);
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_NE(f.dialogs.messages[0].find(f.path("links.txt") + " is a folder"), std::string::npos)
+      << f.dialogs.messages[0];
+  EXPECT_TRUE(f.app.state.FavList.empty());
 
+  f.app.state.FavList.append("https://new.example/^tag1^0^^");
+  EXPECT_FALSE(SaveLinks(f.app));
+  EXPECT_TRUE(IsFolder(f.path("links.txt")));
+  EXPECT_EQ(f.read("links.txt/inner"), "x");
+  // Nothing was written beside it either.
+  const auto entries = std::distance(std::filesystem::directory_iterator(f.folder),
+                                     std::filesystem::directory_iterator());
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
   test::FakeApp g;
   if (::geteuid() == 0) {
     // Root reads any file; this one fails to read for everybody.

@@ -113,6 +113,18 @@ bool RunningProgram::startAndShootFirstFrame(const std::string& pngPath) {
   return start() && early;
 }
 
+void RunningProgram::launch() {
+  if (pid_ < 0) pid_ = Spawn(folder_.path() + "zelkova", environment_);
+}
+
+void RunningProgram::killNow() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  window_.clear();
+}
+
 pid_t RunningProgram::startAnother() const {
   return Spawn(folder_.path() + "zelkova", environment_);
 }

@@ -40,6 +40,11 @@ class RunningProgram {
   // start() does. Answers false when the shot came too late to show the
   // window before start-up.
   bool startAndShootFirstFrame(const std::string& pngPath);
+  // Starts the program without waiting for its window.
+  void launch();
+  // Ends the program at once with SIGKILL, as a crash or a power cut does,
+  // and waits until it is gone; a later start() or launch() starts it anew.
+  void killNow();
   // Starts one more process of the same program file; returns its pid.
   pid_t startAnother() const;
   // Waits for the program to end; true when it did within the time.

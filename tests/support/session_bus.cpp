@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "support/program_runner.h"
@@ -42,6 +43,75 @@ SessionBus::~SessionBus() {
 
 std::string SessionBus::monitored() const {
   return ReadFile(folder_.path() + "monitor.log");
+}
+
+namespace {
+
+constexpr const char* kNotificationsXml =
+    "<node><interface name='org.freedesktop.Notifications'><method name='Notify'>"
+    "<arg type='s' direction='in'/><arg type='u' direction='in'/><arg type='s' direction='in'/>"
+    "<arg type='s' direction='in'/><arg type='s' direction='in'/><arg type='as' direction='in'/>"
+    "<arg type='a{sv}' direction='in'/><arg type='i' direction='in'/>"
+    "<arg type='u' direction='out'/></method></interface></node>";
+
+}  // namespace
+
+SilentNotificationServer::SilentNotificationServer(const std::string& busAddress) {
+  context_ = g_main_context_new();
+  loop_ = g_main_loop_new(context_, FALSE);
+  std::promise<void> ready;
+  thread_ = std::thread([&] {
+    g_main_context_push_thread_default(context_);
+    serve(busAddress);
+    ready.set_value();
+    g_main_loop_run(loop_);
+    // Answer what is held, so that nothing is left pending at the end.
+    for (GDBusMethodInvocation* call : held_)
+      g_dbus_method_invocation_return_dbus_error(call, "org.freedesktop.DBus.Error.Failed", "");
+    held_.clear();
+    g_main_context_pop_thread_default(context_);
+  });
+  ready.get_future().wait();
+}
+
+void SilentNotificationServer::serve(const std::string& busAddress) {
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      busAddress.c_str(),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  if (!bus) return;
+  GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kNotificationsXml, nullptr);
+  static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
+  g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0],
+                                    &vtable, this, nullptr, nullptr);
+  g_dbus_node_info_unref(info);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", "org.freedesktop.Notifications", 4u /* do not queue */),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  if (reply) {
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    owned_ = result == 1;  // the primary owner
+    g_variant_unref(reply);
+  }
+  // The connection lives as long as the test process; the bus goes first.
+}
+
+void SilentNotificationServer::OnCall(GDBusConnection*, const char*, const char*, const char*,
+                                      const char*, GVariant*, GDBusMethodInvocation* invocation,
+                                      gpointer self) {
+  auto* server = static_cast<SilentNotificationServer*>(self);
+  server->held_.push_back(invocation);
+  ++server->calls_;
+}
+
+SilentNotificationServer::~SilentNotificationServer() {
+  g_main_loop_quit(loop_);
+  thread_.join();
+  g_main_loop_unref(loop_);
+  g_main_context_unref(context_);
 }
 
 }  // namespace zk::test

@@ -1,0 +1,79 @@
+#include "app/file_io.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    names.insert(e.path().filename().string());
+  return names;
+}
+
+TEST(AtomicWrite, LeavesOnlyTheFileBehind) {
+  test::TempFolder t;
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(t.path() + "links.txt", "a\n", &error)) << error;
+  ASSERT_TRUE(WriteFileAtomic(t.path() + "links.txt", "b\n", &error)) << error;
+  EXPECT_EQ(Names(t.path()), std::set<std::string>{"links.txt"});
+  EXPECT_EQ(test::ReadFile(t.path() + "links.txt"), "b\n");
+}
+
+// Only the temporaries of the file asked about, of exactly the save pattern,
+// and not held by a save in progress.
+TEST(LeftoverSaves, RemovesOnlyTheSavesOwnTemporaries) {
+  test::TempFolder t;
+  const std::string p = t.path();
+  const std::set<std::string> kept = {
+      "links.txt",
+      "links.txt.backup",                  // the user's own
+      "links.txt.zelkova-save-",           // no random part
+      "links.txt.zelkova-save-a1B2c",      // five characters
+      "links.txt.zelkova-save-a1B2c3d",    // seven
+      "links.txt.zelkova-save-a1-2c3",     // not a letter or digit
+      "settings.txt.zelkova-save-a1B2c3",  // another file's
+      "xlinks.txt.zelkova-save-a1B2c3",
+      "links.txt.zelkova-save-Folder",  // a folder, below
+      "links.txt.zelkova-save-LIVE01",  // locked by a save in progress, below
+  };
+  for (const auto& name : kept)
+    if (name != "links.txt.zelkova-save-Folder") test::WriteFile(p + name, "x\n");
+  std::filesystem::remove(p + "links.txt.zelkova-save-Folder");
+  ::mkdir((p + "links.txt.zelkova-save-Folder").c_str(), 0755);
+  test::WriteFile(p + "links.txt.zelkova-save-a1B2c3", "half a fil");
+  test::WriteFile(p + "links.txt.zelkova-save-ZZZZZZ", "");
+
+  const int live = ::open((p + "links.txt.zelkova-save-LIVE01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX), 0);
+  EXPECT_EQ(RemoveLeftoverSaves(p + "links.txt"), 2);
+  ::close(live);
+  EXPECT_EQ(Names(p), kept);
+}
+
+TEST(LeftoverSaves, AreLookedForBesideTheTargetOfALink) {
+  test::TempFolder t;
+  const std::string p = t.path();
+  std::filesystem::create_directory(p + "sync");
+  test::WriteFile(p + "sync/real.txt", "a\n");
+  test::WriteFile(p + "sync/real.txt.zelkova-save-q9W8e7", "a");
+  test::WriteFile(p + "links.txt.zelkova-save-q9W8e7", "a");  // not the link's target's
+  ASSERT_EQ(::symlink("sync/real.txt", (p + "links.txt").c_str()), 0);
+  EXPECT_EQ(RemoveLeftoverSaves(p + "links.txt"), 1);
+  EXPECT_EQ(Names(p + "sync"), std::set<std::string>{"real.txt"});
+  EXPECT_TRUE(std::filesystem::exists(p + "links.txt.zelkova-save-q9W8e7"));
+}
+
+}  // namespace
+}  // namespace zk
