@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ports.h"
+
 namespace zk {
 
 // Whether path names an existing file / folder, following symbolic links.
@@ -19,5 +21,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
 // followed and its target replaced; an existing file keeps its permissions.
 // Returns false with *error set when anything fails; the old file is intact.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error);
+
+// The stamp of the file at path (following symbolic links), or nothing.
+std::optional<DiskStamp> StampDataFile(const std::string& path);
+
+// The real files: ReadWholeFile, WriteFileAtomic and StampFile.
+FileStore& RealFileStore();
 
 }  // namespace zk
