@@ -71,7 +71,13 @@ void ApplyToFavList(App& app, const LineEdit& e) {
 }
 
 void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
-  for (const LineEdit& e : edits) ApplyToFavList(app, e);
+  for (const LineEdit& e : edits) {
+    ApplyToFavList(app, e);
+    // A capture whose write failed after the watcher moved on: the link is
+    // not tried again while it stays on the clipboard, or every tick would
+    // add it, fail and tell the user once more.
+    if (e.kind == LineEdit::Kind::Remove) app.state.ClipLinkNotSaved = ParseFav(e.from).path;
+  }
   RefreshFavs(app);
 }
 
