@@ -149,4 +149,36 @@ int RemoveLeftoverSaves(const std::string& path) {
   return removed;
 }
 
+std::optional<DiskStamp> StampDataFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  DiskStamp f;
+  f.device = static_cast<std::uint64_t>(st.st_dev);
+  f.inode = static_cast<std::uint64_t>(st.st_ino);
+  f.size = static_cast<std::int64_t>(st.st_size);
+  f.mtimeSec = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+  f.mtimeNsec = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+  return f;
+}
+
+namespace {
+
+class RealFiles : public FileStore {
+ public:
+  std::optional<DiskStamp> stamp(const std::string& path) override { return StampDataFile(path); }
+  std::optional<std::string> read(const std::string& path, std::string* error) override {
+    return ReadWholeFile(path, error);
+  }
+  bool write(const std::string& path, const std::string& content, std::string* error) override {
+    return WriteFileAtomic(path, content, error);
+  }
+};
+
+}  // namespace
+
+FileStore& RealFileStore() {
+  static RealFiles files;
+  return files;
+}
+
 }  // namespace zk

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "app/ports.h"
+
 namespace zk {
 
 // Whether path names an existing file / folder, following symbolic links.
@@ -31,5 +33,11 @@ inline constexpr const char* kSaveTemporaryInfix = ".zelkova-save-";
 // above that no running save holds locked. Other files are never touched.
 // Returns how many were removed.
 int RemoveLeftoverSaves(const std::string& path);
+
+// The stamp of the file at path (following symbolic links), or nothing.
+std::optional<DiskStamp> StampDataFile(const std::string& path);
+
+// The real files: ReadWholeFile, WriteFileAtomic and StampFile.
+FileStore& RealFileStore();
 
 }  // namespace zk

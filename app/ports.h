@@ -166,4 +166,30 @@ class Worker {
   virtual void post(std::function<void()> fn) = 0;
 };
 
+// When a data file was last changed: enough to tell that another program
+// wrote it since Zelkova read it. An atomic replace gives a new inode, an
+// append a new size and a new modification time.
+struct DiskStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t mtimeSec = 0;
+  std::int64_t mtimeNsec = 0;
+  friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+};
+
+// The data files (links.txt, dirs.txt, settings.txt) as the writer reaches
+// them. Called from the writer's thread: an implementation keeps no state
+// shared with the program. The program uses the real files; a test may put
+// a store in between that fails on purpose.
+class FileStore {
+ public:
+  virtual ~FileStore() = default;
+  // Nothing when there is no file at path (symbolic links are followed).
+  virtual std::optional<DiskStamp> stamp(const std::string& path) = 0;
+  virtual std::optional<std::string> read(const std::string& path, std::string* error) = 0;
+  // Replaces the whole file atomically; false with *error set on failure.
+  virtual bool write(const std::string& path, const std::string& content, std::string* error) = 0;
+};
+
 }  // namespace zk

@@ -11,6 +11,7 @@
 
 #include "app/buttons.h"
 #include "app/chrome.h"
+#include "app/file_writer.h"
 #include "app/layout.h"
 #include "app/line.h"
 #include "bookmarks/bookmarks.h"
@@ -84,6 +85,10 @@ struct ProgramState {
 
   // The image viewer's picture, caption and the image decoded ahead.
   ViewerState Viewer;
+
+  // The writer of links.txt, dirs.txt and settings.txt: what each file looked
+  // like when last read or written, and the saves on their way.
+  SaveQueue Saves;
 };
 
 }  // namespace zk

@@ -25,16 +25,16 @@ bool InRange(const App& app, int index) {
   return index >= 0 && static_cast<std::size_t>(index) < app.state.FavList.size();
 }
 
-// Puts line at index, saves, and puts the old line back when the file could
-// not be written, so memory never holds what links.txt does not.
+// Puts line at index and saves it as "replace the old line by this one", so
+// that a links.txt changed by another program meanwhile gets just this
+// change. A save that fails puts the old line back (SaveLinks), so memory
+// never holds what links.txt does not.
 bool ReplaceAndSave(App& app, int index, std::string_view line) {
   auto& s = app.state;
   const auto i = static_cast<std::size_t>(index);
-  Line old = s.FavList[i];
+  const Line old = s.FavList[i];
   s.FavList.set(i, Line(line));
-  if (SaveLinks(app)) return true;
-  s.FavList.set(i, std::move(old));
-  return false;
+  return SaveLinks(app, {LineEdit::Replace(old.str(), std::string(line))});
 }
 
 // Rewrites one field of the bookmark at index and stamps it as changed.
@@ -80,10 +80,9 @@ bool AddFav(App& app, const std::string& path, const std::string& tag) {
   if (!Storable(app, path) || !Storable(app, tag)) return false;
   auto& s = app.state;
   const std::string now = NowStamp(app);
-  s.FavList.append(JoinFav({path, tag, "0", now, now}));
-  if (SaveLinks(app)) return true;
-  s.FavList.erase(s.FavList.size() - 1);
-  return false;
+  std::string line = JoinFav({path, tag, "0", now, now});
+  s.FavList.append(Line(line));
+  return SaveLinks(app, {LineEdit::Add(std::move(line))});
 }
 
 bool DeleteFav(App& app) {
@@ -93,12 +92,9 @@ bool DeleteFav(App& app) {
     return false;
   }
   const auto i = static_cast<std::size_t>(s.SelIndex);
-  Line old = s.FavList[i];
+  const Line old = s.FavList[i];
   s.FavList.erase(i);
-  if (!SaveLinks(app)) {
-    s.FavList.insert(i, std::move(old));
-    return false;
-  }
+  if (!SaveLinks(app, {LineEdit::Remove(old.str())})) return false;
   app.screen.setVisible(Component::PanelInfo, false);
   return true;
 }

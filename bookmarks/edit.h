@@ -1,5 +1,6 @@
-// Every change to a bookmark: rewrite, add or remove one line, stamp it, save
-// the whole list. A change that cannot be saved is undone in memory.
+// Every change to a bookmark: rewrite, add or remove one line, stamp it, and
+// save it as that line edit (re-applied to a links.txt another program
+// changed). A change that cannot be saved is undone in memory.
 #pragma once
 
 #include <string>
@@ -12,7 +13,8 @@ struct App;
 std::string NowStamp(const App& app);
 
 // Each returns false when nothing changed (refused, out of range, or the
-// file could not be written).
+// write already failed). The write itself may still be on its way: a later
+// failure is reported then, and the change undone.
 bool SetFavPath(App& app, int index, const std::string& path);
 bool SetFavTag(App& app, int index, const std::string& tag);
 bool SetFavCount(App& app, int index, const std::string& count);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_writer.h"
 #include "app/line.h"
 
 namespace zk {
@@ -15,10 +16,12 @@ struct App;
 // never written over.
 void LoadLinks(App& app);
 
-// Writes FavList to links.txt (atomically, never an empty list), empties the
-// edit fields and refreshes. Returns false, after telling the user, when the
-// file could not be written.
-bool SaveLinks(App& app);
+// Saves FavList, where edits were just made, to links.txt through the writer
+// (app/file_writer.h: atomically, never an empty list, re-applied to a file
+// another program changed), empties the edit fields and refreshes. Returns
+// false, after telling the user, when the file may not be written or the
+// write is already known to have failed; the edits are then undone.
+bool SaveLinks(App& app, std::vector<LineEdit> edits = {});
 
 // The file's bytes for a list of lines: each line ends with a line feed.
 std::string LinksFileContent(const std::vector<Line>& lines);

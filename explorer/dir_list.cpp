@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/app.h"
 #include "app/file_io.h"
@@ -57,6 +58,7 @@ std::int64_t EntrySize(const std::string& path) {
 void LoadDirList(App& app) {
   const std::string path = DirsPath(app);
   if (!IsFile(path)) return;
+  NoteFileRead(app, DataFile::Dirs, StampBeforeRead(app, path));
   std::string error;
   auto content = ReadWholeFile(path, &error);
   if (!content) {
@@ -70,6 +72,7 @@ void LoadDirList(App& app) {
   }
   app.state.Dirs.clear();
   for (const auto& line : SplitLines(*content)) app.state.Dirs.add(line);
+  app.state.Saves[DataFile::Dirs].lines = app.state.Dirs.lines();
 }
 
 bool SaveDirList(App& app) {
@@ -79,12 +82,48 @@ bool SaveDirList(App& app) {
                            " could not be read at start-up, so it is not written over.");
     return false;
   }
-  std::string error;
-  if (!WriteFileAtomic(path, JoinLines(app.state.Dirs.lines()), &error)) {
-    app.dialogs.messageBox("Could not write " + path + ": " + error);
-    return false;
+  // The list changes as a whole (pruned, then added to) and is a set: the
+  // folders that went and came since the last save are what a dirs.txt
+  // changed by another program gets.
+  auto& last = app.state.Saves[DataFile::Dirs].lines;
+  const auto& now = app.state.Dirs.lines();
+  const std::set<std::string> before(last.begin(), last.end()), after(now.begin(), now.end());
+  std::vector<LineEdit> edits;
+  for (const auto& p : before)
+    if (!after.count(p)) edits.push_back(LineEdit::Remove(p));
+  for (const auto& p : now)
+    if (!before.count(p)) edits.push_back(LineEdit::Add(p));
+  last = now;
+  return QueueSave(app, DataFile::Dirs, std::move(edits));
+}
+
+namespace {
+
+std::vector<Line> DirsSnapshot(const App& app) {
+  return ToLines(app.state.Dirs.lines());
+}
+
+void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
+  std::vector<std::string> paths = ToStrings(lines);
+  auto& dirs = app.state.Dirs;
+  dirs.clear();
+  for (const auto& p : paths) dirs.add(p);
+  for (const LineEdit& e : waiting) {
+    std::vector<std::string> now = dirs.lines();
+    ApplyLineEdit(now, e);
+    dirs.clear();
+    for (const auto& p : now) dirs.add(p);
   }
-  return true;
+  app.state.Saves[DataFile::Dirs].lines = dirs.lines();
+  app.screen.repaint(Component::PaintBoxDirs);
+}
+
+}  // namespace
+
+const DataFileHooks& DirsFileHooks() {
+  // A failed write keeps the list in memory for the next save.
+  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs, nullptr, true};
+  return hooks;
 }
 
 void PruneDirList(App& app) {

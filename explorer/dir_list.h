@@ -39,9 +39,10 @@ std::int64_t EntrySize(const std::string& path);
 // A dirs.txt that cannot be read is reported and leaves the list empty and
 // DirsUnreadable set.
 void LoadDirList(App& app);
-// Writes the list to dirs.txt; returns false, after telling the user, when
-// the file could not be written or was unreadable at start-up (the list in
-// memory stays).
+// Saves the list to dirs.txt through the writer (app/file_writer.h), as the
+// folders added and removed since the last save; returns false, after
+// telling the user, when the file was unreadable at start-up or the write is
+// already known to have failed (the list in memory stays).
 bool SaveDirList(App& app);
 // Drops every entry that is no longer an existing folder.
 void PruneDirList(App& app);

@@ -128,24 +128,53 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
 void LoadSettings(App& app) {
   const std::string path = SettingsPath(app);
   if (IsFile(path)) {
+    NoteFileRead(app, DataFile::Settings, StampBeforeRead(app, path));
     std::string error;
     auto content = ReadWholeFile(path, &error);
     if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
     app.state.SettingsLines = SplitLines(*content);
+    app.state.Saves[DataFile::Settings].lines = app.state.SettingsLines;
     app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
   }
   app.state.Settings = ParseSettings(app.state.SettingsLines);
 }
 
-bool SaveSettings(App& app) {
-  const std::string path = SettingsPath(app);
-  std::string error;
-  if (!WriteFileAtomic(path, JoinLines(app.state.SettingsLines), &error)) {
-    app.dialogs.messageBox("Could not write " + path + ": " + error);
-    return false;
-  }
-  LoadSettings(app);
+namespace {
+
+// What a save in the settings panel does once the lines are in memory.
+void ApplySettingsLines(App& app) {
+  app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+  app.state.Settings = ParseSettings(app.state.SettingsLines);
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
+}
+
+std::vector<Line> SettingsSnapshot(const App& app) {
+  return ToLines(app.state.SettingsLines);
+}
+
+void ReloadSettings(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
+  auto& s = app.state;
+  s.SettingsLines = ToStrings(lines);
+  for (const LineEdit& e : waiting) ApplyLineEdit(s.SettingsLines, e);
+  s.Saves[DataFile::Settings].lines = s.SettingsLines;
+  ApplySettingsLines(app);
+}
+
+}  // namespace
+
+const DataFileHooks& SettingsFileHooks() {
+  // A failed write keeps the change in memory and on show; it goes to the
+  // file with the next save that succeeds.
+  static const DataFileHooks hooks{"settings.txt", SettingsSnapshot, ReloadSettings, nullptr, true};
+  return hooks;
+}
+
+bool SaveSettings(App& app) {
+  auto& last = app.state.Saves[DataFile::Settings].lines;
+  std::vector<LineEdit> edits = LineEditsBetween(last, app.state.SettingsLines);
+  last = app.state.SettingsLines;
+  if (!QueueSave(app, DataFile::Settings, std::move(edits))) return false;
+  ApplySettingsLines(app);
   return true;
 }
 

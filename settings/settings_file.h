@@ -74,9 +74,12 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines);
 // missing file keeps what is there.
 void LoadSettings(App& app);
 
-// Writes the settings lines to settings.txt (atomically), reads them back and
-// re-applies the window size and layout. Returns false, after telling the
-// user, when the file could not be written.
+// Saves the settings lines to settings.txt through the writer
+// (app/file_writer.h: the lines changed since the last save, re-applied to a
+// file another program changed) and applies them: the settings, the window
+// size and layout. Returns false, after telling the user, when the write is
+// already known to have failed; the lines stay in memory for the next save.
+// A settings.txt changed by another program is applied the same way.
 bool SaveSettings(App& app);
 
 }  // namespace zk

@@ -59,6 +59,13 @@ TForm1::TForm1(const std::string& programFolder)
     };
     try {
       TimerStartTimer(app_);
+      // Files changed by another program are loaded again, never while a
+      // dialog's nested main loop runs a command.
+      dataFiles_.start(app_.state.ProgramFolder, [this] {
+        if (dialogs_.modal()) return false;
+        runGuarded([this] { ReloadChangedFiles(app_); });
+        return true;
+      });
       if (std::getenv("ZELKOVA_QUIT_AFTER_FIRST_PAINT")) quitAfterNextPaint();
     } catch (const Glib::Error& e) {
       fail(std::string(e.what()));
@@ -546,6 +553,9 @@ void TForm1::closeOnce() {
   if (closed_) return;
   closed_ = true;
   timers_.stop(Timer::TimerStart);
+  dataFiles_.stop();
+  // Every change made is on disk before the lists are emptied.
+  FinishSaves(app_);
   FormClose(app_);
 }
 

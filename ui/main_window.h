@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/app.h"
+#include "ui/data_file_monitor.h"
 #include "ui/gtk_ports.h"
 #include "ui/views.h"
 #include "ui/widgets.h"
@@ -88,6 +89,7 @@ class TForm1 : public Gtk::Window, public Screen {
   GlibTimers timers_;
   ThreadWorker worker_;
   App app_;
+  DataFileMonitor dataFiles_;
 
   Panel root_;  // the client area that holds the window's own panels
   std::array<std::unique_ptr<Gtk::Widget>, kComponentCount> components_;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/file_io.h"
 #include "settings/settings_file.h"
 
 namespace zk::test {
@@ -160,6 +161,23 @@ void FakeWorker::runPosted() {
   auto calls = std::move(posted);
   posted.clear();
   for (auto& fn : calls) fn();
+}
+
+std::optional<DiskStamp> FakeFileStore::stamp(const std::string& path) {
+  return RealFileStore().stamp(path);
+}
+
+std::optional<std::string> FakeFileStore::read(const std::string& path, std::string* error) {
+  return RealFileStore().read(path, error);
+}
+
+bool FakeFileStore::write(const std::string& path, const std::string& content, std::string* error) {
+  writes.push_back({path, content});
+  if (!failWrites.empty()) {
+    *error = failWrites;
+    return false;
+  }
+  return RealFileStore().write(path, content, error);
 }
 
 FakeApp::FakeApp()

@@ -199,6 +199,21 @@ class FakeWorker : public Worker {
   std::vector<std::function<void()>> posted;
 };
 
+// The real data files with faults on demand: a write fails with failWrites
+// as its error while that is set. Every write asked for is recorded.
+class FakeFileStore : public FileStore {
+ public:
+  std::optional<DiskStamp> stamp(const std::string& path) override;
+  std::optional<std::string> read(const std::string& path, std::string* error) override;
+  bool write(const std::string& path, const std::string& content, std::string* error) override;
+
+  std::string failWrites;
+  struct Write {
+    std::string path, content;
+  };
+  std::vector<Write> writes;
+};
+
 // A program over fakes, with its program folder in a fresh temporary folder.
 struct FakeApp {
   FakeApp();

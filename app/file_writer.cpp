@@ -1,0 +1,295 @@
+#include "app/file_writer.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "app/app.h"
+#include "app/file_io.h"
+#include "app/text.h"
+
+namespace zk {
+
+LineEdit LineEdit::inverse() const {
+  switch (kind) {
+    case Kind::Add:
+      return Remove(to);
+    case Kind::Replace:
+      return Replace(to, from);
+    case Kind::Remove:
+      break;
+  }
+  return Add(from);
+}
+
+namespace {
+
+template <typename Text>
+bool ApplyTo(std::vector<Text>& lines, const LineEdit& e) {
+  if (e.kind == LineEdit::Kind::Add) {
+    lines.emplace_back(e.to);
+    return true;
+  }
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    if (std::string_view(lines[i]) != e.from) continue;
+    if (e.kind == LineEdit::Kind::Replace)
+      lines[i] = Text(e.to);
+    else
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ApplyLineEdit(std::vector<Line>& lines, const LineEdit& edit) {
+  return ApplyTo(lines, edit);
+}
+
+bool ApplyLineEdit(std::vector<std::string>& lines, const LineEdit& edit) {
+  return ApplyTo(lines, edit);
+}
+
+std::vector<LineEdit> LineEditsBetween(const std::vector<std::string>& before,
+                                       const std::vector<std::string>& after) {
+  std::size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+  std::size_t tail = 0;
+  while (tail < before.size() - head && tail < after.size() - head &&
+         before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+    ++tail;
+  const std::size_t went = before.size() - head - tail;
+  const std::size_t came = after.size() - head - tail;
+  std::vector<LineEdit> edits;
+  if (went == came) {
+    for (std::size_t i = head; i < head + went; ++i)
+      edits.push_back(LineEdit::Replace(before[i], after[i]));
+    return edits;
+  }
+  // Lines in both middles only moved: a file read again keeps its order.
+  std::map<std::string_view, int> balance;
+  for (std::size_t i = head; i < head + went; ++i) --balance[before[i]];
+  for (std::size_t i = head; i < head + came; ++i) ++balance[after[i]];
+  for (std::size_t i = head + went; i-- > head;)
+    if (balance[before[i]] < 0) {
+      ++balance[before[i]];
+      edits.push_back(LineEdit::Remove(before[i]));
+    }
+  for (std::size_t i = head; i < head + came; ++i)
+    if (balance[after[i]] > 0) {
+      --balance[after[i]];
+      edits.push_back(LineEdit::Add(after[i]));
+    }
+  return edits;
+}
+
+// One turn of the writer: its input is made on the user-interface thread
+// before the work starts, its result read there after the work has ended.
+struct SaveBatch {
+  DataFile file = DataFile::Links;
+  std::string path;
+  bool write = false;  // false: only look for a change from outside
+  bool writeEmpty = true;
+  std::vector<Line> snapshot;
+  std::vector<LineEdit> edits;
+  std::optional<DiskStamp> known;
+  FileStore* store = nullptr;
+
+  bool ok = true;
+  std::string error;
+  std::optional<DiskStamp> stamp;
+  bool reloaded = false;
+  std::vector<Line> lines;  // the file as written (or read), when reloaded
+
+  std::mutex mutex;
+  std::condition_variable ended;
+  bool workEnded = false;  // guarded by mutex
+  bool handled = false;    // user-interface thread only
+};
+
+namespace {
+
+const DataFileHooks& HooksOf(DataFile f) {
+  switch (f) {
+    case DataFile::Links:
+      return LinksFileHooks();
+    case DataFile::Dirs:
+      return DirsFileHooks();
+    case DataFile::Settings:
+      break;
+  }
+  return SettingsFileHooks();
+}
+
+std::string FileContent(const std::vector<Line>& lines) {
+  std::size_t total = 0;
+  for (const Line& l : lines) total += l.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (const Line& l : lines) {
+    out += l.view();
+    out += '\n';
+  }
+  return out;
+}
+
+// Runs on the writer's thread.
+void WriteBatch(SaveBatch& b) {
+  FileStore& store = *b.store;
+  const std::optional<DiskStamp> now = store.stamp(b.path);
+  const bool changed = now && now != b.known;
+  if (changed) {
+    auto content = store.read(b.path, &b.error);
+    if (!content) {
+      b.ok = false;
+      return;
+    }
+    ForEachLine(*content, [&](std::string_view line) { b.lines.emplace_back(line); });
+    for (const LineEdit& e : b.edits) ApplyLineEdit(b.lines, e);
+    b.reloaded = true;
+    b.stamp = now;
+  } else {
+    b.stamp = b.known;
+  }
+  if (!b.write) return;
+  const std::vector<Line>& lines = changed ? b.lines : b.snapshot;
+  if (lines.empty() && !b.writeEmpty) return;
+  if (!store.write(b.path, FileContent(lines), &b.error)) {
+    b.ok = false;
+    b.reloaded = false;
+    b.lines.clear();
+    b.stamp = b.known;
+    return;
+  }
+  b.stamp = store.stamp(b.path);
+}
+
+void Pump(App& app);
+
+void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
+  SaveBatch& b = *batch;
+  if (b.handled) return;
+  b.handled = true;
+  auto& q = app.state.Saves;
+  if (q.running == batch) q.running.reset();
+  SavedFile& f = q[b.file];
+  const DataFileHooks& hooks = HooksOf(b.file);
+  b.snapshot.clear();
+  if (!b.ok) {
+    ++f.failures;
+    if (hooks.undo && !b.edits.empty()) {
+      std::vector<LineEdit> back;
+      for (auto e = b.edits.rbegin(); e != b.edits.rend(); ++e) back.push_back(e->inverse());
+      hooks.undo(app, back);
+    }
+    app.dialogs.messageBox("Could not write " + b.path + ": " + b.error);
+  } else {
+    f.known = b.stamp;
+    if (b.reloaded) hooks.reload(app, std::move(b.lines), f.waiting);
+  }
+  b.lines.clear();
+  Pump(app);
+}
+
+void Pump(App& app) {
+  auto& q = app.state.Saves;
+  if (q.running || q.order.empty()) return;
+  const DataFile file = q.order.front();
+  q.order.pop_front();
+  SavedFile& f = q[file];
+  const DataFileHooks& hooks = HooksOf(file);
+  auto batch = std::make_shared<SaveBatch>();
+  SaveBatch& b = *batch;
+  b.file = file;
+  b.path = app.state.ProgramFolder + hooks.name;
+  b.write = f.save;
+  b.writeEmpty = hooks.writeEmpty;
+  if (b.write) b.snapshot = hooks.snapshot(app);
+  b.edits = std::move(f.waiting);
+  f.waiting.clear();
+  f.queued = false;
+  f.save = false;
+  b.known = f.known;
+  b.store = q.store ? q.store : &RealFileStore();
+  q.running = batch;
+  // The work holds no share of the batch: the snapshot's lines are released
+  // on this thread, by the last holder of the result.
+  SaveBatch* raw = batch.get();
+  app.worker.run(
+      [raw] {
+        WriteBatch(*raw);
+        std::lock_guard<std::mutex> lock(raw->mutex);
+        raw->workEnded = true;
+        raw->ended.notify_all();
+      },
+      [&app, batch] { Finish(app, batch); });
+}
+
+void Enqueue(App& app, DataFile file, bool save) {
+  auto& q = app.state.Saves;
+  SavedFile& f = q[file];
+  f.save = f.save || save;
+  if (!f.queued) {
+    f.queued = true;
+    q.order.push_back(file);
+  }
+}
+
+}  // namespace
+
+void NoteFileRead(App& app, DataFile file, std::optional<DiskStamp> stamp) {
+  app.state.Saves[file].known = stamp;
+}
+
+std::optional<DiskStamp> StampBeforeRead(App& app, const std::string& path) {
+  auto& q = app.state.Saves;
+  return (q.store ? *q.store : RealFileStore()).stamp(path);
+}
+
+bool QueueSave(App& app, DataFile file, std::vector<LineEdit> edits) {
+  SavedFile& f = app.state.Saves[file];
+  const int failuresBefore = f.failures;
+  for (auto& e : edits) f.waiting.push_back(std::move(e));
+  Enqueue(app, file, true);
+  Pump(app);
+  return f.failures == failuresBefore;
+}
+
+void ReloadChangedFiles(App& app) {
+  for (DataFile file : {DataFile::Links, DataFile::Dirs, DataFile::Settings}) {
+    // A file that could not be read at start-up is left alone until the
+    // next start.
+    if (file == DataFile::Links && app.state.LinksUnreadable) continue;
+    if (file == DataFile::Dirs && app.state.DirsUnreadable) continue;
+    Enqueue(app, file, false);
+  }
+  Pump(app);
+}
+
+bool SavesPending(const App& app) {
+  return app.state.Saves.running || !app.state.Saves.order.empty();
+}
+
+void FinishSaves(App& app) {
+  auto& q = app.state.Saves;
+  // Checks for changes from outside are of no use any more.
+  std::deque<DataFile> saves;
+  for (DataFile file : q.order)
+    if (q[file].save)
+      saves.push_back(file);
+    else
+      q[file].queued = false;
+  q.order = std::move(saves);
+  while (std::shared_ptr<SaveBatch> batch = q.running) {
+    {
+      std::unique_lock<std::mutex> lock(batch->mutex);
+      batch->ended.wait(lock, [&] { return batch->workEnded; });
+    }
+    Finish(app, batch);
+  }
+}
+
+}  // namespace zk

@@ -1,0 +1,133 @@
+// The one writer of links.txt, dirs.txt and settings.txt.
+//
+// A change is made in memory at once and handed to the writer as line
+// edits. The writer works off the user-interface thread, one file write at a
+// time and in the order the changes were made, from a snapshot of the lines
+// taken when its turn comes (the shared Line texts make that a copy of
+// handles, not of text). Before writing it compares the file with the stamp
+// it had when Zelkova last read or wrote it: when another program changed the
+// file since, the writer reads it again, applies the same line edits to what
+// is there now and writes that, and the lines on disk then replace the ones
+// in memory. So an editor's or a sync tool's change is never written over.
+//
+// A failed write is reported on the user-interface thread with the file's
+// message, and a bookmark change is undone in memory (the inverse edits, the
+// newest first), so that memory never keeps what links.txt does not.
+//
+// Thread rule: the snapshot is made and dropped on the user-interface thread;
+// the writer only reads its bytes. Lines the writer makes (a file read again)
+// are its own until they are handed back with the result.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/line.h"
+#include "app/ports.h"
+
+namespace zk {
+
+struct App;
+
+// One line-level change, re-applied as it is to a file changed by another
+// program. Replace and Remove act on the last line equal to from, as the edit
+// steps pick a bookmark; a line no longer there leaves the file as it is.
+struct LineEdit {
+  enum class Kind { Add, Replace, Remove };
+  Kind kind = Kind::Add;
+  std::string from;  // Replace, Remove: the line as it was
+  std::string to;    // Add, Replace: the line as it is now
+
+  static LineEdit Add(std::string line) { return {Kind::Add, {}, std::move(line)}; }
+  static LineEdit Replace(std::string was, std::string now) {
+    return {Kind::Replace, std::move(was), std::move(now)};
+  }
+  static LineEdit Remove(std::string line) { return {Kind::Remove, std::move(line), {}}; }
+  // The edit that takes it back.
+  LineEdit inverse() const;
+  friend bool operator==(const LineEdit&, const LineEdit&) = default;
+};
+
+// Applies an edit to lines; false when the line it names is not there.
+bool ApplyLineEdit(std::vector<Line>& lines, const LineEdit& edit);
+bool ApplyLineEdit(std::vector<std::string>& lines, const LineEdit& edit);
+
+// The edits that turn before into after: the lines that differ between a
+// common start and a common end, pairwise replaced where as many went as
+// came, else removed and added. For the small files whose changes are made
+// as whole lists (the folder list, the settings lines).
+std::vector<LineEdit> LineEditsBetween(const std::vector<std::string>& before,
+                                       const std::vector<std::string>& after);
+
+enum class DataFile { Links, Dirs, Settings };
+inline constexpr std::size_t kDataFileCount = 3;
+
+// How one data file meets the program state; each is defined beside the
+// file's reader.
+struct DataFileHooks {
+  const char* name;  // in the program folder
+  // The lines as they go into the file now.
+  std::vector<Line> (*snapshot)(const App& app);
+  // Another program changed the file: its lines replace the ones in memory,
+  // then the edits still waiting for the writer are made again on them.
+  void (*reload)(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting);
+  // Takes back edits that could not be saved (newest first); nullptr keeps
+  // them in memory, to go to the file with the next save.
+  void (*undo)(App& app, const std::vector<LineEdit>& edits);
+  // An empty list is never written (a links.txt that was emptied by mistake
+  // would lose every bookmark).
+  bool writeEmpty;
+};
+
+const DataFileHooks& LinksFileHooks();
+const DataFileHooks& DirsFileHooks();
+const DataFileHooks& SettingsFileHooks();
+
+struct SaveBatch;
+
+// The writer's bookkeeping, one per data file; user-interface thread only.
+struct SavedFile {
+  std::optional<DiskStamp> known;  // when Zelkova last read or wrote it
+  std::vector<LineEdit> waiting;   // made in memory, not yet with the writer
+  bool queued = false;             // in SaveQueue::order
+  bool save = false;               // queued to be written, not only checked
+  int failures = 0;                // failed saves so far
+  // What was last read or handed to the writer, for files changed as whole
+  // lists (LineEditsBetween).
+  std::vector<std::string> lines;
+};
+
+struct SaveQueue {
+  std::array<SavedFile, kDataFileCount> files;
+  std::deque<DataFile> order;          // files waiting for the writer, first come first
+  std::shared_ptr<SaveBatch> running;  // the one the writer works on
+  FileStore* store = nullptr;          // nullptr: the real files
+  SavedFile& operator[](DataFile f) { return files[static_cast<std::size_t>(f)]; }
+  const SavedFile& operator[](DataFile f) const { return files[static_cast<std::size_t>(f)]; }
+};
+
+// The file's stamp as it was just before Zelkova read it (taken before the
+// read, so a change made while reading shows as a change later).
+void NoteFileRead(App& app, DataFile file, std::optional<DiskStamp> stamp);
+std::optional<DiskStamp> StampBeforeRead(App& app, const std::string& path);
+
+// Hands the edits (already made in memory) to the writer. Returns false when
+// the save is already known to have failed (a writer that runs at once):
+// the user was told and the change undone as the file's hooks say.
+bool QueueSave(App& app, DataFile file, std::vector<LineEdit> edits);
+
+// Looks for files changed by another program and loads them again; a file
+// with a save on its way is checked by that save. Called when the folder
+// monitor reports a change.
+void ReloadChangedFiles(App& app);
+
+bool SavesPending(const App& app);
+// Waits for every save handed to the writer (the program is closing).
+void FinishSaves(App& app);
+
+}  // namespace zk

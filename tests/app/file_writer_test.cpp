@@ -1,0 +1,298 @@
+#include "app/file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app.h"
+#include "app/text.h"
+#include "bookmarks/edit.h"
+#include "bookmarks/fav_record.h"
+#include "bookmarks/link_file.h"
+#include "bookmarks/sort.h"
+#include "explorer/dir_list.h"
+#include "settings/settings_file.h"
+#include "settings/settings_panel.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+using test::FakeApp;
+using test::FakeFileStore;
+
+const std::vector<std::string> kLinks = {
+    "alpha^t^0^20.01.01 00:00:00^20.01.01 00:00:00", "beta^t^2^21.01.01 00:00:00^",
+    "gamma^u^0^22.01.01 00:00:00^", "delta^v^0^23.01.01 00:00:00^", "omega^w^0^24.01.01 00:00:00^"};
+const std::string kOutside = "outside^ed^0^24.02.02 10:00:00^";
+
+// An editor or `echo >>`: the same file, longer.
+void AppendOutside(const std::string& path, const std::string& line) {
+  std::ofstream(path, std::ios::app) << line << '\n';
+}
+
+// A sync tool: a new file renamed over the old one.
+void ReplaceOutside(const std::string& path, const std::string& content) {
+  test::WriteFile(path + ".sync", content);
+  ASSERT_EQ(std::rename((path + ".sync").c_str(), path.c_str()), 0);
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+class WriterTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    f.write("links.txt", JoinLines(kLinks));
+    f.setBookmarks({});
+    f.app.state.SortKey = "path";
+    f.app.state.Saves.store = &store;
+    LoadLinks(f.app);
+  }
+  std::vector<std::string> fileLines() const { return SplitLines(f.read("links.txt")); }
+  std::vector<std::string> memory() const { return ToStrings(f.app.state.FavList.lines()); }
+  int indexOf(const std::string& line) const { return FavIndex(f.app, line); }
+  void runWriter() {
+    while (!f.worker.pending.empty()) f.worker.runPending();
+  }
+
+  FakeFileStore store;
+  FakeApp f;
+};
+
+struct EditCase {
+  const char* name;
+  std::function<bool(WriterTest&, App&)> edit;
+  std::vector<std::string> gone;  // lines of kLinks no longer there
+  std::vector<std::string> came;  // lines made by the edit
+};
+
+const std::string kNow = "24.05.05 09:03:07";  // the fake clock
+
+std::vector<EditCase> EditCases() {
+  return {
+      {"add",
+       [](WriterTest&, App& a) { return AddFav(a, "https://new.example/", "tag1"); },
+       {},
+       {"https://new.example/^tag1^0^" + kNow + "^" + kNow}},
+      {"tag",
+       [](WriterTest& t, App& a) { return SetFavTag(a, t.indexOf(kLinks[2]), "news"); },
+       {kLinks[2]},
+       {"gamma^news^0^22.01.01 00:00:00^" + kNow}},
+      {"visit",
+       [](WriterTest& t, App& a) { return CountVisit(a, t.indexOf(kLinks[1])); },
+       {kLinks[1]},
+       {"beta^t^3^21.01.01 00:00:00^" + kNow}},
+      {"delete",
+       [](WriterTest& t, App& a) {
+         a.state.SelIndex = t.indexOf(kLinks[3]);
+         return DeleteFav(a);
+       },
+       {kLinks[3]},
+       {}},
+  };
+}
+
+std::vector<std::string> Expected(const EditCase& c, std::vector<std::string> lines) {
+  for (const auto& g : c.gone) lines.erase(std::find(lines.begin(), lines.end(), g));
+  lines.insert(lines.end(), c.came.begin(), c.came.end());
+  return Sorted(lines);
+}
+
+TEST_F(WriterTest, AnEditReachesAFileAnotherProgramChangedWithoutLosingItsLines) {
+  for (bool replaced : {false, true}) {
+    for (const auto& c : EditCases()) {
+      SCOPED_TRACE(std::string(c.name) + (replaced ? ", file replaced" : ", line appended"));
+      SetUp();
+      if (replaced)
+        ReplaceOutside(f.path("links.txt"), JoinLines(kLinks) + kOutside + "\n");
+      else
+        AppendOutside(f.path("links.txt"), kOutside);
+      std::vector<std::string> outside = kLinks;
+      outside.push_back(kOutside);
+
+      ASSERT_TRUE(c.edit(*this, f.app));
+      EXPECT_EQ(Sorted(fileLines()), Expected(c, outside));
+      EXPECT_EQ(Sorted(memory()), Expected(c, outside));
+      EXPECT_TRUE(f.dialogs.messages.empty());
+    }
+  }
+}
+
+TEST_F(WriterTest, AnEditOfALineAnotherProgramRemovedLeavesTheFileAsItIs) {
+  std::vector<std::string> outside = {kLinks[0], kLinks[1], kLinks[3], kLinks[4]};
+  ReplaceOutside(f.path("links.txt"), JoinLines(outside));
+  ASSERT_TRUE(SetFavTag(f.app, indexOf(kLinks[2]), "news"));
+  EXPECT_EQ(Sorted(fileLines()), Sorted(outside));
+  EXPECT_EQ(Sorted(memory()), Sorted(outside));
+}
+
+TEST_F(WriterTest, AFailedWriteIsReportedAndUndone) {
+  for (bool later : {false, true}) {
+    for (const auto& c : EditCases()) {
+      SCOPED_TRACE(std::string(c.name) + (later ? ", failing later" : ", failing at once"));
+      store.failWrites = "No space left on device";
+      f.dialogs.messages.clear();
+      f.worker.holdWork = later;
+      const auto before = Sorted(memory());
+      const bool saved = c.edit(*this, f.app);
+      if (later) {
+        EXPECT_TRUE(saved);  // on its way
+        EXPECT_EQ(Sorted(memory()), Expected(c, kLinks));
+        EXPECT_TRUE(f.dialogs.messages.empty());
+        runWriter();
+        if (c.came.size() == 1 && c.gone.empty()) {
+          EXPECT_EQ(f.app.state.ClipLinkNotSaved, "https://new.example/");
+        }
+      } else {
+        EXPECT_FALSE(saved);
+      }
+      EXPECT_EQ(Sorted(memory()), before);
+      EXPECT_EQ(fileLines(), kLinks);
+      EXPECT_EQ(f.dialogs.messages,
+                std::vector<std::string>{"Could not write " + f.path("links.txt") +
+                                         ": No space left on device"});
+    }
+  }
+  // The next save that succeeds writes what memory holds: nothing undone
+  // comes back.
+  store.failWrites.clear();
+  f.worker.holdWork = false;
+  ASSERT_TRUE(AddFav(f.app, "https://after.example/", "tag1"));
+  EXPECT_EQ(Sorted(fileLines()), Sorted(memory()));
+  EXPECT_EQ(fileLines().size(), kLinks.size() + 1);
+}
+
+TEST_F(WriterTest, SavesLeaveInTheOrderTheyWereMadeOneWriteAtATime) {
+  f.worker.holdWork = true;
+  ASSERT_TRUE(AddFav(f.app, "https://one.example/", "tag1"));
+  ASSERT_TRUE(SetFavTag(f.app, indexOf(kLinks[0]), "first"));
+  ASSERT_TRUE(AddFav(f.app, "https://two.example/", "tag1"));
+  ASSERT_EQ(f.worker.pending.size(), 1u);  // the rest wait for the first write
+
+  f.worker.runPending();
+  ASSERT_EQ(store.writes.size(), 1u);
+  EXPECT_NE(store.writes[0].content.find("https://one.example/"), std::string::npos);
+  EXPECT_EQ(store.writes[0].content.find("https://two.example/"), std::string::npos);
+  // Another program writes between two of our saves: the second save finds
+  // it and keeps its line.
+  AppendOutside(f.path("links.txt"), kOutside);
+  runWriter();
+
+  ASSERT_EQ(store.writes.size(), 2u);
+  const std::string last = f.read("links.txt");
+  for (const char* part :
+       {"https://one.example/", "alpha^first^", "https://two.example/", kOutside.c_str()})
+    EXPECT_NE(last.find(part), std::string::npos) << part;
+  EXPECT_EQ(last.find("alpha^t^"), std::string::npos);
+  EXPECT_EQ(Sorted(fileLines()), Sorted(memory()));
+  EXPECT_FALSE(SavesPending(f.app));
+}
+
+TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
+  // The search filters only lists of more than five lines.
+  const std::string zeta = "zeta^t^0^24.04.04 00:00:00^";
+  ReplaceOutside(f.path("links.txt"), JoinLines(kLinks) + zeta + "\n");
+  ReloadChangedFiles(f.app);
+  ASSERT_EQ(f.app.state.FavList.size(), 6u);
+  f.screen.setText(Component::MemoSearch, "MMA");  // gamma, and the new comma
+  RefreshFavs(f.app);
+  SelectFav(f.app, ViewIndex(f.app, kLinks[2]));
+  ASSERT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+
+  // Nothing changed: our own files are not read again.
+  ReloadChangedFiles(f.app);
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+
+  const std::string comma = "comma^new^0^24.03.03 00:00:00^";
+  const std::vector<std::string> outside = {comma,     kLinks[0], kLinks[1],
+                                            kLinks[2], kLinks[4], zeta};
+  ReplaceOutside(f.path("links.txt"), JoinLines(outside));
+  ReloadChangedFiles(f.app);
+  EXPECT_EQ(Sorted(memory()), Sorted(outside));
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+  EXPECT_EQ(f.screen.text(Component::MemoSearch), "MMA");
+  EXPECT_EQ(ToStrings(f.app.state.ViewList), (std::vector<std::string>{comma, kLinks[2]}));
+  EXPECT_TRUE(store.writes.empty());
+}
+
+TEST(WriterFiles, SettingsChangedOutsideAreAppliedAndASaveKeepsTheirChange) {
+  FakeApp f;
+  f.setBookmarks({});
+  f.write("settings.txt", "window-size=70\nfont-name=Sans\n");
+  LoadSettings(f.app);
+  const int layouts = f.screen.layouts;
+
+  ReplaceOutside(f.path("settings.txt"), "window-size=90\nfont-name=Serif\n");
+  ReloadChangedFiles(f.app);
+  EXPECT_EQ(f.app.state.Settings.WindowSize, 90);
+  EXPECT_EQ(f.app.state.Settings.FontName, "Serif");
+  EXPECT_EQ(f.screen.text(Component::MemoSettings), "window-size=90\nfont-name=Serif\n");
+  EXPECT_GT(f.screen.layouts, layouts);
+
+  AppendOutside(f.path("settings.txt"), "future-key=1");
+  SetSettingsKey(f.app.state.SettingsLines, "font-name", "Mono");
+  ASSERT_TRUE(SaveSettings(f.app));
+  EXPECT_EQ(f.read("settings.txt"), "window-size=90\nfont-name=Mono\nfuture-key=1\n");
+  EXPECT_EQ(f.app.state.SettingsLines,
+            (std::vector<std::string>{"window-size=90", "font-name=Mono", "future-key=1"}));
+}
+
+TEST(WriterFiles, AFolderAddedOutsideSurvivesAnAddedFolder) {
+  FakeApp f;
+  for (const char* d : {"d1", "d2", "d3"}) std::filesystem::create_directory(f.path(d));
+  f.write("dirs.txt", f.path("d1") + "\n");
+  LoadDirList(f.app);
+  AppendOutside(f.path("dirs.txt"), f.path("d2"));
+  AddDir(f.app, f.path("d3"));
+  EXPECT_EQ(Sorted(SplitLines(f.read("dirs.txt"))),
+            Sorted({f.path("d1"), f.path("d2"), f.path("d3")}));
+  EXPECT_EQ(f.app.state.Dirs.size(), 3u);
+}
+
+TEST(LineEdits, ActOnTheLastEqualLineAndLeaveAMissingOneAlone) {
+  struct Case {
+    const char* name;
+    LineEdit edit;
+    std::vector<std::string> want;
+    bool applied;
+  };
+  const std::vector<std::string> start = {"a", "b", "a", "c"};
+  const Case cases[] = {
+      {"add", LineEdit::Add("d"), {"a", "b", "a", "c", "d"}, true},
+      {"replace last", LineEdit::Replace("a", "x"), {"a", "b", "x", "c"}, true},
+      {"remove last", LineEdit::Remove("a"), {"a", "b", "c"}, true},
+      {"replace missing", LineEdit::Replace("z", "x"), start, false},
+      {"remove missing", LineEdit::Remove("z"), start, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto lines = start;
+    EXPECT_EQ(ApplyLineEdit(lines, c.edit), c.applied);
+    EXPECT_EQ(lines, c.want);
+    // The inverse takes a change back.
+    if (c.applied && c.edit.kind != LineEdit::Kind::Replace) {
+      ApplyLineEdit(lines, c.edit.inverse());
+      EXPECT_EQ(Sorted(lines), Sorted(start));
+    }
+  }
+}
+
+TEST(LineEdits, BetweenTwoListsReplayOnTheFirst) {
+  const std::vector<std::vector<std::string>> lists = {
+      {}, {"a"}, {"a", "b", "c"}, {"a", "x", "c"}, {"a", "c"}, {"c", "b", "a", "d"}, {"a", "a"}};
+  for (const auto& before : lists)
+    for (const auto& after : lists) {
+      auto lines = before;
+      for (const auto& e : LineEditsBetween(before, after)) ApplyLineEdit(lines, e);
+      EXPECT_EQ(Sorted(lines), Sorted(after)) << JoinLines(before) << "-> " << JoinLines(after);
+    }
+}
+
+}  // namespace
+}  // namespace zk
