@@ -81,7 +81,9 @@ def run(build, program):
         for b in json.load(f).get("benchmarks", []):
             if b.get("aggregate_name") != "median":
                 continue
-            name = b["run_name"]
+            # "BM_X/4/iterations:3/real_time" is reported as "BM_X/4".
+            name = "/".join(part for part in b["run_name"].split("/")
+                            if not part.startswith(("iterations:", "real_time", "min_time:")))
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
             medians[name] = b["real_time"] * unit
     return medians

@@ -4,6 +4,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/text.h"
 
 namespace zk {
@@ -34,6 +38,38 @@ void AppendUpper(std::string& out, std::string_view line) {
     out.resize(at);
     out += UpperCase(line);
   }
+}
+
+// The first place of needle in [p, end), or nullptr. A key press reads the
+// whole upper-cased buffer, so this pass is what a search costs: with SSE2,
+// 16 places at a time are tested for the needle's first and last byte, and
+// only the few that have both are compared in full (most places fail on one
+// of two bytes that are rarely both there). Without SSE2, memmem.
+const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+  const std::size_t n = needle.size();
+  const auto size = static_cast<std::size_t>(end - p);
+  if (n == 0 || size < n) return n == 0 ? p : nullptr;
+#if defined(__SSE2__)
+  if (n >= 2) {
+    const __m128i first = _mm_set1_epi8(needle[0]);
+    const __m128i last = _mm_set1_epi8(needle[n - 1]);
+    std::size_t i = 0;
+    for (; i + n - 1 + 16 <= size; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
+      auto mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+      while (mask) {
+        const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+        if (std::memcmp(p + i + bit + 1, needle.data() + 1, n - 2) == 0) return p + i + bit;
+        mask &= mask - 1;
+      }
+    }
+    const void* hit = memmem(p + i, size - i, needle.data(), n);
+    return static_cast<const char*>(hit);
+  }
+#endif
+  return static_cast<const char*>(memmem(p, size, needle.data(), n));
 }
 
 }  // namespace
@@ -126,7 +162,7 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
   const char* p = base;
   auto line = starts_.begin();
   while (p < end) {
-    const void* hit = memmem(p, static_cast<std::size_t>(end - p), needle.data(), needle.size());
+    const char* hit = FindNeedle(p, end, needle);
     if (!hit) break;
     const auto off = static_cast<std::uint64_t>(static_cast<const char*>(hit) - base);
     // The last line start at or before the hit.

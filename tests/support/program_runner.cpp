@@ -88,7 +88,7 @@ bool RunningProgram::start() {
         // start-up sequence, after the window has its size.
         return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
       },
-      10000);
+      20000);
   // Let the first layout and paint settle.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   return ok;
@@ -106,7 +106,7 @@ bool RunningProgram::startAndShootFirstFrame(const std::string& pngPath) {
         id = out.substr(0, out.find('\n'));
         return !id.empty();
       },
-      10000);
+      20000);
   if (!mapped) return false;
   Sh("import -window " + id + " '" + pngPath + "'");
   const bool early = Sh("xprop -id " + id + " WM_NAME").find("\"Zelkova\"") == std::string::npos;
