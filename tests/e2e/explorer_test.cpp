@@ -53,7 +53,11 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   ::mkdir(other.c_str(), 0755);
   test::WriteFile(pics + "/a.txt", "a\n");
   test::WriteFile(other + "/wordfile.txt", "w\n");
-  ASSERT_EQ(test::Sh("convert -size 64x48 xc:red '" + pics + "/b.jpg' && echo ok"), "ok\n");
+  ASSERT_EQ(test::Sh("convert -size 64x48 xc:red '" + pics +
+                     "/b.jpg' && convert -size 40x30 "
+                     "xc:blue '" +
+                     pics + "/c.jpg' && echo ok"),
+            "ok\n");
   ::mkdir((desk.path() + "data").c_str(), 0755);
   test::RunningProgram p(
       {{"links.txt", TwelveBookmarks()}, {"dirs.txt", pics + "\n" + other + "\n"}},
@@ -61,10 +65,10 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   ASSERT_TRUE(p.start());
   const Rect configured = p.geometry();
 
-  // "pics-d" shows the remembered folder; End, then Up twice reaches the
+  // "pics-d" shows the remembered folder; End, then Up three times reaches the
   // folder (folders come first), Enter goes into it, which remembers it.
   p.type("pics-d");
-  p.key("End Up Up Return");
+  p.key("End Up Up Up Return");
   ASSERT_TRUE(test::WaitFor([&] {
     return p.read("dirs.txt").find(pics + "/sub\n") != std::string::npos;
   })) << p.read("dirs.txt");
@@ -81,14 +85,17 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   ASSERT_TRUE(test::WaitFor([&] { return !Exists(pics + "/a.txt"); }));
   EXPECT_TRUE(Exists(desk.path() + "data/Trash/files/a.txt"));
 
-  // Down to the picture, Enter shows it, Alt+J writes a half-size copy.
+  // Down to the first picture, Enter shows it, Down steps to the next one,
+  // Alt+J writes a half-size copy of that one.
   p.key("Down Return");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_GT(p.geometry().height, configured.height) << "the viewer takes the work area";
+  p.key("Down");
   p.key("alt+j");
   AnswerDialog(p, "ctrl+a 5 0 comma 8 0 Return");
-  ASSERT_TRUE(test::WaitFor([&] { return Exists(pics + "/b-j1.jpg"); }));
-  EXPECT_EQ(test::Sh("identify -format '%wx%h' '" + pics + "/b-j1.jpg'"), "32x24");
+  ASSERT_TRUE(test::WaitFor([&] { return Exists(pics + "/c-j1.jpg"); }));
+  EXPECT_EQ(test::Sh("identify -format '%wx%h' '" + pics + "/c-j1.jpg'"), "20x15");
+  EXPECT_FALSE(Exists(pics + "/b-j1.jpg"));
   p.key("Escape");
   ASSERT_TRUE(test::WaitFor([&] { return p.geometry().height == configured.height; }));
 
