@@ -8,6 +8,7 @@
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
+#include "bookmarks/sort.h"
 
 namespace zk {
 
@@ -78,11 +79,10 @@ bool CountVisit(App& app, int index) {
 
 bool AddFav(App& app, const std::string& path, const std::string& tag) {
   if (!Storable(app, path) || !Storable(app, tag)) return false;
-  auto& s = app.state;
   const std::string now = NowStamp(app);
-  s.FavList.append(JoinFav({path, tag, "0", now, now}));
+  const std::size_t at = PlaceNewFav(app, JoinFav({path, tag, "0", now, now}));
   if (SaveLinks(app)) return true;
-  s.FavList.erase(s.FavList.size() - 1);
+  UnplaceNewFav(app, at);
   return false;
 }
 
