@@ -99,9 +99,10 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
       // The search copy and the list on show follow.
       EXPECT_EQ(placed.app.state.ViewList, placed.app.state.FavList.lines());
       EXPECT_EQ(placed.app.state.FavList.find(UpperCase("new")).size(), 1u);
-      if (order == "path" || order == "tag")
+      if (order == "path" || order == "tag") {
         EXPECT_EQ(placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.SelIndex)],
                   selected);
+      }
     }
   }
 }
