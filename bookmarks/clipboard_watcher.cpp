@@ -103,6 +103,18 @@ void ClipboardChanged(App& app, const ClipboardContent& content) {
   s.ClipArrived.push_back(std::move(clip));
 }
 
+void StartClipboardWatch(App& app) {
+  if (app.state.ClipWatching) return;
+  app.state.ClipWatching = true;
+  app.clipboard.watch([&app](const ClipboardContent& content) {
+    try {
+      ClipboardChanged(app, content);
+    } catch (...) {
+      // Runs from the event loop: a text that cannot be kept is skipped.
+    }
+  });
+}
+
 void TimerClipTimer(App& app) {
   auto& s = app.state;
   // A modal message shown while a text is handled runs a nested main loop,
@@ -114,16 +126,7 @@ void TimerClipTimer(App& app) {
     ~Done() { running = false; }
   } done{s.ClipTickRunning};
 
-  if (!s.ClipWatching) {
-    s.ClipWatching = true;
-    app.clipboard.watch([&app](const ClipboardContent& content) {
-      try {
-        ClipboardChanged(app, content);
-      } catch (...) {
-        // Runs from the event loop: a text that cannot be kept is skipped.
-      }
-    });
-  }
+  StartClipboardWatch(app);
   std::deque<ClipText> arrived = std::move(s.ClipArrived);
   s.ClipArrived.clear();
   if (arrived.empty()) {

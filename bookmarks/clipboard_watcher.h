@@ -41,7 +41,10 @@ struct ClipText {
 // queued for the next tick, unless it repeats the text before it.
 void ClipboardChanged(App& app, const ClipboardContent& content);
 
-// Starts the watch on the first tick, then considers every text that arrived
+// From now on every change of the clipboard is read and kept for the ticks.
+void StartClipboardWatch(App& app);
+
+// Starts the watch if that has not happened yet, then considers every text that arrived
 // since the last tick, in order; with none, the last text read again (so a
 // bookmark deleted while its link is on the clipboard comes back).
 void TimerClipTimer(App& app);
