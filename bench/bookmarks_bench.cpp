@@ -165,7 +165,7 @@ void BM_CaptureParts(benchmark::State& state) {
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
-        WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList), &error);
+        WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList.lines()), &error);
         break;
       case 1:
         RefreshFavs(f.app);

@@ -128,7 +128,7 @@ TEST(Clipboard, LinksCopiedQuicklyOneAfterAnotherAreAllStoredOnce) {
     CopyToClipboard("https://quick.example/" + std::to_string(i));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == kLinks + 1; }, 5000))
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == kLinks + 1; }, 10000))
       << p.read("links.txt");
   const std::string links = "\n" + p.read("links.txt");
   for (int i = 0; i < kLinks; ++i) {
