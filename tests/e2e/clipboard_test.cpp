@@ -91,6 +91,7 @@ TEST(Clipboard, HugeTextsAreShownNeverStoredAndTheWindowKeepsAnswering) {
   test::SessionBus bus;
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
+  CopyToClipboard("no link");
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
   ASSERT_TRUE(WindowAnswers(bus.address(), 5));
@@ -120,6 +121,8 @@ TEST(Clipboard, LinksCopiedQuicklyOneAfterAnotherAreAllStoredOnce) {
   test::SessionBus bus;
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
+  // Whatever an earlier test left on the clipboard would be taken at start.
+  CopyToClipboard("no link");
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
