@@ -106,14 +106,27 @@ class Notifier {
 struct ClipboardContent {
   std::string text;     // empty when it holds no text or cannot be read
   bool secret = false;  // a password manager marked it as a secret
+  // False when the text may be cut short: the read timed out, or the
+  // clipboard changed hands while it was being read. Never stored.
+  bool complete = true;
 };
+
+// How long a read of the clipboard may take; a read still waiting then is
+// dropped, so an owner that hangs or died mid-transfer blocks nothing.
+inline constexpr int kClipboardReadTimeoutMs = 2000;
 
 // The clipboard is read asynchronously: no nested main loop runs while the
 // owner of the clipboard answers.
 class Clipboard {
  public:
   virtual ~Clipboard() = default;
+  // Reads the text once.
   virtual void requestText(std::function<void(const ClipboardContent&)> done) = 0;
+  // From now on, changed runs with the text read once for what the
+  // clipboard holds now and then once per change of the clipboard's owner
+  // (every copy is one). A read that times out answers the empty text,
+  // marked incomplete, and its late answer is dropped.
+  virtual void watch(std::function<void(const ClipboardContent&)> changed) = 0;
   virtual void setText(const std::string& text) = 0;
 };
 

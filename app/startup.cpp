@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/file_io.h"
+#include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
 #include "commands/window_commands.h"
 #include "explorer/dir_list.h"
@@ -42,6 +43,8 @@ void TimerStartTimer(App& app) {
   }
   sc.setApplicationTitle(kProductName);
   sc.setCaption("Zelkova");
+  // Copies made before the first tick count too.
+  StartClipboardWatch(app);
   app.timers.start(Timer::TimerClip, kClipboardPollMs);
   app.timers.start(Timer::TimerResize, kResizeCheckMs);
   for (C c : AllComponents())

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 #include "app/layout.h"
 #include "app/line.h"
 #include "bookmarks/bookmarks.h"
+#include "bookmarks/clipboard_watcher.h"
 #include "explorer/dir_list.h"
 #include "explorer/file_entry.h"
 #include "explorer/folder_totals.h"
@@ -34,6 +37,19 @@ struct ProgramState {
   // FavList, and an edit puts a new line into FavList only.
   Bookmarks FavList;
   std::vector<Line> ViewList;
+  // Where each line of ViewList sits in FavList, as the search found it;
+  // good while FavList is at version ViewPosVersion (the selection step
+  // checks, and scans when it is not).
+  std::vector<std::uint32_t> ViewPos;
+  std::uint64_t ViewPosVersion = ~std::uint64_t{0};
+  // The order FavList is known to be in while it is at version
+  // FavOrderVersion, so that a capture can put its line in place and the
+  // refresh need not sort again.
+  // FavPlacedVersion: the version at which a capture put its line in place,
+  // which the refresh after it takes as sorted.
+  std::string FavOrder;
+  std::uint64_t FavOrderVersion = ~std::uint64_t{0};
+  std::uint64_t FavPlacedVersion = ~std::uint64_t{0};
   int SelIndex = 0;
   int ListTop = 0;
   std::string SortKey;
@@ -70,10 +86,17 @@ struct ProgramState {
 
   ChromeState Chrome;
 
-  // Clipboard watcher: a read is on its way (no tick starts another), and a
-  // link whose bookmark could not be saved, not tried again while it stays on
-  // the clipboard (every try would tell the user once more).
-  bool ClipReadPending = false;
+  // Clipboard watcher: the watch on the clipboard runs; a tick is under way
+  // (no other starts meanwhile); the texts read since the last tick, in the
+  // order they were copied; the last text read, which a tick with nothing
+  // new decides from (ClipHaveText once one was read); and a link whose
+  // bookmark could not be saved, not tried again while it stays on the
+  // clipboard (every try would tell the user once more).
+  bool ClipWatching = false;
+  bool ClipTickRunning = false;
+  std::deque<ClipText> ClipArrived;
+  ClipText ClipLast;
+  bool ClipHaveText = false;
   std::string ClipLinkNotSaved;
 
   ButtonSet Buttons;

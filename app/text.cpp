@@ -87,6 +87,22 @@ std::size_t CharCount(std::string_view s) {
   return n;
 }
 
+std::string_view CutChars(std::string_view s, std::size_t n) {
+  const auto continuation = [&](std::size_t i) {
+    return (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80;
+  };
+  std::size_t end = 0;
+  for (std::size_t chars = 0; end < s.size() && end < 4 * n;) {
+    if (!continuation(end) && chars++ == n) break;
+    ++end;
+  }
+  if (end < s.size()) {
+    // Never end inside a character: a character is at most 4 bytes.
+    for (std::size_t back = 0; back < 3 && end > 0 && continuation(end); ++back) --end;
+  }
+  return s.substr(0, end);
+}
+
 std::string FirstChars(std::string_view s, std::size_t n) {
   std::string out;
   ForEachRun(s, [&](std::string_view run, bool valid) {

@@ -25,6 +25,10 @@ std::string AsciiUpper(std::string_view s);
 std::size_t CharCount(std::string_view s);
 // The first n characters, never cutting a character.
 std::string FirstChars(std::string_view s, std::size_t n);
+// At most the first n characters, never cutting a character, in time
+// proportional to n however long s is (a byte that is not UTF-8 may count as
+// less than a character, so at most 4 × n bytes are kept).
+std::string_view CutChars(std::string_view s, std::size_t n);
 
 // Splits file content into lines: LF, CR and CRLF each end a line; a last line
 // without an ending counts; a leading byte-order mark is skipped.

@@ -141,14 +141,21 @@ void BM_StdSortMemcmp(benchmark::State& state) {
 }
 BENCHMARK(BM_StdSortMemcmp)->Unit(benchmark::kMillisecond);
 
-// Capturing one link: append, write links.txt atomically, refresh (datea).
+// Capturing one link into a list the last refresh sorted, in each order:
+// the line goes to its place, links.txt is written atomically, the list on
+// show follows. Compare with "atomic write" of BM_CaptureParts, the save
+// alone.
 void BM_CaptureLink(benchmark::State& state) {
+  static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
   Use(f, MakeLines(100000));
+  f.app.state.SortKey = kKeys[state.range(0)];
+  RefreshFavs(f.app);
   int n = 0;
   for (auto _ : state) AddFav(f.app, "https://captured.example/" + std::to_string(n++), "tag1");
+  state.SetLabel(kKeys[state.range(0)]);
 }
-BENCHMARK(BM_CaptureLink)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CaptureLink)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The parts of a capture, to see what dominates.
 void BM_CaptureParts(benchmark::State& state) {
@@ -185,7 +192,24 @@ void BM_SelectRow(benchmark::State& state) {
   int row = static_cast<int>(state.range(0) / 2);
   for (auto _ : state) SelectFav(f.app, row++);
 }
-BENCHMARK(BM_SelectRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectRow)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// What the selection step did before: the scan of FavList from its end for
+// the row's line.
+void BM_SelectRowByScan(benchmark::State& state) {
+  FakeApp f;
+  auto texts = MakeLines(static_cast<int>(state.range(0)));
+  std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
+  Use(f, texts);
+  f.app.state.SortKey = "path";
+  RefreshFavs(f.app);
+  std::size_t row = static_cast<std::size_t>(state.range(0) / 2);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(FavIndex(f.app, f.app.state.ViewList[row]));
+    row = (row + 1) % f.app.state.ViewList.size();
+  }
+}
+BENCHMARK(BM_SelectRowByScan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintList(benchmark::State& state) {
   FakeApp f;

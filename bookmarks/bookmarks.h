@@ -48,14 +48,30 @@ class Bookmarks {
   // needle (upper-cased by the caller, not empty).
   std::vector<std::uint32_t> find(std::string needle) const;
 
+  // Goes up with every change, a sort included: what was worked out for one
+  // version (a search's positions, a known order) holds while it stays.
+  std::uint64_t version() const { return version_; }
+  // Whether no other line equals line i. Decided from the hashes of the
+  // lines, so two different lines with the same hash answer false, which
+  // only costs the caller a scan.
+  bool unique(std::size_t i) const;
+
   friend bool operator==(const Bookmarks& a, const Bookmarks& b) { return a.lines_ == b.lines_; }
   friend bool operator==(const Bookmarks& a, const std::vector<Line>& b) { return a.lines_ == b; }
 
  private:
-  void changed() { lastNeedle_.clear(); }
+  void changed() {
+    lastNeedle_.clear();
+    ++version_;
+  }
+  void hashAdd(const Line& line);
+  void hashRemove(const Line& line);
 
   std::vector<Line> lines_;
   SearchIndex upper_;
+  // The hash of every line, sorted: a duplicate shows as two equal hashes.
+  std::vector<std::uint64_t> hashes_;
+  std::uint64_t version_ = 0;
   // The last search, for narrowing: a needle that contains it can only be in
   // these lines. Any change to the lines forgets it.
   mutable std::string lastNeedle_;

@@ -1,5 +1,8 @@
 #include "bookmarks/clipboard_watcher.h"
 
+#include <deque>
+#include <utility>
+
 #include "app/app.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
@@ -21,72 +24,122 @@ bool HasControlChar(const std::string& text) {
   return false;
 }
 
-std::string PlainCaption(const LanguageRecord& lang, const std::string& text) {
-  const std::size_t n = CharCount(text);
+std::string PlainCaption(const LanguageRecord& lang, const ClipText& clip) {
+  const std::size_t n = clip.chars;
   if (n == 0) return lang.ClipboardText + " " + lang.Empty;
-  if (n < kLongText) return lang.ClipboardText + " " + text;
-  return lang.ClipboardText + " " + FirstChars(text, kShownChars) + " + " +
+  if (n < kLongText) return lang.ClipboardText + " " + clip.text;
+  return lang.ClipboardText + " " + FirstChars(clip.text, kShownChars) + " + " +
          std::to_string(n - kShownChars) + " characters";
+}
+
+std::string ShownLink(const std::string& link) {
+  if (CharCount(link) <= kMaxShownLinkChars) return link;
+  return FirstChars(link, kMaxShownLinkChars) + "…";
 }
 
 void ShowCaption(App& app, const std::string& caption) {
   app.screen.setText(Component::PanelClipboard, caption);
 }
 
-}  // namespace
-
-bool IsCapturableLink(const std::string& text) {
-  return IsLink(text) && !HasControlChar(text);
+ClipText Kept(const ClipboardContent& content) {
+  ClipText clip;
+  clip.chars = CharCount(content.text);
+  clip.complete = content.complete;
+  clip.secret = content.secret;
+  if (clip.secret) return clip;
+  clip.cut = content.text.size() > kMaxLinkBytes;
+  clip.text = clip.cut ? std::string(CutChars(content.text, kShownChars)) : content.text;
+  return clip;
 }
 
-void TimerClipTimer(App& app) {
+// What a tick does with one text.
+void Consider(App& app, const ClipText& clip) {
   auto& s = app.state;
-  if (s.ClipReadPending) return;
-  s.ClipReadPending = true;
-  try {
-    app.clipboard.requestText([&app](const ClipboardContent& content) {
-      try {
-        ClipboardArrived(app, content);
-      } catch (...) {
-        // A failed tick ends silently; the next one tries again.
-      }
-      // Cleared only now: a modal message shown while handling the answer
-      // runs a nested main loop, in which the next tick must not start a read.
-      app.state.ClipReadPending = false;
-    });
-  } catch (...) {
-    s.ClipReadPending = false;
-  }
-}
-
-void ClipboardArrived(App& app, const ClipboardContent& content) {
-  auto& s = app.state;
-  const std::string& text = content.text;
-  if (text != s.ClipLinkNotSaved) s.ClipLinkNotSaved.clear();
+  const std::string& text = clip.text;
+  if (clip.secret || clip.cut || text != s.ClipLinkNotSaved) s.ClipLinkNotSaved.clear();
 
   // A password manager's secret is neither shown nor kept.
-  if (content.secret && !text.empty()) {
+  if (clip.secret && clip.chars > 0) {
     ShowCaption(app, s.Lang.ClipboardText + " " + kSecretMask);
     return;
   }
-  if (!IsCapturableLink(text)) {
-    ShowCaption(app, PlainCaption(s.Lang, text));
+  if (clip.cut || !clip.complete || !IsCapturableLink(text)) {
+    ShowCaption(app, PlainCaption(s.Lang, clip));
     return;
   }
   if (FindFavByPath(app, text) >= 0) {
-    ShowCaption(app, s.Lang.Exists + s.Lang.ClipboardText + " " + text);
+    ShowCaption(app, s.Lang.Exists + s.Lang.ClipboardText + " " + ShownLink(text));
     return;
   }
   if (text == s.ClipLinkNotSaved) {
-    ShowCaption(app, PlainCaption(s.Lang, text));
+    ShowCaption(app, PlainCaption(s.Lang, clip));
     return;
   }
   // The caption stays as it was; the next tick finds the bookmark and says
   // that it exists.
   if (AddFav(app, text, "tag1")) {
-    app.notifier.notify("", text, kCapturedLinkNoteMs);
+    app.notifier.notify("", ShownLink(text), kCapturedLinkNoteMs);
   } else {
     s.ClipLinkNotSaved = text;
+  }
+}
+
+}  // namespace
+
+bool IsCapturableLink(const std::string& text) {
+  return text.size() <= kMaxLinkBytes && IsLink(text) && !HasControlChar(text);
+}
+
+void ClipboardChanged(App& app, const ClipboardContent& content) {
+  auto& s = app.state;
+  ClipText clip = Kept(content);
+  const bool repeated = s.ClipHaveText && clip == s.ClipLast;
+  s.ClipLast = clip;
+  s.ClipHaveText = true;
+  // The same text read twice (our own change, a copy of what was there) is
+  // one copy; the tick looks at the last text anyway.
+  if (repeated) return;
+  if (s.ClipArrived.size() >= kMaxWaitingClips) s.ClipArrived.pop_front();
+  s.ClipArrived.push_back(std::move(clip));
+}
+
+void StartClipboardWatch(App& app) {
+  if (app.state.ClipWatching) return;
+  app.state.ClipWatching = true;
+  app.clipboard.watch([&app](const ClipboardContent& content) {
+    try {
+      ClipboardChanged(app, content);
+    } catch (...) {
+      // Runs from the event loop: a text that cannot be kept is skipped.
+    }
+  });
+}
+
+void TimerClipTimer(App& app) {
+  auto& s = app.state;
+  // A modal message shown while a text is handled runs a nested main loop,
+  // in which the next tick must not start.
+  if (s.ClipTickRunning) return;
+  s.ClipTickRunning = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{s.ClipTickRunning};
+
+  StartClipboardWatch(app);
+  std::deque<ClipText> arrived = std::move(s.ClipArrived);
+  s.ClipArrived.clear();
+  if (arrived.empty()) {
+    // Nothing read yet: the first read is still on its way.
+    if (!s.ClipHaveText) return;
+    arrived.push_back(s.ClipLast);
+  }
+  for (const ClipText& clip : arrived) {
+    try {
+      Consider(app, clip);
+    } catch (...) {
+      // A failed text ends silently; the next tick looks at the last one again.
+    }
   }
 }
 

@@ -1,8 +1,10 @@
-// The clipboard watcher: every TimerClip tick reads the clipboard; a new link
-// becomes a bookmark tagged "tag1" and is announced on the desktop, and the
-// clipboard line shows what the clipboard holds.
+// The clipboard watcher: the clipboard is read once each time it changes, and
+// every TimerClip tick decides from what was read: a new link becomes a
+// bookmark tagged "tag1" and is announced on the desktop, and the clipboard
+// line shows what the clipboard holds.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "app/ports.h"
@@ -13,17 +15,43 @@ struct App;
 
 // How long the desktop shows the notification of a captured link.
 inline constexpr int kCapturedLinkNoteMs = 1500;
+// The longest link taken as a bookmark, in bytes. Any web page can write the
+// clipboard; a longer text is shown, never stored.
+inline constexpr std::size_t kMaxLinkBytes = 8192;
+// The clipboard line and the notification show at most this many characters
+// of a link: more than any screen is wide, so nothing visible is lost, and
+// nothing longer is ever handed to the text shaper.
+inline constexpr std::size_t kMaxShownLinkChars = 2000;
+// Texts read but not yet considered by a tick; older ones are dropped first
+// should ticks stop (a modal dialog) while something keeps copying.
+inline constexpr std::size_t kMaxWaitingClips = 1000;
 
-// Asks the clipboard for its text; the answer arrives later. A tick while an
-// answer is still awaited does nothing, so reads never pile up.
+// A text read from the clipboard, as the watcher keeps it: a text longer than
+// any link is kept only as far as the clipboard line shows it.
+struct ClipText {
+  std::string text;       // the whole text; its first characters when cut
+  std::size_t chars = 0;  // characters of the whole text
+  bool cut = false;       // longer than kMaxLinkBytes: text is its beginning
+  bool secret = false;    // a password manager's secret: text is empty
+  bool complete = true;   // read in full
+  friend bool operator==(const ClipText&, const ClipText&) = default;
+};
+
+// What the clipboard port hands over on a change: kept as the last text and
+// queued for the next tick, unless it repeats the text before it.
+void ClipboardChanged(App& app, const ClipboardContent& content);
+
+// From now on every change of the clipboard is read and kept for the ticks.
+void StartClipboardWatch(App& app);
+
+// Starts the watch if that has not happened yet, then considers every text that arrived
+// since the last tick, in order; with none, the last text read again (so a
+// bookmark deleted while its link is on the clipboard comes back).
 void TimerClipTimer(App& app);
 
-// What a tick does with the clipboard's answer.
-void ClipboardArrived(App& app, const ClipboardContent& content);
-
-// A link the watcher takes as a bookmark: it passes IsLink and holds no line
-// break or other control character, which the line form of links.txt cannot
-// carry.
+// A link the watcher takes as a bookmark: it passes IsLink, is at most
+// kMaxLinkBytes long and holds no line break or other control character,
+// which the line form of links.txt cannot carry.
 bool IsCapturableLink(const std::string& text);
 
 }  // namespace zk

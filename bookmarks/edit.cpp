@@ -8,6 +8,7 @@
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
+#include "bookmarks/sort.h"
 
 namespace zk {
 
@@ -78,10 +79,10 @@ bool CountVisit(App& app, int index) {
 
 bool AddFav(App& app, const std::string& path, const std::string& tag) {
   if (!Storable(app, path) || !Storable(app, tag)) return false;
-  auto& s = app.state;
   const std::string now = NowStamp(app);
   std::string line = JoinFav({path, tag, "0", now, now});
-  s.FavList.append(Line(line));
+  // At its sorted place: the refresh after the save then has nothing to sort.
+  PlaceNewFav(app, line);
   return SaveLinks(app, {LineEdit::Add(std::move(line))});
 }
 

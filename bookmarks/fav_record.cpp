@@ -64,6 +64,22 @@ int ViewIndex(const App& app, std::string_view line) {
   return LastIndexOf(app.state.ViewList, line);
 }
 
+int FavIndexOfRow(const App& app, int v) {
+  const auto& s = app.state;
+  if (v < 0 || static_cast<std::size_t>(v) >= s.ViewList.size()) return -1;
+  const auto row = static_cast<std::size_t>(v);
+  const Line& line = s.ViewList[row];
+  // The position the search found answers when FavList has not changed
+  // since and no other line equals it; otherwise the last equal line counts
+  // and only a scan finds it.
+  if (s.ViewPosVersion == s.FavList.version() && s.ViewPos.size() == s.ViewList.size()) {
+    const std::size_t p = s.ViewPos[row];
+    if (p < s.FavList.size() && s.FavList[p] == line && s.FavList.unique(p))
+      return static_cast<int>(p);
+  }
+  return FavIndex(app, line);
+}
+
 int FindFavByPath(const App& app, std::string_view path) {
   const std::string want = UpperCase(path);
   const auto& s = app.state;
@@ -86,7 +102,7 @@ void SelectFav(App& app, int v) {
   if (v < 0) v = last;
   const int k = Rnd(static_cast<float>(s.Metrics.RowsFit) * 0.75f);
   if (v > s.ListTop + k || v < s.ListTop) s.ListTop = v - 8;
-  s.SelIndex = FavIndex(app, s.ViewList[static_cast<std::size_t>(v)]);
+  s.SelIndex = FavIndexOfRow(app, v);
   if (s.SelIndex == -1) s.SelIndex = 0;
   const FavRecord r = GetFav(app, s.SelIndex);
   app.screen.setText(Component::MemoPath, r.path);

@@ -33,6 +33,9 @@ FavRecord GetViewFav(const App& app, int i);
 // The highest index whose line is exactly this line, or -1.
 int FavIndex(const App& app, std::string_view line);
 int ViewIndex(const App& app, std::string_view line);
+// FavIndex of row v of ViewList, without a scan of FavList in the usual
+// case; -1 outside ViewList.
+int FavIndexOfRow(const App& app, int v);
 // The highest index whose path equals path ignoring letter case (Unicode),
 // or -1.
 int FindFavByPath(const App& app, std::string_view path);

@@ -1,6 +1,8 @@
 #include "bookmarks/search.h"
 
 #include <cstdint>
+#include <numeric>
+#include <utility>
 
 #include "app/app.h"
 #include "app/text.h"
@@ -30,7 +32,11 @@ void ShowAll(App& app) {
   if (sc.visible(Component::MemoSearch) && !sc.hasFocus(Component::MemoSearch))
     sc.setFocus(Component::MemoSearch);
   sc.setText(Component::MemoSearch, "");
-  app.state.ViewList = app.state.FavList.lines();
+  auto& s = app.state;
+  s.ViewList = s.FavList.lines();
+  s.ViewPos.resize(s.ViewList.size());
+  std::iota(s.ViewPos.begin(), s.ViewPos.end(), 0u);
+  s.ViewPosVersion = s.FavList.version();
   SelectFav(app, 0);
   WriteSummary(app);
 }
@@ -53,11 +59,13 @@ SearchOutcome SearchFavs(App& app, const std::string& text) {
   if (text.size() < 2 || s.FavList.size() <= 5) return SearchOutcome::Done;
   if (IsSearchLineCommand(text)) return SearchOutcome::Command;
 
-  const auto hits = s.FavList.find(UpperCase(text));
+  auto hits = s.FavList.find(UpperCase(text));
   std::vector<Line> view;
   view.reserve(hits.size());
   for (std::uint32_t k : hits) view.push_back(s.FavList[k]);
   s.ViewList = std::move(view);
+  s.ViewPos = std::move(hits);
+  s.ViewPosVersion = s.FavList.version();
   if (!s.ViewList.empty()) SelectFav(app, 0);
   app.screen.repaint(Component::BoxSearch);
   WriteSummary(app);

@@ -126,7 +126,92 @@ void MarkOrderButtons(App& app) {
   }
 }
 
+// Folded text comparison, as the sort compares its keys.
+int CompareFolded(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto x = static_cast<unsigned char>(a[i]);
+    auto y = static_cast<unsigned char>(b[i]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+std::string JoinedKey(std::string_view line, bool byTag) {
+  std::string key;
+  if (byTag) key.append(Field(line, kTag));
+  key.append(Field(line, kPath));
+  return key;
+}
+
+// A date key compares its date text followed by "20.01.01 " and the number
+// drawn for the sort. Against a line whose number is not known, the answer
+// is decided only when the texts differ before the number; otherwise the
+// two tie, and the draw would have put them either way.
+int CompareDateKeys(std::string_view dateA, std::string_view dateB) {
+  const std::string a = std::string(dateA) + "20.01.01 ";
+  const std::string b = std::string(dateB) + "20.01.01 ";
+  const std::size_t n = std::min(a.size(), b.size());
+  return CompareFolded(std::string_view(a).substr(0, n), std::string_view(b).substr(0, n));
+}
+
+// The index where line goes in FavList, sorted by key as the refresh sorts.
+std::size_t InsertPlace(App& app, const std::string& key, std::string_view line) {
+  const auto& favs = app.state.FavList.lines();
+  if (key == "path" || key == "tag") {
+    const bool byTag = key == "tag";
+    const std::string mine = JoinedKey(line, byTag);
+    // After every line that does not sort after it.
+    return static_cast<std::size_t>(
+        std::partition_point(
+            favs.begin(), favs.end(),
+            [&](const Line& x) { return CompareFolded(JoinedKey(x, byTag), mine) <= 0; }) -
+        favs.begin());
+  }
+  if (key == "count") {
+    const std::int32_t mine = ToInt32(Field(line, kCount), 0);
+    return static_cast<std::size_t>(
+        std::partition_point(favs.begin(), favs.end(),
+                             [&](const Line& x) { return ToInt32(Field(x, kCount), 0) > mine; }) -
+        favs.begin());
+  }
+  const int field = key == "datea" ? kDateA : kDateM;
+  const std::string_view mine = Field(line, field);
+  // Newest first: after the lines that are surely newer, before those that
+  // are surely older, at a random place among those it ties with.
+  const auto first = std::partition_point(favs.begin(), favs.end(), [&](const Line& x) {
+    return CompareDateKeys(Field(x, field), mine) > 0;
+  });
+  const auto last = std::partition_point(first, favs.end(), [&](const Line& x) {
+    return CompareDateKeys(Field(x, field), mine) >= 0;
+  });
+  const auto ties = static_cast<int>(last - first);
+  const int offset = ties > 0 ? app.random.next(ties + 1) : 0;
+  return static_cast<std::size_t>(first - favs.begin()) + static_cast<std::size_t>(offset);
+}
+
 }  // namespace
+
+std::size_t PlaceNewFav(App& app, Line line) {
+  auto& s = app.state;
+  const bool inOrder =
+      s.FavOrderVersion == s.FavList.version() && s.FavOrder == s.SortKey && KnownOrder(s.SortKey);
+  const std::size_t at = inOrder ? InsertPlace(app, s.SortKey, line) : s.FavList.size();
+  s.FavList.insert(at, std::move(line));
+  if (s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) >= at) ++s.SelIndex;
+  if (inOrder) s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+  return at;
+}
+
+void UnplaceNewFav(App& app, std::size_t index) {
+  auto& s = app.state;
+  const bool inOrder = s.FavOrderVersion == s.FavList.version();
+  s.FavList.erase(index);
+  if (s.SelIndex > 0 && static_cast<std::size_t>(s.SelIndex) > index) --s.SelIndex;
+  if (inOrder) s.FavOrderVersion = s.FavList.version();
+}
 
 void RefreshFavs(App& app) {
   auto& s = app.state;
@@ -134,20 +219,29 @@ void RefreshFavs(App& app) {
   // While a suffix command is being typed the list stays as it is.
   if (t.size() == 1 ? t[0] == '-' : t.size() >= 2 && t[t.size() - 2] == '-') return;
   if (!KnownOrder(s.SortKey)) s.SortKey = "datea";
+  // A capture put its line in place: the list is in order already.
+  const bool placed = s.FavPlacedVersion == s.FavList.version() && s.FavOrder == s.SortKey;
 
   if (s.SortKey == "path" || s.SortKey == "tag") {
     const int last = static_cast<int>(s.FavList.size()) - 1;
     s.SelIndex = std::clamp(s.SelIndex, 0, std::max(last, 0));
     const bool had = !s.FavList.empty();
     const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
-    s.FavList.reorder(OrderByText(s.FavList.lines(), s.SortKey == "tag"));
+    if (!placed) s.FavList.reorder(OrderByText(s.FavList.lines(), s.SortKey == "tag"));
+    s.FavOrder = s.SortKey;
+    s.FavOrderVersion = s.FavList.version();
     SearchFavs(app, t);
     if (had) SelectFav(app, ViewIndex(app, selected));
   } else {
-    if (s.SortKey == "count")
+    if (placed) {
+      // In order already.
+    } else if (s.SortKey == "count") {
       s.FavList.reorder(OrderByCount(s.FavList.lines()));
-    else
+    } else {
       s.FavList.reorder(OrderByDate(app, s.SortKey == "datea" ? kDateA : kDateM));
+    }
+    s.FavOrder = s.SortKey;
+    s.FavOrderVersion = s.FavList.version();
     SearchFavs(app, t);
     SelectFav(app, 0);
   }

@@ -88,6 +88,8 @@ class HeadlessNotifier : public Notifier {
 class HeadlessClipboard : public Clipboard {
  public:
   void requestText(std::function<void(const ClipboardContent&)> done) override { done({}); }
+  // There is no clipboard to watch on the command line.
+  void watch(std::function<void(const ClipboardContent&)>) override {}
   void setText(const std::string&) override {}
 };
 

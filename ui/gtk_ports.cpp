@@ -165,7 +165,9 @@ constexpr const char* kSecretHint = "x-kde-passwordManagerHint";
 
 }  // namespace
 
-void GtkClipboardPort::requestText(std::function<void(const ClipboardContent&)> done) {
+namespace {
+
+void ReadClipboard(std::function<void(const ClipboardContent&)> done) {
   auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
   clipboard->request_targets([clipboard, done](const std::vector<Glib::ustring>& targets) {
     bool hinted = false;
@@ -190,8 +192,87 @@ void GtkClipboardPort::requestText(std::function<void(const ClipboardContent&)> 
   });
 }
 
+}  // namespace
+
+// Shared with the callbacks in flight, which may outlive the port at exit.
+struct GtkClipboardPort::Watch {
+  std::function<void(const ClipboardContent&)> changed;
+  sigc::connection ownerChange;
+  sigc::connection timeout;
+  std::uint64_t reading = 0;  // the read on its way, 0 when none
+  std::uint64_t lastRead = 0;
+  bool changedMeanwhile = false;
+  bool stopped = false;
+
+  static void startRead(const std::shared_ptr<Watch>& w) {
+    const std::uint64_t id = ++w->lastRead;
+    w->reading = id;
+    w->changedMeanwhile = false;
+    std::weak_ptr<Watch> weak = w;
+    w->timeout = Glib::signal_timeout().connect(
+        [weak, id] {
+          ClipboardContent none;
+          none.complete = false;
+          if (auto w = weak.lock()) finish(w, id, none);
+          return false;
+        },
+        kClipboardReadTimeoutMs);
+    ReadClipboard([weak, id](const ClipboardContent& c) {
+      if (auto w = weak.lock()) finish(w, id, c);
+    });
+  }
+
+  static void finish(const std::shared_ptr<Watch>& w, std::uint64_t id, ClipboardContent c) {
+    if (w->stopped || w->reading != id) return;  // timed out or answered already
+    w->reading = 0;
+    w->timeout.disconnect();
+    const bool again = w->changedMeanwhile;
+    // The owner that answered may have left in the middle of the transfer.
+    if (again) c.complete = false;
+    w->changed(c);
+    if (again && !w->stopped) startRead(w);
+  }
+
+  static void ownerChanged(const std::shared_ptr<Watch>& w) {
+    if (w->stopped) return;
+    if (w->reading != 0)
+      w->changedMeanwhile = true;
+    else
+      startRead(w);
+  }
+};
+
+GtkClipboardPort::~GtkClipboardPort() {
+  if (!watch_) return;
+  watch_->stopped = true;
+  watch_->ownerChange.disconnect();
+  watch_->timeout.disconnect();
+}
+
+void GtkClipboardPort::requestText(std::function<void(const ClipboardContent&)> done) {
+  ReadClipboard(std::move(done));
+}
+
+void GtkClipboardPort::watch(std::function<void(const ClipboardContent&)> changed) {
+  if (watch_) {
+    watch_->changed = std::move(changed);
+    return;
+  }
+  watch_ = std::make_shared<Watch>();
+  watch_->changed = std::move(changed);
+  std::weak_ptr<Watch> weak = watch_;
+  watch_->ownerChange = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)
+                            ->signal_owner_change()
+                            .connect([weak](GdkEventOwnerChange*) {
+                              if (auto w = weak.lock()) Watch::ownerChanged(w);
+                            });
+  Watch::startRead(watch_);
+}
+
 void GtkClipboardPort::setText(const std::string& text) {
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
+  // Our own change is read like any other, whether or not X reports it.
+  if (watch_) Watch::ownerChanged(watch_);
 }
 
 // --- Clock, random, timers -----------------------------------------------------

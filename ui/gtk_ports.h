@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <random>
 
 #include "app/ports.h"
@@ -46,10 +47,21 @@ class DbusNotifier : public Notifier {
   void notify(const std::string& title, const std::string& body, int timeoutMs) override;
 };
 
+// The CLIPBOARD selection. The watch reads the text once per change of the
+// owner (GTK's owner-change, which X delivers through XFixes), one read at a
+// time: a change during a read marks that read's text incomplete and reads
+// again once it is answered or timed out.
 class GtkClipboardPort : public Clipboard {
  public:
+  ~GtkClipboardPort() override;
   void requestText(std::function<void(const ClipboardContent&)> done) override;
+  void watch(std::function<void(const ClipboardContent&)> changed) override;
   void setText(const std::string& text) override;
+
+  struct Watch;
+
+ private:
+  std::shared_ptr<Watch> watch_;
 };
 
 class SystemClock : public Clock {

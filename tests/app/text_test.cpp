@@ -49,5 +49,25 @@ TEST(Text, NumbersAndStamps) {
   EXPECT_EQ(DateStamp({2100, 12, 31, 23, 59, 59}), "00.12.31 23:59:59");
 }
 
+TEST(Text, CutCharsNeverCutsACharacterAndStopsEarly) {
+  struct Case {
+    std::string text;
+    std::size_t n;
+    std::string cut;
+  } cases[] = {
+      {"abc", 2, "ab"},
+      {"abc", 5, "abc"},
+      {"abc", 0, ""},
+      {"ñañañ", 3, "ñañ"},
+      {"\U0001F600x", 1, "\U0001F600"},
+      {"\xE2\x80", 1, "\xE2\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CutChars(c.text, c.n), c.cut) << c.text << " " << c.n;
+  // Stray continuation bytes: never more than four bytes a character.
+  EXPECT_LE(CutChars(std::string(20, '\x80'), 2).size(), 8u);
+  const std::string huge(50 * 1024 * 1024, 'a');
+  EXPECT_EQ(CutChars(huge, 3).size(), 3u);
+}
+
 }  // namespace
 }  // namespace zk

@@ -23,9 +23,9 @@ class ClipboardWatcher : public ::testing::Test {
     f.screen.setText(Component::PanelClipboard, "before");
   }
 
-  // One tick with this on the clipboard.
+  // Text copied, then one tick.
   void Tick(const std::string& text, bool secret = false) {
-    f.clipboard.content = {text, secret};
+    f.clipboard.copy(text, secret);
     TimerClipTimer(f.app);
   }
   std::string Caption() const { return f.screen.text(Component::PanelClipboard); }
@@ -112,16 +112,77 @@ TEST_F(ClipboardWatcher, SecretIsNeitherShownNorStored) {
   EXPECT_TRUE(f.notifier.notes.empty());
 }
 
-TEST_F(ClipboardWatcher, TickWhileAReadIsPendingStartsNoOther) {
-  f.clipboard.holdAnswers = true;
-  Tick("https://new.example/");
-  Tick("https://new.example/");
-  EXPECT_EQ(f.clipboard.requests, 1);
-  f.clipboard.answerPending();
+TEST_F(ClipboardWatcher, TheClipboardIsReadOncePerChangeNotPerTick) {
+  f.clipboard.content = {"https://held.example/", false};
+  TimerClipTimer(f.app);  // starts the watch, which reads what is there
+  TimerClipTimer(f.app);
+  TimerClipTimer(f.app);
+  EXPECT_EQ(f.clipboard.requests, 0);
   EXPECT_EQ(f.app.state.FavList.size(), 2u);
+  EXPECT_EQ(Caption(), "Exists! Clipboard: https://held.example/");
+}
 
-  Tick("https://new.example/");
-  EXPECT_EQ(f.clipboard.requests, 2);
+TEST_F(ClipboardWatcher, EveryTextCopiedBetweenTwoTicksIsConsideredOnceInOrder) {
+  TimerClipTimer(f.app);
+  for (int i = 0; i < 50; ++i) f.clipboard.copy("https://quick.example/" + std::to_string(i));
+  f.clipboard.copy("https://quick.example/49");  // the same text again is one copy
+  f.clipboard.copy("last words");
+  TimerClipTimer(f.app);
+  EXPECT_EQ(f.app.state.FavList.size(), 51u);
+  EXPECT_EQ(f.notifier.notes.size(), 50u);
+  EXPECT_EQ(f.notifier.notes.back().body, "https://quick.example/49");
+  EXPECT_EQ(Caption(), "Clipboard: last words");
+  for (int i = 0; i < 50; ++i)
+    EXPECT_GE(FindFavByPath(f.app, "https://quick.example/" + std::to_string(i)), 0) << i;
+}
+
+TEST_F(ClipboardWatcher, ADeletedBookmarkWhoseLinkStaysOnTheClipboardComesBack) {
+  Tick("https://again.example/");
+  ASSERT_EQ(f.app.state.FavList.size(), 2u);
+  f.setBookmarks({kStored});
+  TimerClipTimer(f.app);  // nothing copied since: the last text decides
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+  EXPECT_EQ(f.notifier.notes.size(), 2u);
+}
+
+TEST_F(ClipboardWatcher, NothingIsDecidedBeforeTheFirstReadArrives) {
+  f.clipboard.holdAnswers = true;
+  f.clipboard.content = {"https://slow.example/", false};
+  TimerClipTimer(f.app);
+  TimerClipTimer(f.app);
+  EXPECT_EQ(Caption(), "before");
+  f.clipboard.answerPending();
+  TimerClipTimer(f.app);
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+}
+
+TEST_F(ClipboardWatcher, TextsTooLongOrIncompleteAreShownNeverStored) {
+  const std::string huge = "https://evil.example/" + std::string(10 * 1024 * 1024, 'a');
+  const std::string limit = "https://limit.example/" + std::string(kMaxLinkBytes - 22, 'b');
+  const std::string over = limit + "c";
+  ASSERT_EQ(limit.size(), kMaxLinkBytes);
+  Tick(huge);
+  EXPECT_EQ(Caption(), "Clipboard: https://evil.example/aaaaaaaaa + " +
+                           std::to_string(huge.size() - 30) + " characters");
+  // Kept only as far as it is shown.
+  EXPECT_LT(f.app.state.ClipLast.text.size(), 100u);
+  Tick(over);
+  EXPECT_EQ(Caption(), "Clipboard: " + over.substr(0, 30) + " + " +
+                           std::to_string(over.size() - 30) + " characters");
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+
+  ClipboardChanged(f.app, {"https://cut.example/", false, false});
+  TimerClipTimer(f.app);
+  EXPECT_EQ(Caption(), "Clipboard: https://cut.example/");
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_TRUE(f.notifier.notes.empty());
+
+  Tick(limit);
+  EXPECT_EQ(f.app.state.FavList.size(), 2u);
+  ASSERT_EQ(f.notifier.notes.size(), 1u);
+  EXPECT_EQ(f.notifier.notes[0].body, limit.substr(0, kMaxShownLinkChars) + "…");
+  Tick(limit);
+  EXPECT_EQ(Caption(), "Exists! Clipboard: " + limit.substr(0, kMaxShownLinkChars) + "…");
 }
 
 TEST_F(ClipboardWatcher, LinkThatCannotBeSavedIsNotTriedAgainWhileItStays) {
@@ -151,11 +212,10 @@ TEST(ClipboardWatcherFailure, AFailedTickLeavesTheWatcherRunning) {
   App app(f.screen, f.dialogs, f.desktop, notifier, f.clipboard, f.clock, f.random, f.timers,
           f.worker);
   app.state.ProgramFolder = f.folder;
-  f.clipboard.content = {"https://first.example/", false};
+  f.clipboard.copy("https://first.example/");
   TimerClipTimer(app);
-  f.clipboard.content = {"https://second.example/", false};
+  f.clipboard.copy("https://second.example/");
   TimerClipTimer(app);
-  EXPECT_EQ(f.clipboard.requests, 2);
   EXPECT_EQ(app.state.FavList.size(), 2u);
 }
 
@@ -168,7 +228,7 @@ struct NestedTickDialogs : test::FakeDialogs {
   App* app = nullptr;
 };
 
-TEST(ClipboardWatcherFailure, NoReadStartsWhileTheAnswerIsBeingHandled) {
+TEST(ClipboardWatcherFailure, NoTickStartsWhileATextIsBeingHandled) {
   test::FakeApp f;
   NestedTickDialogs dialogs;
   App app(f.screen, dialogs, f.desktop, f.notifier, f.clipboard, f.clock, f.random, f.timers,
@@ -179,7 +239,6 @@ TEST(ClipboardWatcherFailure, NoReadStartsWhileTheAnswerIsBeingHandled) {
   f.clipboard.content = {"https://first.example/", false};
   TimerClipTimer(app);
   EXPECT_EQ(dialogs.messages.size(), 1u);
-  EXPECT_EQ(f.clipboard.requests, 1);
 }
 
 }  // namespace

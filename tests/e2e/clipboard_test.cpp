@@ -2,6 +2,8 @@
 // desktop notification; F9 empties the clipboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -62,6 +64,82 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   p.key("F9");
   EXPECT_TRUE(
       test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 2000));
+}
+
+// The window answers a D-Bus call to its application object on its main
+// loop: a method call that comes back shows the loop is free. gdbus gives up
+// after timeoutS seconds.
+bool WindowAnswers(const std::string& busAddress, int timeoutS) {
+  const std::string env = "DBUS_SESSION_BUS_ADDRESS='" + busAddress + "' ";
+  const std::string names = Sh(env +
+                               "gdbus call --session --dest org.freedesktop.DBus --object-path / "
+                               "--method org.freedesktop.DBus.ListNames 2>/dev/null");
+  std::smatch m;
+  if (!std::regex_search(names, m, std::regex("org\\.zelkova\\.Zelkova\\.f[0-9]+"))) return false;
+  const std::string name = m[0];
+  std::string path = "/" + name;
+  std::replace(path.begin(), path.end(), '.', '/');
+  int status = -1;
+  Sh(env + "gdbus call --session --timeout " + std::to_string(timeoutS) + " --dest " + name +
+         " --object-path " + path +
+         " --method org.freedesktop.DBus.Introspectable.Introspect >/dev/null 2>&1",
+     &status);
+  return status == 0;
+}
+
+TEST(Clipboard, HugeTextsAreShownNeverStoredAndTheWindowKeepsAnswering) {
+  test::SessionBus bus;
+  ASSERT_TRUE(bus.ok());
+  const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
+  CopyToClipboard("no link");
+  test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_TRUE(p.start());
+  ASSERT_TRUE(WindowAnswers(bus.address(), 5));
+
+  const std::string big = p.path("big.txt");
+  {
+    std::ofstream out(big);
+    out << "https://evil.example/" << std::string(10 * 1024 * 1024, 'a');
+  }
+  Sh("xclip -selection clipboard -loops 0 < '" + big + "' >/dev/null 2>&1 &");
+  // Several ticks while the text is read and shown: every call is answered
+  // within a second.
+  for (int i = 0; i < 8; ++i) {
+    EXPECT_TRUE(WindowAnswers(bus.address(), 1)) << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(p.read("links.txt"), existing);
+
+  // The watcher still takes the next link.
+  CopyToClipboard("https://after.example/");
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 2; }, 4000))
+      << p.read("links.txt").size();
+  EXPECT_EQ(p.read("links.txt").find("evil"), std::string::npos);
+}
+
+TEST(Clipboard, LinksCopiedQuicklyOneAfterAnotherAreAllStoredOnce) {
+  test::SessionBus bus;
+  ASSERT_TRUE(bus.ok());
+  const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
+  // Whatever an earlier test left on the clipboard would be taken at start.
+  CopyToClipboard("no link");
+  test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_TRUE(p.start());
+
+  constexpr int kLinks = 50;
+  for (int i = 0; i < kLinks; ++i) {
+    CopyToClipboard("https://quick.example/" + std::to_string(i));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == kLinks + 1; }, 10000))
+      << p.read("links.txt");
+  const std::string links = "\n" + p.read("links.txt");
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string line = "https://quick.example/" + std::to_string(i) + "^tag1^0^";
+    const auto first = links.find("\n" + line);
+    ASSERT_NE(first, std::string::npos) << i << "\n" << links;
+    EXPECT_EQ(links.find("\n" + line, first + 1), std::string::npos) << i;
+  }
 }
 
 }  // namespace

@@ -70,6 +70,21 @@ void FakeClipboard::requestText(std::function<void(const ClipboardContent&)> don
   done(content);
 }
 
+void FakeClipboard::watch(std::function<void(const ClipboardContent&)> changed) {
+  watcher = std::move(changed);
+  copy(content.text, content.secret);
+}
+
+void FakeClipboard::copy(const std::string& text, bool secret) {
+  content = {text, secret};
+  if (!watcher) return;
+  if (holdAnswers) {
+    pending.push_back(watcher);
+    return;
+  }
+  watcher(content);
+}
+
 void FakeClipboard::answerPending() {
   auto waiting = std::move(pending);
   pending.clear();

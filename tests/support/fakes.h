@@ -149,12 +149,17 @@ class FakeClipboard : public Clipboard {
  public:
   // Answers at once unless holdAnswers is set; then answerPending() does.
   void requestText(std::function<void(const ClipboardContent&)> done) override;
-  void setText(const std::string& text) override { content = {text, false}; }
+  // Reads at once what the clipboard holds, and then after each copy().
+  void watch(std::function<void(const ClipboardContent&)> changed) override;
+  void setText(const std::string& text) override { copy(text); }
+  // Another program copies text: the watch reads it.
+  void copy(const std::string& text, bool secret = false);
   void answerPending();
 
   ClipboardContent content;
   bool holdAnswers = false;
   std::vector<std::function<void(const ClipboardContent&)>> pending;
+  std::function<void(const ClipboardContent&)> watcher;
   int requests = 0;
 };
 

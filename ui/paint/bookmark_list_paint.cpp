@@ -1,8 +1,11 @@
 #include "ui/paint/bookmark_list_paint.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "app/app.h"
+#include "app/text.h"
 #include "bookmarks/fav_record.h"
 
 namespace zk {
@@ -13,7 +16,42 @@ Color ColumnColor(const ProgramState& s, const char* key) {
   return s.SortKey == key ? s.Settings.ColorColumnSelected : s.Settings.ColorTextMain;
 }
 
+// U+200B..U+200F (zero widths, marks), U+202A..U+202E (embeddings and
+// overrides), U+2066..U+2069 (isolates): three bytes each, E2 80 xx or E2 81 xx.
+bool IsHiddenControl(unsigned char b1, unsigned char b2) {
+  if (b1 == 0x80) return (b2 >= 0x8B && b2 <= 0x8F) || (b2 >= 0xAA && b2 <= 0xAE);
+  if (b1 == 0x81) return b2 >= 0xA6 && b2 <= 0xA9;
+  return false;
+}
+
+// Room for a cell's text from x to the right edge, in characters.
+int CharsFrom(int x, int right) {
+  return std::max(0, right - x);
+}
+
 }  // namespace
+
+std::string ShownCellText(std::string_view field, int maxChars) {
+  const std::string_view cut = CutChars(field, static_cast<std::size_t>(std::max(0, maxChars)));
+  std::string out;
+  out.reserve(cut.size());
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    const auto c = static_cast<unsigned char>(cut[i]);
+    if (c == 0xE2 && i + 2 < cut.size() &&
+        IsHiddenControl(static_cast<unsigned char>(cut[i + 1]),
+                        static_cast<unsigned char>(cut[i + 2]))) {
+      const unsigned code = 0x2000u | ((static_cast<unsigned char>(cut[i + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(cut[i + 2]) & 0x3Fu);
+      char mark[12];
+      std::snprintf(mark, sizeof mark, "<U+%04X>", code);
+      out += mark;
+      i += 2;
+      continue;
+    }
+    out += cut[i];
+  }
+  return out;
+}
 
 void BoxSearchPaint(App& app, Canvas& canvas) {
   auto& s = app.state;
@@ -48,13 +86,20 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     font.bold = selected;
 
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
-    canvas.text(m.XPath + 8, y, f.path, font, ColumnColor(s, "path"));
+    // Each text is cut to what its room can show before it is shaped: a
+    // line of links.txt may be megabytes long.
+    canvas.text(m.XPath + 8, y, ShownCellText(f.path, CharsFrom(m.XPath + 8, m.XTag)), font,
+                ColumnColor(s, "path"));
     // Cuts a long path at the tag column and clears the rest of the row.
     canvas.fillRect(m.XTag, top, W, yb, set.ColorMain);
-    canvas.text(m.XTag + 8, y, f.tag, font, ColumnColor(s, "tag"));
-    canvas.text(m.XCount, y, f.count, font, ColumnColor(s, "count"));
-    canvas.text(m.XDateA, y, f.datea, font, ColumnColor(s, "datea"));
-    canvas.text(m.XDateM, y, f.datem, font, ColumnColor(s, "datem"));
+    canvas.text(m.XTag + 8, y, ShownCellText(f.tag, CharsFrom(m.XTag + 8, W)), font,
+                ColumnColor(s, "tag"));
+    canvas.text(m.XCount, y, ShownCellText(f.count, CharsFrom(m.XCount, W)), font,
+                ColumnColor(s, "count"));
+    canvas.text(m.XDateA, y, ShownCellText(f.datea, CharsFrom(m.XDateA, W)), font,
+                ColumnColor(s, "datea"));
+    canvas.text(m.XDateM, y, ShownCellText(f.datem, CharsFrom(m.XDateM, W)), font,
+                ColumnColor(s, "datem"));
 
     const int ly = yb - set.LineHeight;
     if (set.ColorLineRow != set.ColorMain)

@@ -2,6 +2,9 @@
 // bookmark bold and underlined, row lines and the scroll mark at the right.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "ui/paint/canvas.h"
 
 namespace zk {
@@ -12,5 +15,12 @@ struct App;
 // not grow with the number of bookmarks. The one change it makes to the
 // state: ListTop is brought into range and stored.
 void BoxSearchPaint(App& app, Canvas& canvas);
+
+// A field as a cell of the list shows it: cut to at most maxChars characters
+// (no character is narrower than a pixel, so a cell maxChars pixels wide
+// loses nothing visible), and every bidirectional or invisible control
+// character written as a visible mark "<U+202E>", so that a link cannot look
+// like it ends in ".jpg" when it does not. The stored text is not changed.
+std::string ShownCellText(std::string_view field, int maxChars);
 
 }  // namespace zk

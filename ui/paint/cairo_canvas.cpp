@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "app/text.h"
 
 namespace zk {
 
@@ -91,7 +94,13 @@ void CairoCanvas::prepare(const std::string& s, const FontStyle& f) {
 
 void CairoCanvas::text(int x, int y, const std::string& s, const FontStyle& f, Color c) {
   if (s.empty()) return;
-  prepare(s, f);
+  // No character is narrower than a pixel: what lies beyond the canvas's
+  // width in characters cannot show, and shaping it could take seconds.
+  const std::string_view shown = CutChars(s, static_cast<std::size_t>(std::max(width_, 0)));
+  if (shown.size() < s.size())
+    prepare(std::string(shown), f);
+  else
+    prepare(s, f);
   setColor(c);
   cairo_move_to(cr_, x, y);
   pango_cairo_show_layout(cr_, layout_);

@@ -148,5 +148,58 @@ TEST_F(ListPaintTest, EmptyListIsOnlyBackground) {
   EXPECT_EQ(pixel(W - 1, 0), kMain);
 }
 
+TEST(ShownCellText, ControlCharactersBecomeVisibleMarks) {
+  struct Case {
+    std::string field;
+    std::string shown;
+  } cases[] = {
+      {"a\u202Eb", "a<U+202E>b"},
+      {"\u202A\u202B\u202C\u202D", "<U+202A><U+202B><U+202C><U+202D>"},
+      {"\u2066x\u2069", "<U+2066>x<U+2069>"},
+      {"\u200B\u200F", "<U+200B><U+200F>"},
+      {"\u200E\u200C\u200D\u2067\u2068", "<U+200E><U+200C><U+200D><U+2067><U+2068>"},
+      // Neighbours that are ordinary characters stay as they are.
+      {"\u200A\u2010\u2029\u202F\u2065\u206A", "\u200A\u2010\u2029\u202F\u2065\u206A"},
+      {"plain", "plain"},
+      {"\xE2\x80", "\xE2\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ShownCellText(c.field, 100), c.shown) << c.field;
+  EXPECT_EQ(ShownCellText("\u00e9\u00e9\u00e9", 2), "\u00e9\u00e9");
+  EXPECT_EQ(ShownCellText("abc", 0), "");
+}
+
+TEST_F(ListPaintTest, AnOverrideInALinkIsDrawnAsAMarkAndStoredAsItIs) {
+  auto& s = f.app.state;
+  const std::string spoof = "https://evil.example/\u202Egpj.exe^tag1^0^^";
+  s.FavList.assign(ToLines({spoof}));
+  s.ViewList = s.FavList.lines();
+  paint();
+  std::vector<std::string> paths;
+  for (const auto& t : canvas->texts)
+    if (t.x == s.Metrics.XPath + 8) paths.push_back(t.s);
+  EXPECT_EQ(paths, (std::vector<std::string>{"https://evil.example/<U+202E>gpj.exe"}));
+  EXPECT_EQ(s.FavList[0], spoof);
+  // The mark is ink on the row: the path column holds text colour well past
+  // where the bare link would have ended.
+  int inked = 0;
+  const int y = s.Metrics.TextTop + s.Metrics.RowHeight / 2;
+  for (int x = s.Metrics.XPath; x < s.Metrics.XTag; ++x) inked += pixel(x, y) != kMain;
+  EXPECT_GT(inked, 0);
+}
+
+TEST_F(ListPaintTest, TextsAreCutToTheirRoomBeforeTheyAreShaped) {
+  auto& s = f.app.state;
+  const std::string huge = "https://big.example/" + std::string(4 * 1024 * 1024, 'a');
+  s.FavList.assign(ToLines({huge + "^" + std::string(100000, 't') + "^0^^"}));
+  s.ViewList = s.FavList.lines();
+  paint();
+  for (const auto& t : canvas->texts) {
+    if (t.x == s.Metrics.XPath + 8)
+      EXPECT_LE(t.s.size(), static_cast<std::size_t>(s.Metrics.XTag - s.Metrics.XPath - 8));
+    else
+      EXPECT_LE(t.s.size(), static_cast<std::size_t>(W - t.x));
+  }
+}
+
 }  // namespace
 }  // namespace zk
