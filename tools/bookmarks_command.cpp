@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "app/file_io.h"
+#include "app/file_writer.h"
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
@@ -100,28 +101,6 @@ const std::string& OnlyOperand(const Options& o, const char* what) {
   return o.operands[0];
 }
 
-// The lock a running Zelkova holds on its program folder. The window keeps
-// its own copy of the bookmarks and writes all of it at its next save, so a
-// change made under it would be lost: a change waits until it is closed, and
-// holding the lock keeps it from starting in the middle of one.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
-      throw Failure{"Zelkova is running from " + folder +
-                    ": close it first, or its next save would undo this change"};
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-
- private:
-  int fd_;
-};
-
 // Loads links.txt fresh: the window may have saved since we last looked.
 void Load(HeadlessProgram& program) {
   LoadLinks(program.app());
@@ -130,8 +109,11 @@ void Load(HeadlessProgram& program) {
                                                      : program.messages().back())};
 }
 
-void Save(HeadlessProgram& program) {
-  if (!SaveLinks(program.app()))
+// Saves as line edits, like the window: a links.txt changed since it was
+// loaded (a running Zelkova saving meanwhile) gets these edits and keeps its
+// own lines, and a running Zelkova picks the change up from the file.
+void Save(HeadlessProgram& program, std::vector<LineEdit> edits) {
+  if (!SaveLinks(program.app(), std::move(edits)))
     throw Failure{OneLine(program.messages().empty() ? "links.txt could not be written"
                                                      : program.messages().back())};
 }
@@ -149,11 +131,14 @@ void Import(const Options& o, const std::string& folder, std::ostream& out) {
   if (!html) throw Failure{"cannot read " + file + ": " + error};
   const auto links = ReadNetscapeBookmarks(*html);
 
-  FolderLock lock(folder);
   HeadlessProgram program(folder);
   Load(program);
+  const auto& favs = program.app().state.FavList;
+  const std::size_t before = favs.size();
   const ImportSummary summary = AddImportedLinks(program.app(), links);
-  if (summary.added > 0) Save(program);
+  std::vector<LineEdit> edits;
+  for (std::size_t i = before; i < favs.size(); ++i) edits.push_back(LineEdit::Add(favs[i].str()));
+  if (!edits.empty()) Save(program, std::move(edits));
   out << ImportSummaryText(summary) << '\n';
 }
 
@@ -186,12 +171,11 @@ std::size_t TagDead(HeadlessProgram& program, const std::vector<LinkCheck>& resu
   for (const LinkCheck& c : results)
     if (c.checked && c.dead) dead.insert(UpperCase(c.url));
   if (dead.empty()) return 0;
-  FolderLock lock(program.app().state.ProgramFolder);
   Load(program);
   App& app = program.app();
   auto& favs = app.state.FavList;
   const std::string now = DateStamp(app.clock.now());
-  std::size_t tagged = 0;
+  std::vector<LineEdit> edits;
   for (std::size_t i = 0; i < favs.size(); ++i) {
     const std::string_view upper = favs.upper(i);
     if (!dead.contains(std::string(upper.substr(0, upper.find('^'))))) continue;
@@ -199,10 +183,12 @@ std::size_t TagDead(HeadlessProgram& program, const std::vector<LinkCheck>& resu
     if (r.tag == tag) continue;
     r.tag = tag;
     r.datem = now;
-    favs.set(i, JoinFav(r));
-    ++tagged;
+    std::string retagged = JoinFav(r);
+    edits.push_back(LineEdit::Replace(favs[i].str(), retagged));
+    favs.set(i, Line(retagged));
   }
-  if (tagged > 0) Save(program);
+  const std::size_t tagged = edits.size();
+  if (tagged > 0) Save(program, std::move(edits));
   return tagged;
 }
 
@@ -211,8 +197,6 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
   if (!o.operands.empty()) throw Failure{"check takes no file (try --help)"};
   if (o.tag && (o.tag->empty() || o.tag->find_first_of("^\r\n") != std::string::npos))
     throw Failure{"a tag cannot be empty or contain ^ or a line break"};
-  // Refused before the check rather than after it: it may take minutes.
-  if (o.tag) FolderLock lock(folder);
   HeadlessProgram program(folder);
   Load(program);
   std::vector<std::string> urls;

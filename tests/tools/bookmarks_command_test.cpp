@@ -148,23 +148,21 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
   EXPECT_EQ(test::ReadFile(dir.path() + "exists.html"), "mine");
 }
 
-TEST(BookmarksCommand, ChangesWaitUntilTheWindowOfThatFolderIsClosed) {
+// A running Zelkova (its lock on the folder) does not stop a change, and a
+// links.txt another program changed after the command loaded it keeps that
+// program's lines: the command saves line edits, as the window does.
+TEST(BookmarksCommand, ChangesAreLineEditsThatKeepOtherWritersLines) {
   test::TempFolder dir, files;
-  const std::string links = "https://a.example/^x^0^24.01.01 00:00:00^24.01.01 00:00:00\n";
-  test::WriteFile(dir.path() + "links.txt", links);
+  const std::string a = "https://a.example/^x^0^24.01.01 00:00:00^24.01.01 00:00:00\n";
+  test::WriteFile(dir.path() + "links.txt", a);
   test::WriteFile(files.path() + "in.html", "<A HREF=\"https://b.example/\">b</A>");
-  // What a running Zelkova holds on its program folder.
   const int held = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-  const Outcome refused = Command({"import", files.path() + "in.html"}, dir.path());
-  EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("Zelkova is running from"), std::string::npos) << refused.err;
-  EXPECT_EQ(Command({"check", "--tag", "dead"}, dir.path()).status, 1);
-  EXPECT_EQ(test::ReadFile(dir.path() + "links.txt"), links);
-  // Reading is fine while it runs.
-  EXPECT_EQ(Command({"export", files.path() + "out.html"}, dir.path()).status, 0);
-  ::close(held);
   EXPECT_EQ(Command({"import", files.path() + "in.html"}, dir.path()).status, 0);
+  ::close(held);
+  const std::string after = test::ReadFile(dir.path() + "links.txt");
+  EXPECT_NE(after.find("https://a.example/^x^"), std::string::npos) << after;
+  EXPECT_NE(after.find("https://b.example/^"), std::string::npos) << after;
 }
 
 TEST(BookmarksCommand, HelpListsTheCommands) {
