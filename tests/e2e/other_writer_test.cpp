@@ -21,6 +21,9 @@ TEST(OtherWriter, ALineAppendedByAnEditorSurvivesTheNextCapture) {
   test::SessionBus bus;
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
+  // A link an earlier test left on the clipboard would be captured at start.
+  Sh("printf '%s' 'no link here' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
+  test::WaitFor([] { return false; }, 300);
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
