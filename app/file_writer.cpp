@@ -124,18 +124,6 @@ const DataFileHooks& HooksOf(DataFile f) {
   return SettingsFileHooks();
 }
 
-std::string FileContent(const std::vector<Line>& lines) {
-  std::size_t total = 0;
-  for (const Line& l : lines) total += l.size() + 1;
-  std::string out;
-  out.reserve(total);
-  for (const Line& l : lines) {
-    out += l.view();
-    out += '\n';
-  }
-  return out;
-}
-
 // Runs on the writer's thread.
 void WriteBatch(SaveBatch& b) {
   FileStore& store = *b.store;
@@ -157,7 +145,7 @@ void WriteBatch(SaveBatch& b) {
   if (!b.write) return;
   const std::vector<Line>& lines = changed ? b.lines : b.snapshot;
   if (lines.empty() && !b.writeEmpty) return;
-  if (!store.write(b.path, FileContent(lines), &b.error)) {
+  if (!store.write(b.path, LinesFileContent(lines), &b.error)) {
     b.ok = false;
     b.reloaded = false;
     b.lines.clear();
@@ -290,6 +278,18 @@ void FinishSaves(App& app) {
     }
     Finish(app, batch);
   }
+}
+
+std::string LinesFileContent(const std::vector<Line>& lines) {
+  std::size_t total = 0;
+  for (const Line& l : lines) total += l.size() + 1;
+  std::string out;
+  out.reserve(total);
+  for (const Line& l : lines) {
+    out += l.view();
+    out += '\n';
+  }
+  return out;
 }
 
 }  // namespace zk

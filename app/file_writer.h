@@ -53,6 +53,9 @@ struct LineEdit {
   friend bool operator==(const LineEdit&, const LineEdit&) = default;
 };
 
+// A file's bytes for a list of lines: each line ends with a line feed.
+std::string LinesFileContent(const std::vector<Line>& lines);
+
 // Applies an edit to lines; false when the line it names is not there.
 bool ApplyLineEdit(std::vector<Line>& lines, const LineEdit& edit);
 bool ApplyLineEdit(std::vector<std::string>& lines, const LineEdit& edit);

@@ -15,6 +15,7 @@
 
 #include "app/allocator.h"
 #include "app/file_io.h"
+#include "app/file_writer.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
@@ -165,7 +166,7 @@ void BM_CaptureParts(benchmark::State& state) {
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
-        WriteFileAtomic(f.path("links.txt"), LinksFileContent(f.app.state.FavList.lines()), &error);
+        WriteFileAtomic(f.path("links.txt"), LinesFileContent(f.app.state.FavList.lines()), &error);
         break;
       case 1:
         RefreshFavs(f.app);

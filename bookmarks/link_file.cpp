@@ -16,18 +16,6 @@ std::string LinksPath(const App& app) {
 
 }  // namespace
 
-std::string LinksFileContent(const std::vector<Line>& lines) {
-  std::size_t total = 0;
-  for (const Line& l : lines) total += l.size() + 1;
-  std::string out;
-  out.reserve(total);
-  for (const Line& l : lines) {
-    out += l.view();
-    out += '\n';
-  }
-  return out;
-}
-
 void LoadLinks(App& app) {
   const std::string path = LinksPath(app);
   if (IsFolder(path)) {

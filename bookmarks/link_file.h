@@ -23,7 +23,4 @@ void LoadLinks(App& app);
 // write is already known to have failed; the edits are then undone.
 bool SaveLinks(App& app, std::vector<LineEdit> edits = {});
 
-// The file's bytes for a list of lines: each line ends with a line feed.
-std::string LinksFileContent(const std::vector<Line>& lines);
-
 }  // namespace zk

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/file_writer.h"
 #include "app/line.h"
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
@@ -69,7 +70,7 @@ void Links(std::string_view bytes) {
   LoadLinks(fake.app);
   Check(!fake.app.state.LinksUnreadable, "a readable links.txt is taken for unreadable");
   Check(fake.app.state.FavList.size() == lines.size(), "the loader lost or added lines");
-  const std::string content = LinksFileContent(fake.app.state.FavList.lines());
+  const std::string content = LinesFileContent(fake.app.state.FavList.lines());
   Check(content.empty() || content.back() == '\n', "the file content does not end a line");
   Check(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) == lines.size(),
         "the file content has another number of lines");
