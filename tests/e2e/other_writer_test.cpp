@@ -22,15 +22,13 @@ TEST(OtherWriter, ALineAppendedByAnEditorSurvivesTheNextCapture) {
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
   // A link an earlier test left on the clipboard would be captured at start.
-  Sh("printf '%s' 'no link here' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
-  test::WaitFor([] { return false; }, 300);
+  ASSERT_TRUE(test::CopyText("no link here"));
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
   const std::string edited = "https://edited.example/^by hand^0^24.06.06 10:00:00^";
   std::ofstream(p.path("links.txt"), std::ios::app) << edited << '\n';
-  Sh("printf '%s' 'https://copied.example/' | xclip -selection clipboard -loops 0 >/dev/null "
-     "2>&1 &");
+  ASSERT_TRUE(test::CopyText("https://copied.example/"));
   ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 3; }, 3000))
       << p.read("links.txt");
   const std::string links = p.read("links.txt");

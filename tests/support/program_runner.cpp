@@ -38,6 +38,15 @@ bool WaitForMs(const std::function<bool()>& condition, int timeoutMs) {
   return condition();
 }
 
+bool CopyText(const std::string& text) {
+  // Single quotes inside the text end the shell's quoting for a moment.
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  quoted += "'";
+  Sh("printf '%s' " + quoted + " | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
+  return WaitFor([&] { return Sh("xclip -o -selection clipboard 2>/dev/null") == text; }, 5000);
+}
+
 RunningProgram::RunningProgram(const std::map<std::string, std::string>& files,
                                const std::map<std::string, std::string>& environment)
     : environment_(environment) {

@@ -17,6 +17,10 @@ namespace zk::test {
 // Runs a command through /bin/sh and returns what it printed.
 std::string Sh(const std::string& command, int* status = nullptr);
 
+// Puts text on the clipboard through xclip, which stays to serve it, and
+// waits until the clipboard answers with it; false when it never did.
+bool CopyText(const std::string& text);
+
 // Waits up to timeoutMs for a condition, checking every 50 ms.
 template <typename F>
 bool WaitFor(F&& condition, int timeoutMs = 5000);
