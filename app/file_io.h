@@ -2,9 +2,13 @@
 // file atomically: a crash or a full disk never leaves half a file behind.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/line.h"
 #include "app/ports.h"
 
 namespace zk {
@@ -15,6 +19,17 @@ bool IsFolder(const std::string& path);
 
 // The whole content of a file, or nothing with *error set to why.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
+
+// Hands every line of a file to take, split as ForEachLine (app/text.h)
+// splits a whole content, while the file is read in blocks: a big file is
+// never held in memory as a whole. False with *error set when the file could
+// not be read; take may have seen some lines by then.
+bool ReadFileLines(const std::string& path, const std::function<void(std::string_view)>& take,
+                   std::string* error);
+
+// The lines of a file, split as ReadFileLines splits them, cut from the
+// blocks read (app/line.h: LineBlock) rather than each copied on its own.
+std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error);
 
 // Replaces the file at path with content: a temporary file in the same
 // folder (see kSaveTemporaryInfix), flushed to disk, renamed over the old one. A symbolic link is

@@ -251,6 +251,11 @@ void ReloadChangedFiles(App& app) {
     // A file that could not be read at start-up is left alone until the
     // next start.
     if (file == DataFile::Links && app.state.LinksUnreadable) continue;
+    // One being read is checked when the read is done.
+    if (file == DataFile::Links && app.state.LinksLoading) {
+      app.state.Saves[file].recheck = true;
+      continue;
+    }
     if (file == DataFile::Dirs && app.state.DirsUnreadable) continue;
     Enqueue(app, file, false);
   }

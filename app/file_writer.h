@@ -100,6 +100,7 @@ struct SavedFile {
   bool queued = false;             // in SaveQueue::order
   bool save = false;               // queued to be written, not only checked
   int failures = 0;                // failed saves so far
+  bool recheck = false;            // changed from outside while it could not be checked
   // What was last read or handed to the writer, for files changed as whole
   // lists (LineEditsBetween).
   std::vector<std::string> lines;

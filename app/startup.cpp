@@ -34,27 +34,36 @@ void TimerStartTimer(App& app) {
   LoadDirList(app);
   CreateButtons(app);
   s.TopRow = 0;
-  LoadLinks(app);
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
-  sc.repaint(C::BoxSearch);
-  if (sc.visible(C::MemoSearch)) {
-    sc.setFocus(C::MemoSearch);
-    sc.selectAll(C::MemoSearch);
-  }
-  sc.setApplicationTitle(kProductName);
-  sc.setCaption("Zelkova");
-  // Copies made before the first tick count too.
-  StartClipboardWatch(app);
-  app.timers.start(Timer::TimerClip, kClipboardPollMs);
-  app.timers.start(Timer::TimerResize, kResizeCheckMs);
   for (C c : AllComponents())
     if (!VisibleAtStart(c) && c != C::PanelImageViewer) sc.setVisible(c, false);
   sc.setText(C::MemoSearch, s.Lang.Search);
-  // The prompt is selected, so that the first key typed replaces it.
-  if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);
+  if (sc.visible(C::MemoSearch)) {
+    sc.setFocus(C::MemoSearch);
+    // The prompt is selected, so that the first key typed replaces it.
+    sc.selectAll(C::MemoSearch);
+  }
   const LocalTime t = app.clock.now();
   app.random.seed(static_cast<std::uint32_t>(app.clock.monotonicMs()) ^
                   static_cast<std::uint32_t>(t.hour * 3600 + t.minute * 60 + t.second));
+  // Copies made from now on count too, even before the first tick.
+  StartClipboardWatch(app);
+  // The window is in place and answers while a big links.txt is read; the
+  // list and the clipboard watcher follow when it is.
+  LoadLinks(app, [&app] {
+    auto& sc = app.screen;
+    // The refresh after the read empties a search line that showed the
+    // prompt; what the user typed meanwhile stays.
+    if (sc.text(C::MemoSearch).empty()) {
+      sc.setText(C::MemoSearch, app.state.Lang.Search);
+      if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);
+    }
+    sc.repaint(C::BoxSearch);
+    sc.setApplicationTitle(kProductName);
+    sc.setCaption("Zelkova");
+    app.timers.start(Timer::TimerClip, kClipboardPollMs);
+    app.timers.start(Timer::TimerResize, kResizeCheckMs);
+  });
 }
 
 void FormClose(App& app) {

@@ -55,6 +55,9 @@ struct ProgramState {
   std::string SortKey;
   // links.txt exists but could not be read: it is never written over.
   bool LinksUnreadable = false;
+  // links.txt is being read off the user-interface thread: FavList is not
+  // filled yet, so nothing may be saved to it.
+  bool LinksLoading = false;
 
   // File explorer. FileList holds the entries on show (a folder's listing or
   // a file search's result); TopRow is the first one drawn, possibly out of

@@ -39,6 +39,14 @@ void Bookmarks::assign(std::vector<Line> lines) {
   changed();
 }
 
+void Bookmarks::assign(Bookmarks&& built) {
+  lines_ = std::move(built.lines_);
+  upper_ = std::move(built.upper_);
+  hashes_ = std::move(built.hashes_);
+  built.clear();
+  changed();
+}
+
 void Bookmarks::set(std::size_t i, Line line) {
   hashRemove(lines_.at(i));
   hashAdd(line);

@@ -36,7 +36,10 @@ class Bookmarks {
 
   // Replaces every line (a load).
   void assign(std::vector<Line> lines);
-  void clear() { assign({}); }
+  // Takes over the lines of a list built elsewhere (a load off the
+  // user-interface thread), with its search copy.
+  void assign(Bookmarks&& built);
+  void clear() { assign(std::vector<Line>{}); }
   void set(std::size_t i, Line line);
   void append(Line line);
   void insert(std::size_t i, Line line);

@@ -34,7 +34,7 @@ bool ReplaceAndSave(App& app, int index, std::string_view line) {
   auto& s = app.state;
   const auto i = static_cast<std::size_t>(index);
   const Line old = s.FavList[i];
-  s.FavList.set(i, Line(line));
+  SetFavInOrder(app, i, Line(line));
   return SaveLinks(app, {LineEdit::Replace(old.str(), std::string(line))});
 }
 
@@ -94,7 +94,7 @@ bool DeleteFav(App& app) {
   }
   const auto i = static_cast<std::size_t>(s.SelIndex);
   const Line old = s.FavList[i];
-  s.FavList.erase(i);
+  EraseFavInOrder(app, i);
   if (!SaveLinks(app, {LineEdit::Remove(old.str())})) return false;
   app.screen.setVisible(Component::PanelInfo, false);
   return true;

@@ -1,5 +1,8 @@
 #include "bookmarks/link_file.h"
 
+#include <memory>
+#include <utility>
+
 #include "app/app.h"
 #include "app/file_io.h"
 #include "app/text.h"
@@ -16,7 +19,40 @@ std::string LinksPath(const App& app) {
 
 }  // namespace
 
-void LoadLinks(App& app) {
+namespace {
+
+// What the worker makes of links.txt, handed to the user-interface thread.
+struct LinksRead {
+  Bookmarks list;
+  std::string sortedBy;  // the order list is in; empty when not sorted
+  bool ok = true;
+  std::string error;
+};
+
+// Off the user-interface thread: the file read in blocks straight into
+// lines, sorted, and only then the search copy made, so that it is never
+// rearranged (which makes a second copy).
+void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey,
+               std::uint32_t seed) {
+  auto read = ReadFileAsLines(path, &r.error);
+  if (!read) {
+    r.ok = false;
+    return;
+  }
+  std::vector<Line> lines = std::move(*read);
+  if (auto order = OrderOfLines(lines, sortKey, seed)) {
+    std::vector<Line> sorted;
+    sorted.reserve(lines.size());
+    for (std::uint32_t i : *order) sorted.push_back(std::move(lines[i]));
+    lines = std::move(sorted);
+    r.sortedBy = sortKey;
+  }
+  r.list.assign(std::move(lines));
+}
+
+}  // namespace
+
+void LoadLinks(App& app, std::function<void()> then) {
   const std::string path = LinksPath(app);
   if (IsFolder(path)) {
     // A sync tool or a slip can leave a folder in the file's place; the
@@ -25,24 +61,47 @@ void LoadLinks(App& app) {
     app.dialogs.messageBox(path +
                            " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
                            "and changes made now are not saved.");
+    if (then) then();
     return;
   }
-  if (!IsFile(path)) return;
+  if (!IsFile(path)) {
+    if (then) then();
+    return;
+  }
   NoteFileRead(app, DataFile::Links, StampBeforeRead(app, path));
-  std::string error;
-  auto content = ReadWholeFile(path, &error);
-  if (!content) {
-    app.state.LinksUnreadable = true;
-    app.dialogs.messageBox("Could not read " + path + ": " + error +
-                           "\nYour bookmarks file is left untouched: changes made now are not "
-                           "saved to it.");
-    return;
-  }
-  // Straight into shared lines: no second copy of every line on the way.
-  std::vector<Line> lines;
-  ForEachLine(*content, [&](std::string_view line) { lines.emplace_back(line); });
-  app.state.FavList.assign(std::move(lines));
-  RefreshFavs(app);
+  app.state.LinksLoading = true;
+  auto read = std::make_shared<LinksRead>();
+  // The date orders break ties by chance: the worker draws from a generator
+  // of its own, seeded here.
+  const auto seed = static_cast<std::uint32_t>(app.random.next(1 << 30));
+  app.worker.run(
+      [read, path, key = UsedOrder(app.state.SortKey), seed] {
+        try {
+          ReadLinks(*read, path, key, seed);
+        } catch (const std::exception& e) {
+          // Out of memory, or a line of 4 GiB: the file is not ours to write.
+          read->ok = false;
+          read->error = e.what();
+          read->list.clear();
+        }
+      },
+      [&app, read, path, then = std::move(then)] {
+        auto& s = app.state;
+        s.LinksLoading = false;
+        if (!read->ok) {
+          s.LinksUnreadable = true;
+          app.dialogs.messageBox(
+              "Could not read " + path + ": " + read->error +
+              "\nYour bookmarks file is left untouched: changes made now are not "
+              "saved to it.");
+        } else {
+          s.FavList.assign(std::move(read->list));
+          if (!read->sortedBy.empty()) NoteFavsInOrder(app, read->sortedBy);
+        }
+        RefreshFavs(app);
+        if (std::exchange(s.Saves[DataFile::Links].recheck, false)) ReloadChangedFiles(app);
+        if (then) then();
+      });
 }
 
 namespace {
@@ -103,9 +162,13 @@ const DataFileHooks& LinksFileHooks() {
 
 bool SaveLinks(App& app, std::vector<LineEdit> edits) {
   auto& s = app.state;
-  if (s.LinksUnreadable && !s.FavList.empty()) {
-    app.dialogs.messageBox("Could not save the change: " + LinksPath(app) +
-                           " could not be read at start-up, so it is not written over.");
+  const bool refused = s.LinksLoading || (s.LinksUnreadable && !s.FavList.empty());
+  if (refused) {
+    app.dialogs.messageBox(
+        s.LinksLoading ? "Could not save the change: the bookmarks are still being read from " +
+                             LinksPath(app) + ". Please try again in a moment."
+                       : "Could not save the change: " + LinksPath(app) +
+                             " could not be read at start-up, so it is not written over.");
     std::vector<LineEdit> back;
     for (auto e = edits.rbegin(); e != edits.rend(); ++e) back.push_back(e->inverse());
     UndoLinks(app, back);

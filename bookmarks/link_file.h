@@ -1,6 +1,7 @@
 // links.txt: every bookmark, one line each, in the order of FavList.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@ namespace zk {
 
 struct App;
 
-// Reads ProgramFolder/links.txt into FavList and refreshes the list. A
-// missing file is no error; a file that cannot be read is reported and then
-// never written over.
-void LoadLinks(App& app);
+// Reads ProgramFolder/links.txt into FavList and refreshes the list, then
+// calls then. A missing file is no error; a file that cannot be read is
+// reported and then never written over.
+//
+// The reading, the sort and the search copy are made on the worker, so a
+// big file never holds up the window; LinksLoading is set meanwhile.
+void LoadLinks(App& app, std::function<void()> then = {});
 
 // Saves FavList, where edits were just made, to links.txt through the writer
 // (app/file_writer.h: atomically, never an empty list, re-applied to a file

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,12 +96,10 @@ std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
 // Newest first. Equal dates fall into a random order: each bookmark's key
 // carries a number drawn for this sort, and an empty date sorts as the first
 // of January 2020 with that number as its time of day.
-std::vector<std::uint32_t> OrderByDate(App& app, int field) {
-  const auto& favs = app.state.FavList;
+template <typename Draw>
+std::vector<std::uint32_t> OrderByDate(const std::vector<Line>& favs, int field, Draw draw) {
   return OrderByKeys(favs.size(), true, [&](std::size_t i, std::string& out) {
-    out.append(Field(favs[i], field))
-        .append("20.01.01 ")
-        .append(std::to_string(app.random.next(99999)));
+    out.append(Field(favs[i], field)).append("20.01.01 ").append(std::to_string(draw(99999)));
   });
 }
 
@@ -194,23 +193,78 @@ std::size_t InsertPlace(App& app, const std::string& key, std::string_view line)
 
 }  // namespace
 
+std::string UsedOrder(const std::string& key) {
+  return KnownOrder(key) ? key : "datea";
+}
+
+std::optional<std::vector<std::uint32_t>> OrderOfLines(const std::vector<Line>& lines,
+                                                       const std::string& key, std::uint32_t seed) {
+  if (key == "path" || key == "tag") return OrderByText(lines, key == "tag");
+  if (key == "count") return OrderByCount(lines);
+  if (key != "datea" && key != "datem") return std::nullopt;
+  std::minstd_rand numbers(seed);
+  return OrderByDate(lines, key == "datea" ? kDateA : kDateM, [&numbers](int n) {
+    return static_cast<int>(numbers() % static_cast<std::uint32_t>(n));
+  });
+}
+
+void NoteFavsInOrder(App& app, const std::string& key) {
+  auto& s = app.state;
+  s.FavOrder = key;
+  s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+}
+
+namespace {
+
+bool InOrder(const App& app) {
+  const auto& s = app.state;
+  return s.FavOrderVersion == s.FavList.version() && s.FavOrder == s.SortKey &&
+         KnownOrder(s.SortKey);
+}
+
+// FavList, just changed, is still in the order of SortKey.
+void KeptInOrder(App& app) {
+  auto& s = app.state;
+  s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+}
+
+}  // namespace
+
 std::size_t PlaceNewFav(App& app, Line line) {
   auto& s = app.state;
-  const bool inOrder =
-      s.FavOrderVersion == s.FavList.version() && s.FavOrder == s.SortKey && KnownOrder(s.SortKey);
+  const bool inOrder = InOrder(app);
   const std::size_t at = inOrder ? InsertPlace(app, s.SortKey, line) : s.FavList.size();
   s.FavList.insert(at, std::move(line));
   if (s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) >= at) ++s.SelIndex;
-  if (inOrder) s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+  if (inOrder) KeptInOrder(app);
   return at;
 }
 
-void UnplaceNewFav(App& app, std::size_t index) {
+std::size_t SetFavInOrder(App& app, std::size_t index, Line line) {
   auto& s = app.state;
-  const bool inOrder = s.FavOrderVersion == s.FavList.version();
+  if (!InOrder(app)) {
+    s.FavList.set(index, std::move(line));
+    return index;
+  }
+  const bool selected = s.SelIndex == static_cast<int>(index);
+  s.FavList.erase(index);
+  if (s.SelIndex > static_cast<int>(index)) --s.SelIndex;
+  const std::size_t at = InsertPlace(app, s.SortKey, line);
+  s.FavList.insert(at, std::move(line));
+  if (selected)
+    s.SelIndex = static_cast<int>(at);
+  else if (s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) >= at)
+    ++s.SelIndex;
+  KeptInOrder(app);
+  return at;
+}
+
+void EraseFavInOrder(App& app, std::size_t index) {
+  auto& s = app.state;
+  const bool inOrder = InOrder(app);
   s.FavList.erase(index);
   if (s.SelIndex > 0 && static_cast<std::size_t>(s.SelIndex) > index) --s.SelIndex;
-  if (inOrder) s.FavOrderVersion = s.FavList.version();
+  if (inOrder) KeptInOrder(app);
 }
 
 void RefreshFavs(App& app) {
@@ -218,7 +272,7 @@ void RefreshFavs(App& app) {
   const std::string t = app.screen.text(Component::MemoSearch);
   // While a suffix command is being typed the list stays as it is.
   if (t.size() == 1 ? t[0] == '-' : t.size() >= 2 && t[t.size() - 2] == '-') return;
-  if (!KnownOrder(s.SortKey)) s.SortKey = "datea";
+  s.SortKey = UsedOrder(s.SortKey);
   // A capture put its line in place: the list is in order already.
   const bool placed = s.FavPlacedVersion == s.FavList.version() && s.FavOrder == s.SortKey;
 
@@ -238,7 +292,8 @@ void RefreshFavs(App& app) {
     } else if (s.SortKey == "count") {
       s.FavList.reorder(OrderByCount(s.FavList.lines()));
     } else {
-      s.FavList.reorder(OrderByDate(app, s.SortKey == "datea" ? kDateA : kDateM));
+      s.FavList.reorder(OrderByDate(s.FavList.lines(), s.SortKey == "datea" ? kDateA : kDateM,
+                                    [&app](int n) { return app.random.next(n); }));
     }
     s.FavOrder = s.SortKey;
     s.FavOrderVersion = s.FavList.version();

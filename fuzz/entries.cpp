@@ -65,7 +65,7 @@ void Links(std::string_view bytes) {
 
   test::FakeApp& fake = SharedApp();
   fake.app.state.LinksUnreadable = false;
-  fake.app.state.FavList.assign({});
+  fake.app.state.FavList.clear();
   fake.write("links.txt", std::string(bytes));
   LoadLinks(fake.app);
   Check(!fake.app.state.LinksUnreadable, "a readable links.txt is taken for unreadable");

@@ -560,11 +560,13 @@ void TForm1::closeOnce() {
 }
 
 // For the start-up benchmark only: once the list has been painted after
-// start-up, report the peak and the current resident memory and end.
+// start-up and links.txt has been read, report the peak and the current resident memory and end.
 void TForm1::quitAfterNextPaint() {
   auto& list = paintArea(C::BoxSearch);
   list.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
+        // The list counts once it is read, not while it shows "Loading".
+        if (app_.state.LinksLoading) return false;
         Glib::signal_idle().connect_once([this] {
           std::ifstream status("/proc/self/status");
           for (std::string line; std::getline(status, line);)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/text.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -73,6 +74,44 @@ TEST(LeftoverSaves, AreLookedForBesideTheTargetOfALink) {
   EXPECT_EQ(RemoveLeftoverSaves(p + "links.txt"), 1);
   EXPECT_EQ(Names(p + "sync"), std::set<std::string>{"real.txt"});
   EXPECT_TRUE(std::filesystem::exists(p + "links.txt.zelkova-save-q9W8e7"));
+}
+
+// The file is read a MiB at a time; every way a line or its end can meet a
+// block's end must split as the whole content does.
+TEST(ReadFileLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  auto filler = [](std::size_t n) { return std::string(n, 'x'); };
+  const std::string cases[] = {
+      "",
+      "\xEF\xBB\xBFone\r\ntwo\rthree\n\nlast without a feed",
+      filler(kBlock - 1) + "\r\nnext\n",      // CR last in a block, LF first in the next
+      filler(kBlock - 1) + "\r" + "\rnext",   // a lone CR at the end, another opening the next
+      filler(kBlock - 2) + "\n" + "\nafter",  // a feed last, an empty line opening the next
+      "a\n" + filler(3 * kBlock) + "\nz",     // one line over several blocks
+      filler(kBlock) + filler(kBlock),        // one line of exactly two blocks, no feed
+  };
+  test::TempFolder folder;
+  for (const std::string& content : cases) {
+    const std::string path = folder.path() + "lines.txt";
+    test::WriteFile(path, content);
+    std::vector<std::string> want;
+    ForEachLine(content, [&](std::string_view l) { want.emplace_back(l); });
+    std::vector<std::string> got;
+    std::string error;
+    ASSERT_TRUE(ReadFileLines(
+        path, [&](std::string_view l) { got.emplace_back(l); }, &error))
+        << error;
+    EXPECT_EQ(got, want) << content.size() << " bytes";
+    // The same lines cut from the blocks without a copy each.
+    auto lines = ReadFileAsLines(path, &error);
+    ASSERT_TRUE(lines) << error;
+    EXPECT_EQ(ToStrings(*lines), want) << content.size() << " bytes";
+    for (const Line& l : *lines) EXPECT_EQ(l.data()[l.size()], '\0');
+  }
+  std::string error;
+  EXPECT_FALSE(ReadFileLines(
+      folder.path() + "missing.txt", [](std::string_view) {}, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

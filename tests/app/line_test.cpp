@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,27 @@ TEST(Line, CopiesShareAndOutliveTheOriginal) {
   EXPECT_EQ(moved.str(), "three");
   moved = moved;  // assigning a line to itself keeps it
   EXPECT_EQ(moved.str(), "three");
+}
+
+// Lines cut from one block share it: two of the same handle and size are
+// still different lines, and the block lives as long as its last line.
+TEST(Line, LinesOfABlockCompareByTextAndKeepTheBlock) {
+  Line ab, ba, other;
+  {
+    LineBlock block(16);
+    std::memcpy(block.data(), "ab\0ba\0ab\0", 9);
+    ab = block.line(0, 2);
+    ba = block.line(3, 2);
+    other = block.line(6, 2);
+  }  // the block's own handle is gone; its lines keep it
+  EXPECT_EQ(ab.view(), "ab");
+  EXPECT_EQ(ba.view(), "ba");
+  EXPECT_NE(ab, ba);
+  EXPECT_EQ(ab, other);
+  EXPECT_EQ(ab, Line("ab"));
+  const Line copy = ba;
+  ba = Line();
+  EXPECT_EQ(copy.view(), "ba");
 }
 
 TEST(Line, LinesTakenFromTheListKeepTheirTextThroughAnEdit) {

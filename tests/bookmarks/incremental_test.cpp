@@ -1,5 +1,6 @@
-// The fast paths of a capture and of the selection step, checked against the
-// plain ways: a full sort, and the scan of FavList from its end.
+// The fast paths of a capture, an edit, a deletion and the selection step,
+// checked against the plain ways: a full sort, and the scan of FavList from
+// its end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_writer.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
@@ -102,6 +104,45 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
       if (order == "path" || order == "tag") {
         EXPECT_EQ(placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.SelIndex)],
                   selected);
+      }
+    }
+  }
+}
+
+// An edit or a deletion moves or takes out one line of a sorted list; the
+// refresh after the save then has nothing to sort.
+TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
+  std::mt19937 rng(9);
+  for (const std::string order : {"path", "tag", "count", "datea", "datem"}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE(order + " round " + std::to_string(round));
+      const auto lines = RandomLines(rng, 5 + round * 7);
+      FakeApp f;
+      f.setBookmarks(lines);
+      f.app.state.SortKey = order;
+      RefreshFavs(f.app);
+      const int at = static_cast<int>(rng() % lines.size());
+      f.app.state.SelIndex = at;
+      const int what = round % 4;
+      bool saved = false;
+      if (what == 0) saved = SetFavPath(f.app, at, "https://b.example/edited");
+      if (what == 1) saved = SetFavTag(f.app, at, "x");
+      if (what == 2) saved = CountVisit(f.app, at);
+      if (what == 3) saved = DeleteFav(f.app);
+      ASSERT_TRUE(saved);
+      const auto after = ToStrings(f.app.state.FavList.lines());
+      EXPECT_EQ(f.app.state.FavPlacedVersion, f.app.state.FavList.version());
+
+      FakeApp full;
+      full.setBookmarks(after);
+      full.app.state.SortKey = order;
+      RefreshFavs(full.app);
+      EXPECT_EQ(Keys(f, order), Keys(full, order));
+      EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList.lines());
+      EXPECT_EQ(test::ReadFile(f.path("links.txt")), LinesFileContent(f.app.state.FavList.lines()));
+      if (what == 0 && (order == "path" || order == "tag")) {
+        // The edited bookmark stays selected.
+        EXPECT_EQ(GetFav(f.app, f.app.state.SelIndex).path, "https://b.example/edited");
       }
     }
   }

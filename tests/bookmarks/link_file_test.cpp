@@ -158,6 +158,44 @@ TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
   }
 }
 
+// links.txt is read on the worker; until the read is done the list is not
+// filled, so nothing may be saved to the file, and a change another program
+// makes meanwhile is looked for once the read is done.
+TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
+  test::FakeApp f;
+  f.write("links.txt", "b^t^0^^\nc^t^0^^\na^t^0^^\n");
+  CreateButtons(f.app);
+  f.app.state.SortKey = "path";
+  f.worker.holdWork = true;
+  bool loaded = false;
+  LoadLinks(f.app, [&] { loaded = true; });
+  EXPECT_TRUE(f.app.state.LinksLoading);
+  EXPECT_FALSE(loaded);
+
+  f.app.state.FavList.append("https://early.example/^tag1^0^^");
+  EXPECT_FALSE(SaveLinks(f.app, {LineEdit::Add("https://early.example/^tag1^0^^")}));
+  ASSERT_EQ(f.dialogs.messages.size(), 1u);
+  EXPECT_NE(f.dialogs.messages[0].find("still being read"), std::string::npos);
+  EXPECT_TRUE(f.app.state.FavList.empty());
+
+  // Another program adds a line after the read, before the list is filled.
+  ASSERT_EQ(f.worker.pending.size(), 1u);
+  auto [read, fill] = std::move(f.worker.pending[0]);
+  f.worker.pending.clear();
+  read();
+  test::WriteFile(f.path("links.txt"), "b^t^0^^\nc^t^0^^\na^t^0^^\nd^by hand^0^^\n");
+  ReloadChangedFiles(f.app);
+  fill();
+  EXPECT_TRUE(loaded);
+  EXPECT_FALSE(f.app.state.LinksLoading);
+  EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^"}));
+  EXPECT_EQ(f.app.state.FavOrder, "path");  // sorted on the worker
+  // The looks asked for: the other files', and the one once the read was done.
+  while (!f.worker.pending.empty()) f.worker.runPending();
+  EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^", "d^by hand^0^^"}));
+  EXPECT_EQ(f.read("links.txt"), "b^t^0^^\nc^t^0^^\na^t^0^^\nd^by hand^0^^\n");
+}
+
 TEST(AtomicWrite, FollowsSymbolicLinksAndKeepsPermissions) {
   test::TempFolder t;
   test::WriteFile(t.path() + "real.txt", "old\n");

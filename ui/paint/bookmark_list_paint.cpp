@@ -61,6 +61,12 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   const int H = canvas.height();
   canvas.fillRect(0, 0, W, H, set.ColorMain);
   const int n = static_cast<int>(s.ViewList.size());
+  if (s.LinksLoading) {
+    // A big links.txt is still being read.
+    canvas.text(m.XPath + 8, m.TextTop, "Loading", {set.FontName, m.FontPixels, false, false},
+                ColumnColor(s, "path"));
+    return;
+  }
   if (n == 0) return;
 
   // The last screen starts at least 10 rows before the end.
