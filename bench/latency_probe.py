@@ -178,8 +178,10 @@ class FileWatch:
 class Session:
     """Xvfb, a session bus and a desktop whose https handler does nothing."""
 
-    def __init__(self, work):
+    def __init__(self):
         self.processes = []
+
+    def open(self, work):
         read, write = os.pipe()
         self.processes.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24"],
                                                pass_fds=[write], stdout=subprocess.DEVNULL,
@@ -337,6 +339,7 @@ def actions(session, w, runs):
             path = line_of(w.links, item.encode()).split("^")[0]
             tag = "probe tag %d" % run
             prepare(w, ["Escape"], item)
+
             def edit_tag():
                 w.xdotool("key", "--delay", "100", "alt+e", "ctrl+a")
                 w.xdotool("type", "--delay", "50", tag)
@@ -403,8 +406,9 @@ def main():
             source = beside if os.path.exists(beside) else os.path.join(os.path.dirname(program), "..", "data", name)
             shutil.copy(source, folder)
         load = os.getloadavg()[0]
-        session = Session(work)
+        session = Session()
         try:
+            session.open(work)
             starts, firsts = [], []
             for run in range(args.runs):
                 shutil.copy(args.links, os.path.join(folder, "links.txt"))

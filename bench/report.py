@@ -132,7 +132,10 @@ def startup(build, cache):
     return results
 
 
-# The ceiling for the actions that save links.txt.
+# What could not be measured: the report is written, and make bench fails.
+FAILURES = []
+
+# The ceiling for the actions that save links.txt.
 STALL_TARGETS = {"capture": 100, "tag edit": 100, "open": 100}
 STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the painted list",
                "capture": "capturing one link (xclip)", "tag edit": "a tag edit (Alt+E, Enter)",
@@ -154,6 +157,7 @@ def stalls(build):
              "quiet again; three runs of each.", ""]
     if run.returncode != 0:
         print(run.stderr, file=sys.stderr)
+        FAILURES.append("the latency probe")
         return lines + ["The probe failed: " + (run.stderr.strip().splitlines() or ["no message"])[-1], ""]
     results = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
     first, load = None, "an unknown load"
@@ -229,6 +233,8 @@ def main():
         lines.append("")
     with open(target, "w") as f:
         f.write("\n".join(lines))
+    if FAILURES:
+        sys.exit("report.py: could not measure " + ", ".join(FAILURES))
 
 
 if __name__ == "__main__":
