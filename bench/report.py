@@ -132,6 +132,50 @@ def startup(build, cache):
     return results
 
 
+# What could not be measured: the report is written, and make bench fails.
+FAILURES = []
+
+# The ceiling for the actions that save links.txt.
+STALL_TARGETS = {"capture": 100, "tag edit": 100, "open": 100}
+STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the painted list",
+               "capture": "capturing one link (xclip)", "tag edit": "a tag edit (Alt+E, Enter)",
+               "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line"}
+
+
+def stalls(build):
+    """The report's rows of bench/latency_probe.py, run on the build's
+    program; the probe needs the system Python's GObject introspection."""
+    program = os.path.join(build, "zelkova")
+    if not os.path.exists(program):
+        return []
+    probe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "latency_probe.py")
+    run = subprocess.run(["/usr/bin/python3", probe, "--program", program],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    lines = ["## Longest main-loop stall, 1,000,000 bookmarks (real window under Xvfb)", "",
+             "The longest time the window took to answer a D-Bus call to its application "
+             "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
+             "quiet again; three runs of each.", ""]
+    if run.returncode != 0:
+        print(run.stderr, file=sys.stderr)
+        FAILURES.append("the latency probe")
+        return lines + ["The probe failed: " + (run.stderr.strip().splitlines() or ["no message"])[-1], ""]
+    results = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+    first, load = None, "an unknown load"
+    lines += ["| action | longest stall (worst run) | median of the runs | target |", "|---|---|---|---|"]
+    for r in results:
+        if "action" in r:
+            target = STALL_TARGETS.get(r["action"])
+            lines.append(f"| {STALL_NAMES.get(r['action'], r['action'])} | {ms(r['longest_ms'])} | "
+                         f"{ms(r['median_ms'])} | {f'below {target} ms' if target else '—'} |")
+        if "first_answer_ms" in r:
+            first = statistics.median(r["first_answer_ms"])
+        if "load_at_start" in r:
+            load = f"load average {r['load_at_start']} at the start, {r['load_at_end']} at the end"
+    lines += ["", f"The program answered on the bus {ms(first)} after its start (median). Measured with "
+              f"{load}.", ""]
+    return lines
+
+
 def ms(v):
     return "—" if v is None else (f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms")
 
@@ -174,6 +218,7 @@ def main():
                 lines.append(f"| {int(label):,} lines | {ms(t)} | empty links.txt | {ms(empty)} | "
                              f"{t / empty:.2f} |" if empty else f"| {label} | {ms(t)} | | | |")
         lines.append("")
+        lines += stalls(build)
         lines += ["## Resident memory", "", "| links.txt | file size | peak | ratio to the file | after the first paint |",
                   "|---|---|---|---|---|"]
         for label in ("100000", "1000000"):
@@ -188,6 +233,8 @@ def main():
         lines.append("")
     with open(target, "w") as f:
         f.write("\n".join(lines))
+    if FAILURES:
+        sys.exit("report.py: could not measure " + ", ".join(FAILURES))
 
 
 if __name__ == "__main__":

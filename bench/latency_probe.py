@@ -1,0 +1,435 @@
+#!/usr/bin/python3
+"""The longest main-loop stall of the real window with 1,000,000 bookmarks.
+
+A GApplication answers org.gtk.Actions on its main loop, so a call sent every
+20 ms and timed from send to reply shows how long the window could not react.
+The program runs from a temporary program folder on a private Xvfb and a
+private session bus, and is driven as a user drives it: xclip for the
+clipboard, xdotool for keys. Five actions, each run three times:
+
+  start-up    from the first answer on the bus until the caption is set
+              (the list is loaded) and the window is quiet again
+  capture     a link put on the clipboard until links.txt holds it
+  tag edit    Alt+E, a new tag, Enter, until links.txt holds the new tag
+  open        Enter on a bookmark (the desktop's handler is /bin/true) until
+              links.txt counts the visit
+  typing      ten characters typed into the search line, 100 ms apart
+
+Every action ends when the window has been quiet (no answer slower than
+50 ms) for a second after it was done, so a repaint after a save counts too.
+Prints one JSON object per line on standard output. Needs GObject
+introspection, which the system Python has: run it with /usr/bin/python3.
+
+    bench/latency_probe.py [--program build-bench/zelkova] [--links FILE]
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import gi
+
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio, GLib  # noqa: E402
+
+PING_EVERY_S = 0.020
+QUIET_S = 1.0
+QUIET_BELOW_MS = 50.0
+ACTION_TIMEOUT_S = 120.0
+RUNS = 3
+VERBOSE = False
+
+
+class ProbeError(Exception):
+    pass
+
+
+class Pinger(threading.Thread):
+    """Calls the program's org.gtk.Actions.List every 20 ms and keeps each
+    call's send and reply time. Until the program is on the bus the calls
+    fail and are not kept; once it answered, a failed call ends the probe."""
+
+    def __init__(self, bus_address, method):
+        super().__init__(daemon=True)
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            bus_address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.method = method
+        self.program = None
+        self.replies = []  # (sent, answered), monotonic seconds
+        self.first_reply = None
+        self.failure = None
+        self.stopping = threading.Event()
+
+    def find_program(self):
+        names = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                   "ListNames", None, GLib.VariantType("(as)"), Gio.DBusCallFlags.NONE,
+                                   1000, None).unpack()[0]
+        ours = [n for n in names if n.startswith("org.zelkova.Zelkova.f")]
+        return ours[0] if ours else None
+
+    def call(self):
+        path = "/" + self.program.replace(".", "/")
+        if self.method == "peer":
+            args = (path, "org.freedesktop.DBus.Peer", "Ping", None, None)
+        else:
+            args = (path, "org.gtk.Actions", "List", None, GLib.VariantType("(as)"))
+        if self.bus.call_sync(self.program, *args, Gio.DBusCallFlags.NO_AUTO_START, 600000, None) is None:
+            raise ProbeError("GDBus refused the call to %r" % self.program)
+
+    def run(self):
+        while not self.stopping.is_set():
+            sent = time.monotonic()
+            try:
+                if self.program is None:
+                    self.program = self.find_program()
+                if self.program is not None:
+                    self.call()
+                    answered = time.monotonic()
+                    if self.first_reply is None:
+                        self.first_reply = answered
+                    self.replies.append((sent, answered))
+            except GLib.Error as e:
+                if self.first_reply is not None:
+                    self.failure = f"the program stopped answering on the bus: {e.message}"
+                    return
+                self.program = None
+            except ProbeError as e:
+                self.failure = str(e)
+                return
+            time.sleep(PING_EVERY_S)
+
+    def check(self):
+        if self.failure:
+            raise ProbeError(self.failure)
+        if not self.is_alive() and not self.stopping.is_set():
+            raise ProbeError("the pinging thread ended")
+
+    def longest_ms(self, start, end):
+        """The slowest answer of the calls under way between start and end."""
+        self.check()
+        spans = [(a - s) * 1000 for s, a in list(self.replies) if a >= start and s <= end]
+        if not spans:
+            raise ProbeError("no call was answered during the action")
+        return max(spans)
+
+    def wait_quiet(self, done):
+        """Waits from done until the window has been quiet for a second."""
+        deadline = done + ACTION_TIMEOUT_S
+        while time.monotonic() < deadline:
+            self.check()
+            now = time.monotonic()
+            if now >= done + QUIET_S:
+                recent = [(a - s) * 1000 for s, a in list(self.replies) if a >= now - QUIET_S]
+                # A call still waiting for its answer is the loudest of all.
+                last = self.replies[-1][1] if self.replies else 0
+                if recent and max(recent) < QUIET_BELOW_MS and now - last < 0.2:
+                    return now
+            time.sleep(0.05)
+        raise ProbeError("the window did not become quiet within %d s" % ACTION_TIMEOUT_S)
+
+
+def sh(*args, env=None):
+    return subprocess.run(args, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          text=True).stdout
+
+
+def wait_until(condition, what, timeout=ACTION_TIMEOUT_S, pinger=None):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if pinger:
+            pinger.check()
+        if condition():
+            return time.monotonic()
+        time.sleep(0.02)
+    raise ProbeError(f"gave up waiting for {what} after {timeout:.0f} s")
+
+
+class FileWatch:
+    """Tells when links.txt was replaced and holds a text; the file is read
+    (by grep, outside this process) only after it changed."""
+
+    def __init__(self, path):
+        self.path = path
+        self.seen = self.stamp()
+
+    def stamp(self):
+        try:
+            st = os.stat(self.path)
+            return (st.st_ino, st.st_mtime_ns, st.st_size)
+        except FileNotFoundError:
+            return None
+
+    def holds(self, text):
+        now = self.stamp()
+        if now == self.seen:
+            return False
+        self.seen = now
+        return subprocess.run(["grep", "-qF", "--", text, self.path]).returncode == 0
+
+
+class Session:
+    """Xvfb, a session bus and a desktop whose https handler does nothing."""
+
+    def __init__(self):
+        self.processes = []
+
+    def open(self, work):
+        read, write = os.pipe()
+        self.processes.append(subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24"],
+                                               pass_fds=[write], stdout=subprocess.DEVNULL,
+                                               stderr=subprocess.DEVNULL))
+        os.close(write)
+        with os.fdopen(read) as f:
+            display = ":" + f.readline().strip()
+        if display == ":":
+            raise ProbeError("Xvfb did not start")
+        # No service directories: nothing is started on demand, and the
+        # program's notifications fail at once instead of waiting for a server.
+        with open("/usr/share/dbus-1/session.conf") as f:
+            conf = f.read()
+        config = os.path.join(work, "bus.conf")
+        with open(config, "w") as f:
+            f.write(conf.replace("<standard_session_servicedirs />", "")
+                    .replace("<listen>unix:tmpdir=/tmp</listen>", "<listen>unix:tmpdir=%s</listen>" % work))
+        bus = subprocess.Popen(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.processes.append(bus)
+        self.bus_address = bus.stdout.readline().strip()
+        if not self.bus_address:
+            raise ProbeError("dbus-daemon did not start")
+        desk = os.path.join(work, "desk")
+        os.makedirs(os.path.join(desk, "share", "applications"))
+        os.makedirs(os.path.join(desk, "config"))
+        with open(os.path.join(desk, "share", "applications", "zk-probe-nothing.desktop"), "w") as f:
+            f.write("[Desktop Entry]\nType=Application\nName=Nothing\nExec=/bin/true %u\n"
+                    "MimeType=x-scheme-handler/https;x-scheme-handler/http;\nNoDisplay=true\n")
+        with open(os.path.join(desk, "config", "mimeapps.list"), "w") as f:
+            f.write("[Default Applications]\nx-scheme-handler/https=zk-probe-nothing.desktop\n"
+                    "x-scheme-handler/http=zk-probe-nothing.desktop\n")
+        self.env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=self.bus_address,
+                        XDG_DATA_HOME=os.path.join(desk, "share"), XDG_DATA_DIRS=os.path.join(desk, "share"),
+                        XDG_CONFIG_HOME=os.path.join(desk, "config"), GSETTINGS_BACKEND="memory",
+                        NO_AT_BRIDGE="1")
+
+    def start(self, process):
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for p in reversed(self.processes):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+class Window:
+    """The running program, its pinger and its window."""
+
+    def __init__(self, session, folder, method):
+        self.session = session
+        self.links = os.path.join(folder, "links.txt")
+        self.pinger = Pinger(session.bus_address, method)
+        self.pinger.start()
+        self.started = time.monotonic()
+        self.process = session.start(subprocess.Popen([os.path.join(folder, "zelkova")], env=session.env,
+                                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.id = None
+
+    def running(self):
+        if self.process.poll() is not None:
+            raise ProbeError("the program ended with status %d" % self.process.returncode)
+        return True
+
+    def captioned(self):
+        self.running()
+        ids = sh("xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid), env=self.session.env).split()
+        # The caption is set by the start-up sequence, after links.txt is loaded.
+        for i in ids:
+            if '"Zelkova"' in sh("xprop", "-id", i, "WM_NAME", env=self.session.env):
+                self.id = i
+                return True
+        return False
+
+    def xdotool(self, *args):
+        sh("xdotool", "windowfocus", "--sync", self.id, env=self.session.env)
+        subprocess.run(("xdotool",) + args, env=self.session.env, check=True)
+
+    def quit(self):
+        self.pinger.stopping.set()
+        self.process.terminate()
+        self.process.wait(30)
+        self.pinger.join()
+
+
+def start_up(session, folder, method):
+    """Starts the program; answers it running, the stall and the time from
+    the start to the first answer on the bus."""
+    w = Window(session, folder, method)
+    wait_until(lambda: w.running() and w.pinger.first_reply is not None, "the program's first answer on the bus",
+               timeout=30, pinger=w.pinger)
+    shown = wait_until(w.captioned, "the caption \"Zelkova\"", pinger=w.pinger)
+    end = w.pinger.wait_quiet(shown)
+    return w, w.pinger.longest_ms(w.pinger.first_reply, end), (w.pinger.first_reply - w.started) * 1000
+
+
+def measure(w, act, done):
+    """The longest stall from act's start until done() holds and the window
+    is quiet again."""
+    start = time.monotonic()
+    act()
+    acted = time.monotonic()
+    finished = wait_until(done, "the action's result", pinger=w.pinger)
+    end = w.pinger.wait_quiet(finished)
+    if VERBOSE:
+        slow = ["%.0f+%.0f" % ((s - start) * 1000, (a - s) * 1000) for s, a in w.pinger.replies
+                if a >= start and s <= end and a - s > QUIET_BELOW_MS / 1000]
+        print("  acted +%.0f ms, done +%.0f ms, quiet +%.0f ms; slow answers (sent+took): %s" % (
+            (acted - start) * 1000, (finished - start) * 1000, (end - start) * 1000, " ".join(slow)),
+            file=sys.stderr)
+    return w.pinger.longest_ms(start, end)
+
+
+def prepare(w, keys, text):
+    """A fresh search, outside the measured time."""
+    w.xdotool("key", "--delay", "100", *keys)
+    if text:
+        w.xdotool("type", "--delay", "100", text)
+    w.pinger.wait_quiet(time.monotonic())
+
+
+def line_of(links, needle):
+    with open(links, "rb") as f:
+        for raw in f:
+            if needle in raw:
+                return raw.decode("utf-8", "replace").rstrip("\n")
+    raise ProbeError(f"links.txt holds no line with {needle!r}: is it the generated 1,000,000-line file?")
+
+
+def actions(session, w, runs):
+    watch = FileWatch(w.links)
+    stalls = {"capture": [], "tag edit": [], "open": [], "typing": []}
+    clips = []
+    try:
+        for run in range(runs):
+            link = "https://probe.example/capture-%d-%d" % (os.getpid(), run)
+
+            def copy():
+                clip = session.start(subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-loops", "0"],
+                                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                                      stderr=subprocess.DEVNULL, env=session.env))
+                clip.stdin.write(link.encode())
+                clip.stdin.close()
+                clips.append(clip)
+
+            stalls["capture"].append(measure(w, copy, lambda: watch.holds(link + "^")))
+
+            item = "/item%d?" % (424242 + run)
+            path = line_of(w.links, item.encode()).split("^")[0]
+            tag = "probe tag %d" % run
+            prepare(w, ["Escape"], item)
+
+            def edit_tag():
+                w.xdotool("key", "--delay", "100", "alt+e", "ctrl+a")
+                w.xdotool("type", "--delay", "50", tag)
+                w.xdotool("key", "Return")
+
+            stalls["tag edit"].append(measure(w, edit_tag, lambda: watch.holds(path + "^" + tag + "^")))
+
+            item = "/item%d?" % 777777
+            fields = line_of(w.links, item.encode()).split("^")
+            prepare(w, ["Escape", "Escape"], item)
+            visited = "^".join(fields[:2] + [str(int(fields[2]) + 1)]) + "^"
+            stalls["open"].append(measure(w, lambda: w.xdotool("key", "Return"), lambda: watch.holds(visited)))
+
+            prepare(w, ["Escape", "Escape"], "")
+            stalls["typing"].append(measure(w, lambda: w.xdotool("type", "--delay", "100", "article-kw"),
+                                            lambda: True))
+    finally:
+        for clip in clips:
+            clip.terminate()
+    return stalls
+
+
+def result(action, stalls, **more):
+    return dict(action=action, runs_ms=[round(s, 1) for s in stalls], longest_ms=round(max(stalls), 1),
+                median_ms=round(statistics.median(stalls), 1), **more)
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    cache = os.environ.get("ZELKOVA_BENCH_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zelkova-bench")
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--program", default=os.path.join(here, "..", "build-bench", "zelkova"),
+                        help="the zelkova program file; its settings.txt and language.txt are taken from beside it, "
+                             "else from the data folder of its source tree")
+    parser.add_argument("--links", default=os.path.join(cache, "links-1000000", "links.txt"),
+                        help="the links.txt to start with (made by zelkova_file_anchor_bench when missing)")
+    parser.add_argument("--runs", type=int, default=RUNS)
+    parser.add_argument("--call", choices=["actions", "peer"], default="actions",
+                        help="the D-Bus call timed: org.gtk.Actions.List (the main loop answers it) or "
+                             "org.freedesktop.DBus.Peer.Ping (GDBus's own thread answers it, so it shows no stall)")
+    parser.add_argument("--verbose", action="store_true",
+                        help="tell on standard error when each slow answer came during each action")
+    args = parser.parse_args()
+    global VERBOSE
+    VERBOSE = args.verbose
+
+    program = os.path.abspath(args.program)
+    if not os.access(program, os.X_OK):
+        raise ProbeError(f"no program at {program}")
+    if not os.path.exists(args.links):
+        maker = os.path.join(os.path.dirname(program), "zelkova_file_anchor_bench")
+        if os.path.exists(maker):
+            subprocess.run([maker, "--benchmark_filter=BM_Cat/1000000$"], stdout=subprocess.DEVNULL, check=True)
+        if not os.path.exists(args.links):
+            raise ProbeError(f"no {args.links}: run zelkova_file_anchor_bench once to make it")
+
+    with tempfile.TemporaryDirectory(prefix="zelkova-probe-") as work:
+        folder = os.path.join(work, "program")
+        os.mkdir(folder)
+        shutil.copy(program, folder)
+        for name in ("settings.txt", "language.txt"):
+            beside = os.path.join(os.path.dirname(program), name)
+            source = beside if os.path.exists(beside) else os.path.join(os.path.dirname(program), "..", "data", name)
+            shutil.copy(source, folder)
+        load = os.getloadavg()[0]
+        session = Session()
+        try:
+            session.open(work)
+            starts, firsts = [], []
+            for run in range(args.runs):
+                shutil.copy(args.links, os.path.join(folder, "links.txt"))
+                w, stall, first = start_up(session, folder, args.call)
+                starts.append(stall)
+                firsts.append(first)
+                if run + 1 < args.runs:
+                    w.quit()
+            print(json.dumps(result("start-up", starts, first_answer_ms=[round(f) for f in firsts])), flush=True)
+            for action, stalls in actions(session, w, args.runs).items():
+                print(json.dumps(result(action, stalls)), flush=True)
+            w.quit()
+        finally:
+            session.close()
+        print(json.dumps(dict(cores=os.cpu_count(), load_at_start=round(load, 2),
+                              load_at_end=round(os.getloadavg()[0], 2))))
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except (ProbeError, GLib.Error, subprocess.SubprocessError, OSError) as e:
+        print("latency_probe: " + str(e), file=sys.stderr)
+        sys.exit(1)
