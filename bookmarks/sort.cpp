@@ -156,6 +156,29 @@ int CompareDateKeys(std::string_view dateA, std::string_view dateB) {
   return CompareFolded(std::string_view(a).substr(0, n), std::string_view(b).substr(0, n));
 }
 
+// Whether line may stand at index of FavList, sorted by key, in place of the
+// line there: the lines before and after it do not contradict the order.
+bool FitsAt(const App& app, const std::string& key, std::string_view line, std::size_t index) {
+  const auto& favs = app.state.FavList;
+  const bool hasPrev = index > 0;
+  const bool hasNext = index + 1 < favs.size();
+  if (key == "path" || key == "tag") {
+    const bool byTag = key == "tag";
+    const std::string mine = JoinedKey(line, byTag);
+    return (!hasPrev || CompareFolded(JoinedKey(favs[index - 1], byTag), mine) <= 0) &&
+           (!hasNext || CompareFolded(mine, JoinedKey(favs[index + 1], byTag)) <= 0);
+  }
+  if (key == "count") {
+    const std::int32_t mine = ToInt32(Field(line, kCount), 0);
+    return (!hasPrev || ToInt32(Field(favs[index - 1], kCount), 0) >= mine) &&
+           (!hasNext || mine >= ToInt32(Field(favs[index + 1], kCount), 0));
+  }
+  const int field = key == "datea" ? kDateA : kDateM;
+  const std::string_view mine = Field(line, field);
+  return (!hasPrev || CompareDateKeys(Field(favs[index - 1], field), mine) >= 0) &&
+         (!hasNext || CompareDateKeys(mine, Field(favs[index + 1], field)) >= 0);
+}
+
 // The index where line goes in FavList, sorted by key as the refresh sorts.
 std::size_t InsertPlace(App& app, const std::string& key, std::string_view line) {
   const auto& favs = app.state.FavList.lines();
@@ -244,6 +267,13 @@ std::size_t SetFavInOrder(App& app, std::size_t index, Line line) {
   auto& s = app.state;
   if (!InOrder(app)) {
     s.FavList.set(index, std::move(line));
+    return index;
+  }
+  if (FitsAt(app, s.SortKey, line, index)) {
+    // Most edits leave the line where it stands: a tag edit in the path
+    // order, a visit in the date-added order.
+    s.FavList.set(index, std::move(line));
+    KeptInOrder(app);
     return index;
   }
   const bool selected = s.SelIndex == static_cast<int>(index);

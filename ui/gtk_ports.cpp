@@ -1,7 +1,12 @@
 #include "ui/gtk_ports.h"
 
+#include <spawn.h>
+#include <unistd.h>
+
 #include <gio/gio.h>
 #include <glib.h>
+#include <spawn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -90,14 +95,32 @@ std::optional<std::string> GtkDialogs::chooseFolder() {
 
 namespace {
 
-bool LaunchUri(const char* uri) {
+bool LaunchHere(const char* uri) {
   GError* err = nullptr;
   const gboolean ok = g_app_info_launch_default_for_uri(uri, nullptr, &err);
   g_clear_error(&err);
   return ok;
 }
 
+// Starting the handler forks, and a fork copies the page tables of the whole
+// program: with a million bookmarks that held the window for a quarter of a
+// second. So a fresh, small process of this same program file (started
+// without a fork's copy) looks the handler up and starts it.
+bool LaunchUri(const char* uri) {
+  char self[] = "/proc/self/exe";
+  char flag[] = "--open-uri";
+  char* argv[] = {self, flag, const_cast<char*>(uri), nullptr};
+  pid_t pid = -1;
+  if (::posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return LaunchHere(uri);
+  g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+  return true;
+}
+
 }  // namespace
+
+int OpenUriAndExit(const char* uri) {
+  return LaunchHere(uri) ? 0 : 1;
+}
 
 bool GioDesktop::openUrl(const std::string& url) {
   return LaunchUri(url.c_str());

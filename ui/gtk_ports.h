@@ -33,6 +33,10 @@ class GtkDialogs : public Dialogs {
   int depth_ = 0;
 };
 
+// Run as "zelkova --open-uri URI": starts the desktop's handler for URI in
+// this small process and answers the exit status.
+int OpenUriAndExit(const char* uri);
+
 class GioDesktop : public Desktop {
  public:
   bool openUrl(const std::string& url) override;
