@@ -65,8 +65,13 @@ const char* FindNeedle(const char* p, const char* end, std::string_view needle) 
         mask &= mask - 1;
       }
     }
-    const void* hit = memmem(p + i, size - i, needle.data(), n);
-    return static_cast<const char*>(hit);
+    // The last few places, one at a time: a call of memmem costs more than
+    // they do, and a narrowing search ends every line with them.
+    for (; i + n <= size; ++i)
+      if (p[i] == needle[0] && p[i + n - 1] == needle[n - 1] &&
+          std::memcmp(p + i + 1, needle.data() + 1, n - 2) == 0)
+        return p + i;
+    return nullptr;
   }
 #endif
   return static_cast<const char*>(memmem(p, size, needle.data(), n));
@@ -177,12 +182,16 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
 
 std::vector<std::uint32_t> SearchIndex::findAmong(
     std::string_view needle, const std::vector<std::uint32_t>& candidates) const {
+  // Among many candidates one pass over the whole buffer is quicker than a
+  // search in each line, and finds only candidates: a line that holds the
+  // needle held what the candidates were found by. (A needle with a line
+  // break must stay within the lines.)
+  if (candidates.size() > size() / 4 && needle.find('\n') == std::string_view::npos)
+    return find(needle);
   std::vector<std::uint32_t> hits;
   for (std::uint32_t k : candidates) {
     const std::string_view up = upper(k);
-    if (up.size() >= needle.size() &&
-        memmem(up.data(), up.size(), needle.data(), needle.size()) != nullptr)
-      hits.push_back(k);
+    if (FindNeedle(up.data(), up.data() + up.size(), needle)) hits.push_back(k);
   }
   return hits;
 }

@@ -41,7 +41,8 @@ class SearchIndex {
   // The positions, ascending, of the lines that contain needle (upper-cased
   // by the caller, not empty).
   std::vector<std::uint32_t> find(std::string_view needle) const;
-  // The same among candidates (ascending positions).
+  // The same among candidates (ascending positions): the lines found by a
+  // needle that this needle contains, so that no other line can hold it.
   std::vector<std::uint32_t> findAmong(std::string_view needle,
                                        const std::vector<std::uint32_t>& candidates) const;
 
