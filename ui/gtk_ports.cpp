@@ -1,8 +1,5 @@
 #include "ui/gtk_ports.h"
 
-#include <spawn.h>
-#include <unistd.h>
-
 #include <gio/gio.h>
 #include <glib.h>
 #include <spawn.h>
@@ -112,7 +109,8 @@ bool LaunchUri(const char* uri) {
   char* argv[] = {self, flag, const_cast<char*>(uri), nullptr};
   pid_t pid = -1;
   if (::posix_spawn(&pid, self, nullptr, nullptr, argv, environ) != 0) return LaunchHere(uri);
-  g_child_watch_add(pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
+  g_child_watch_add(
+      pid, [](GPid child, gint, gpointer) { g_spawn_close_pid(child); }, nullptr);
   return true;
 }
 
