@@ -71,6 +71,21 @@ void BM_SearchKeyPress(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchKeyPress)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// A text every line holds ("articles" is in every generated path): the
+// search's cost per hit, and the list of a million lines on show.
+void BM_SearchEveryLineMatches(benchmark::State& state) {
+  FakeApp f;
+  Use(f, MakeLines(static_cast<int>(state.range(0))));
+  const std::string texts[] = {"articles", "example"};
+  int k = 0;
+  for (auto _ : state) {
+    SearchFavs(f.app, texts[k++ & 1]);
+    benchmark::DoNotOptimize(f.app.state.ViewList.data());
+  }
+  state.counters["shown"] = static_cast<double>(f.app.state.ViewList.size());
+}
+BENCHMARK(BM_SearchEveryLineMatches)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 // The text grows by a letter: only the last matches are looked at again.
 void BM_SearchNarrowing(benchmark::State& state) {
   FakeApp f;

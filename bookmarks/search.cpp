@@ -60,12 +60,19 @@ SearchOutcome SearchFavs(App& app, const std::string& text) {
   if (IsSearchLineCommand(text)) return SearchOutcome::Command;
 
   auto hits = s.FavList.find(UpperCase(text));
-  std::vector<Line> view;
-  view.reserve(hits.size());
-  for (std::uint32_t k : hits) view.push_back(s.FavList[k]);
-  s.ViewList = std::move(view);
-  s.ViewPos = std::move(hits);
-  s.ViewPosVersion = s.FavList.version();
+  // A text every line holds, typed on from one that did: the list on show
+  // is all of FavList already, and a million lines need not be put there
+  // again.
+  const bool showsAll = s.ViewPosVersion == s.FavList.version() &&
+                        s.ViewList.size() == s.FavList.size() && hits.size() == s.FavList.size();
+  if (!showsAll) {
+    std::vector<Line> view;
+    view.reserve(hits.size());
+    for (std::uint32_t k : hits) view.push_back(s.FavList[k]);
+    s.ViewList = std::move(view);
+    s.ViewPos = std::move(hits);
+    s.ViewPosVersion = s.FavList.version();
+  }
   if (!s.ViewList.empty()) SelectFav(app, 0);
   app.screen.repaint(Component::BoxSearch);
   WriteSummary(app);

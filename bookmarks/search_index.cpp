@@ -61,7 +61,8 @@ const char* FindNeedle(const char* p, const char* end, std::string_view needle) 
           _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
       while (mask) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-        if (std::memcmp(p + i + bit + 1, needle.data() + 1, n - 2) == 0) return p + i + bit;
+        if (n == 2 || std::memcmp(p + i + bit + 1, needle.data() + 1, n - 2) == 0)
+          return p + i + bit;
         mask &= mask - 1;
       }
     }
@@ -170,8 +171,20 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
     const char* hit = FindNeedle(p, end, needle);
     if (!hit) break;
     const auto off = static_cast<std::uint64_t>(static_cast<const char*>(hit) - base);
-    // The last line start at or before the hit.
-    line = std::upper_bound(line, starts_.end(), off) - 1;
+    // The last line start at or before the hit, looked for from the line
+    // the scan is in with steps that double: a broad text hits the next
+    // lines, a rare one lines far apart.
+    auto below = line;
+    std::size_t step = 1;
+    auto above = below;
+    for (;;) {
+      const auto left = static_cast<std::size_t>(starts_.end() - below);
+      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : starts_.end();
+      if (above == starts_.end() || *above > off) break;
+      below = above;
+      step *= 2;
+    }
+    line = std::upper_bound(below, above, off) - 1;
     const auto idx = static_cast<std::uint32_t>(line - starts_.begin());
     hits.push_back(idx);
     p = base + starts_[idx + 1];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "app/text.h"
@@ -71,6 +72,24 @@ TEST_F(SearchTest, FiltersByUpperCasedContainmentOverTheWholeLine) {
     SearchFavs(f.app, c.text);
     EXPECT_EQ(ToStrings(f.app.state.ViewList), c.shown);
   }
+}
+
+// A text every line holds keeps the whole list on show without putting it
+// there again; after a change the list on show follows the change.
+TEST_F(SearchTest, TextEveryLineHoldsShowsTheListAsItIsNow) {
+  use({"a.example^^^^", "b.example^^^^", "c.example^^^^", "d.example^^^^", "e.example^^^^",
+       "f.example^^^^"});
+  SearchFavs(f.app, "example");
+  EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList.lines());
+  ASSERT_TRUE(SetFavTag(f.app, 2, "new"));
+  SearchFavs(f.app, "exam");
+  EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList.lines());
+  EXPECT_EQ(summary(), "items-found:  6  /  6");
+  f.app.state.FavList.set(0, Line("changed^^^^"));
+  SearchFavs(f.app, "xam");
+  std::vector<std::string> want = ToStrings(f.app.state.FavList.lines());
+  want.erase(std::find(want.begin(), want.end(), "changed^^^^"));
+  EXPECT_EQ(ToStrings(f.app.state.ViewList), want);
 }
 
 TEST_F(SearchTest, TextsThatDoNotFilter) {

@@ -96,19 +96,21 @@ TEST(Clipboard, HugeTextsAreShownNeverStoredAndTheWindowKeepsAnswering) {
   ASSERT_TRUE(p.start());
   ASSERT_TRUE(WindowAnswers(bus.address(), 5));
 
-  const std::string big = p.path("big.txt");
-  {
-    std::ofstream out(big);
-    out << "https://evil.example/" << std::string(10 * 1024 * 1024, 'a');
+  for (int megabytes : {10, 50}) {
+    const std::string big = p.path("big.txt");
+    {
+      std::ofstream out(big);
+      out << "https://evil.example/" << std::string(megabytes * 1024 * 1024, 'a');
+    }
+    Sh("xclip -selection clipboard -loops 0 < '" + big + "' >/dev/null 2>&1 &");
+    // Several ticks while the text is read and shown: every call is answered
+    // within a second.
+    for (int i = 0; i < 8; ++i) {
+      EXPECT_TRUE(WindowAnswers(bus.address(), 1)) << megabytes << " MB, call " << i;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(p.read("links.txt"), existing) << megabytes << " MB";
   }
-  Sh("xclip -selection clipboard -loops 0 < '" + big + "' >/dev/null 2>&1 &");
-  // Several ticks while the text is read and shown: every call is answered
-  // within a second.
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_TRUE(WindowAnswers(bus.address(), 1)) << i;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  EXPECT_EQ(p.read("links.txt"), existing);
 
   // The watcher still takes the next link.
   CopyToClipboard("https://after.example/");
