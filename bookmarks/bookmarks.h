@@ -51,6 +51,12 @@ class Bookmarks {
   // needle (upper-cased by the caller, not empty).
   std::vector<std::uint32_t> find(std::string needle) const;
 
+  // The same without touching what the last search remembers: a look-up
+  // that is no search of the user's.
+  std::vector<std::uint32_t> linesHolding(const std::string& needle) const {
+    return upper_.find(needle);
+  }
+
   // Goes up with every change, a sort included: what was worked out for one
   // version (a search's positions, a known order) holds while it stays.
   std::uint64_t version() const { return version_; }

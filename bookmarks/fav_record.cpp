@@ -83,14 +83,24 @@ int FavIndexOfRow(const App& app, int v) {
 int FindFavByPath(const App& app, std::string_view path) {
   const std::string want = UpperCase(path);
   const auto& s = app.state;
-  // The clipboard watcher asks this every 800 ms: the kept upper-cased copy
-  // answers without upper-casing every path again. Upper-casing neither makes
-  // nor removes a "^", so the path of an upper-cased line is the upper-cased
-  // path.
-  for (std::size_t i = s.FavList.size(); i-- > 0;) {
+  // The clipboard watcher asks this for every text copied: the kept
+  // upper-cased copy answers without upper-casing every path again.
+  // Upper-casing neither makes nor removes a "^", so the path of an
+  // upper-cased line is the upper-cased path.
+  auto samePath = [&](std::size_t i) {
     const std::string_view upper = s.FavList.upper(i);
-    if (upper.substr(0, upper.find('^')) == want) return static_cast<int>(i);
+    return upper.substr(0, upper.find('^')) == want;
+  };
+  if (!want.empty()) {
+    // Only lines that hold the path anywhere can start with it: one pass of
+    // the search over the copy finds them.
+    const auto holding = s.FavList.linesHolding(want);
+    for (auto i = holding.rbegin(); i != holding.rend(); ++i)
+      if (samePath(*i)) return static_cast<int>(*i);
+    return -1;
   }
+  for (std::size_t i = s.FavList.size(); i-- > 0;)
+    if (samePath(i)) return static_cast<int>(i);
   return -1;
 }
 

@@ -235,6 +235,9 @@ TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
   EXPECT_EQ(FindFavByPath(f.app, "HTTPS://ÄBC.EXAMPLE/"), 3);
   EXPECT_EQ(FindFavByPath(f.app, "https://abc.example/"), -1);
   EXPECT_EQ(FindFavByPath(f.app, "x"), 2);
+  EXPECT_EQ(FindFavByPath(f.app, "y"), -1);                    // there, but as a tag
+  EXPECT_EQ(FindFavByPath(f.app, "https://äbc.example"), -1);  // the start of a longer path
+  EXPECT_EQ(FindFavByPath(f.app, "bc.example/"), -1);          // the end of one
   EXPECT_EQ(FavIndex(f.app, "x^y^^^"), 2);
   EXPECT_EQ(ViewIndex(f.app, "X^y^^^"), -1);
   EXPECT_EQ(GetFav(f.app, 4).path, "");
