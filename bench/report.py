@@ -64,6 +64,7 @@ AREAS = [
         ("showing a photo fitted to 1920 x 1050", "6000 x 4000 JPEG", "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FromFileAtScale", "gdk_pixbuf_new_from_file_at_scale"),
         ("showing a photo fitted to 1920 x 1050", "6000 x 4000 JPEG", "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FullDecodeAndScale", "full decode + scale"),
         ("writing a progressive JPEG, quality 92", "3000 x 2000", "BM_WriteJpeg_Viewer", "BM_WriteJpeg_Cjpeg", "cjpeg -progressive -quality 92"),
+        ("writing a PNG, maximum compression", "3000 x 2000", "BM_WritePng_Viewer", "BM_WritePng_Convert", "convert -define png:compression-level=9"),
     ]),
 ]
 
@@ -142,24 +143,31 @@ STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the pa
                "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line"}
 
 
-def stalls(build):
-    """The report's rows of bench/latency_probe.py, run on the build's
-    program; the probe needs the system Python's GObject introspection."""
+def measure_stalls(build):
+    """The results of bench/latency_probe.py, run on the build's program (the
+    probe needs the system Python's GObject introspection): one dict per
+    action, or a dict with the probe's error."""
     program = os.path.join(build, "zelkova")
     if not os.path.exists(program):
-        return []
+        return [{"error": "no program at " + program}]
     probe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "latency_probe.py")
     run = subprocess.run(["/usr/bin/python3", probe, "--program", program],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if run.returncode != 0:
+        print(run.stderr, file=sys.stderr)
+        return [{"error": (run.stderr.strip().splitlines() or ["no message"])[-1]}]
+    return [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+
+
+def stall_lines(results):
     lines = ["## Longest main-loop stall, 1,000,000 bookmarks (real window under Xvfb)", "",
              "The longest time the window took to answer a D-Bus call to its application "
              "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
-             "quiet again; three runs of each.", ""]
-    if run.returncode != 0:
-        print(run.stderr, file=sys.stderr)
+             "quiet again; three runs of each (`bench/latency_probe.py`).", ""]
+    errors = [r["error"] for r in results if "error" in r]
+    if errors:
         FAILURES.append("the latency probe")
-        return lines + ["The probe failed: " + (run.stderr.strip().splitlines() or ["no message"])[-1], ""]
-    results = [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
+        return lines + ["The probe failed: " + errors[0], ""]
     first, load = None, "an unknown load"
     lines += ["| action | longest stall (worst run) | median of the runs | target |", "|---|---|---|---|"]
     for r in results:
@@ -180,37 +188,121 @@ def ms(v):
     return "—" if v is None else (f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms")
 
 
-def main():
-    build, target = sys.argv[1], sys.argv[2]
+# The ratio targets the work was given: (what, ours, anchor, highest ratio,
+# what the ratio means, why a miss happens where it is known).
+RATIO_TARGETS = [
+    ("search per key press at 1,000,000 bookmarks, against the memory floor (a memchr pass)",
+     "BM_SearchLoaded/1000000", "BM_MemchrFloor/1000000", 2.5,
+     "The search reads every byte of the upper-cased copy, as the floor does, and then maps each "
+     "hit to its line."),
+    ("capturing one link at 100,000 bookmarks, against the atomic write of the file alone",
+     "BM_CaptureLink/0", "BM_CaptureParts/0", 1.5,
+     "Besides the write, a capture puts the line into the list and its search copy (a move of "
+     "everything after its place) and shows the whole list again."),
+    ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "
+     "scan it replaced grows tenfold)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
+     "The step itself is a fixed number of operations; a longer list only misses the cache more."),
+    ("ListFolder of 100,000 files, name order, against find -L -maxdepth 1 -printf",
+     "BM_ListFolder/100000/0", "BM_FindPrintf/100000", 1.2, ""),
+    ("FindFiles over 50 folders of 2,000 entries, against find -maxdepth 1 -iname",
+     "BM_FindFiles", "BM_FindIname", 1.5, ""),
+    ("MD5 of 1 GiB, against md5sum (at least 0.9x its throughput: time within 1.11x)",
+     "BM_Md5Zelkova", "BM_Md5sum", 1 / 0.9,
+     "GLib's portable MD5 against coreutils' own; the difference is in the digest loop, not the "
+     "reading."),
+    ("deleting a tree of 100,000 files, against rm -r", "BM_DeleteTreeZelkova", "BM_DeleteTreeRm",
+     1.3, ""),
+    ("showing the 6000 x 4000 JPEG, against gdk_pixbuf_new_from_file_at_scale",
+     "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FromFileAtScale", 1.2, ""),
+    ("writing the progressive JPEG, against cjpeg -progressive -quality 92",
+     "BM_WriteJpeg_Viewer", "BM_WriteJpeg_Cjpeg", 1.2, ""),
+]
+
+
+def target_lines(data):
+    medians, starts, stall_results = data["medians"], data["starts"], data["stalls"]
+    lines = ["## Targets", "",
+             "Each target the work was given, with this run's figure. Where one is missed, the "
+             "line says by how much and why.", "",
+             "| target | figure | limit | met |", "|---|---|---|---|"]
+    notes = []
+    for what, ours, anchor, limit, why in RATIO_TARGETS:
+        a, b = medians.get(ours), medians.get(anchor)
+        if a is None or not b:
+            lines.append(f"| {what} | not measured | {limit:.2f}x | — |")
+            continue
+        ratio = a / b
+        met = ratio <= limit
+        lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else 'no'} |")
+        if not met:
+            notes.append(f"- {what}: missed by {100 * (ratio / limit - 1):.0f} %. {why}".rstrip())
+    for r in stall_results:
+        target = STALL_TARGETS.get(r.get("action"))
+        if target:
+            met = r["longest_ms"] < target
+            lines.append(f"| longest stall of the window at 1,000,000 bookmarks, "
+                         f"{STALL_NAMES[r['action']]} | {ms(r['longest_ms'])} | {target} ms | "
+                         f"{'yes' if met else 'no'} |")
+            if not met:
+                notes.append(
+                    f"- {STALL_NAMES[r['action']]}: the worst of three runs took "
+                    f"{ms(r['longest_ms'])} (median {ms(r['median_ms'])}). What remains on the "
+                    "window's thread for a save at a million bookmarks: the line put into the list "
+                    "and its search copy (for the newest-first order a move of the whole 100 MB "
+                    "copy), the whole list put on show again, and the writer's snapshot of a "
+                    "million line handles.")
+    if "1000000" in starts:
+        _, peak, _, size = starts["1000000"]
+        met = peak < 3 * size
+        lines.append(f"| peak resident memory at start-up with 1,000,000 bookmarks, against the "
+                     f"file's size | {peak / size:.2f}x | 3.00x | {'yes' if met else 'no'} |")
+        if not met:
+            notes.append(f"- peak memory: {peak:.0f} MB for a {size:.0f} MB file.")
+    lines.append("")
+    if notes:
+        lines += ["Missed:", ""] + notes + [""]
+    return lines
+
+
+def measure(build):
     medians = {}
     for p in PROGRAMS:
         medians.update(run(build, p))
+    cache = os.environ.get("ZELKOVA_BENCH_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zelkova-bench")
+    starts = startup(build, cache)
+    stall_results = measure_stalls(build) if starts else []
+    return {"date": datetime.date.today().isoformat(), "cores": os.cpu_count(),
+            "medians": medians, "starts": starts, "stalls": stall_results}
+
+
+def render(data, command):
+    medians, starts = data["medians"], data["starts"]
     lines = [
         "# Benchmark report",
         "",
-        f"Made by `make bench` ({' '.join(['bench/report.py', build, target])}) on "
-        f"{datetime.date.today().isoformat()}, {os.cpu_count()} cores; Release build; each figure "
+        f"Made by `{command}` on {data['date']}, {data['cores']} cores; Release build; each figure "
         "is the median of three repetitions (wall time). Our figure and its anchor are measured in the "
         "same run on the same data; the ratio is ours / anchor (below 1: we are faster).",
         "",
     ]
+    lines += target_lines(data)
     used = set()
     for area, rows in AREAS:
         lines += [f"## {area}", "", "| what | data | ours | anchor | anchor's median | ratio |",
                   "|---|---|---|---|---|---|"]
-        for what, data, ours, anchor, anchor_name in rows:
+        for what, data_set, ours, anchor, anchor_name in rows:
             a, b = medians.get(ours), medians.get(anchor)
             used.update([ours, anchor])
             ratio = f"{a / b:.2f}" if a is not None and b else "—"
-            lines.append(f"| {what} | {data} | {ms(a)} | {anchor_name} | {ms(b)} | {ratio} |")
+            lines.append(f"| {what} | {data_set} | {ms(a)} | {anchor_name} | {ms(b)} | {ratio} |")
         lines.append("")
-    cache = os.environ.get("ZELKOVA_BENCH_CACHE") or os.path.join(
-        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zelkova-bench")
-    starts = startup(build, cache)
     if starts:
         empty = starts.get("empty", (None,))[0]
         lines += ["## Start-up to the first painted list (whole program under Xvfb)", "",
-                  "The start-up sequence waits 600 ms before it runs, in every case.", "",
+                  "From the start of the process until it has painted the list with every bookmark "
+                  "read; the start-up sequence waits 600 ms before it runs, in every case. The window "
+                  "itself answers long before (see the stalls below).", "",
                   "| links.txt | ours | anchor | anchor's median | ratio |", "|---|---|---|---|---|"]
         for label in ("100000", "1000000"):
             if label in starts:
@@ -218,7 +310,7 @@ def main():
                 lines.append(f"| {int(label):,} lines | {ms(t)} | empty links.txt | {ms(empty)} | "
                              f"{t / empty:.2f} |" if empty else f"| {label} | {ms(t)} | | | |")
         lines.append("")
-        lines += stalls(build)
+        lines += stall_lines(data["stalls"])
         lines += ["## Resident memory", "", "| links.txt | file size | peak | ratio to the file | after the first paint |",
                   "|---|---|---|---|---|"]
         for label in ("100000", "1000000"):
@@ -231,8 +323,25 @@ def main():
         lines += ["## Other figures", "", "| benchmark | median |", "|---|---|"]
         lines += [f"| {k} | {ms(medians[k])} |" for k in others]
         lines.append("")
+    return "\n".join(lines)
+
+
+def main():
+    # bench/report.py BUILD OUTPUT.md measures and writes; with --again it
+    # writes the report anew from the figures the last run kept in BUILD.
+    args = [a for a in sys.argv[1:] if a != "--again"]
+    build, target = args[0], args[1]
+    kept = os.path.join(build, "report-data.json")
+    if "--again" in sys.argv:
+        with open(kept) as f:
+            data = json.load(f)
+    else:
+        data = measure(build)
+        with open(kept, "w") as f:
+            json.dump(data, f)
+    text = render(data, " ".join(["make bench (bench/report.py", build, target + ")"]))
     with open(target, "w") as f:
-        f.write("\n".join(lines))
+        f.write(text)
     if FAILURES:
         sys.exit("report.py: could not measure " + ", ".join(FAILURES))
 

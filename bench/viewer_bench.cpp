@@ -164,6 +164,45 @@ void BM_WriteJpeg_Cjpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteJpeg_Cjpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_WritePng_Viewer(benchmark::State& state) {
+  const PixbufRef& p = WritePicture();
+  const std::string out = CacheFolder() + "written.png";
+  for (auto _ : state) {
+    const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string error;
+    if (!WritePng(p, fd, error)) state.SkipWithError(error.c_str());
+    close(fd);
+  }
+}
+BENCHMARK(BM_WritePng_Viewer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ImageMagick from the PPM BM_WriteJpeg_Cjpeg made, at the same compression
+// level; the figure includes starting it.
+void BM_WritePng_Convert(benchmark::State& state) {
+  const std::string ppm = CacheFolder() + "write-3000x2000.ppm";
+  const std::string out = CacheFolder() + "written-convert.png";
+  if (!g_file_test(ppm.c_str(), G_FILE_TEST_EXISTS)) {
+    state.SkipWithError("the PPM of BM_WriteJpeg_Cjpeg is missing");
+    return;
+  }
+  const char* argv[] = {"convert",   ppm.c_str(), "-define", "png:compression-level=9",
+                        out.c_str(), nullptr};
+  for (auto _ : state) {
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "convert", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+      state.SkipWithError("cannot start convert (imagemagick)");
+      return;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      state.SkipWithError("convert failed");
+      return;
+    }
+  }
+}
+BENCHMARK(BM_WritePng_Convert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 class BenchListing : public ViewerListing {
  public:
   BenchListing(App& app, std::vector<std::string> paths) : app_(app), paths_(std::move(paths)) {}
