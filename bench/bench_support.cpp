@@ -19,11 +19,11 @@ std::string CacheFolder() {
   return dir + "/";
 }
 
-int RunQuiet(const std::vector<std::string>& args, const char* lcAll) {
+int RunQuiet(const std::vector<std::string>& args, const char* lcAll, const char* out) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
+    const int sink = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(sink, 1);
     if (lcAll) ::setenv("LC_ALL", lcAll, 1);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

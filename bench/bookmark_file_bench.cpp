@@ -99,8 +99,10 @@ BENCHMARK(BM_SearchLoaded)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmar
 
 void BM_GrepCiF(benchmark::State& state) {
   const std::string file = LinksFolder(static_cast<int>(state.range(0))) + "links.txt";
+  const std::string count = bench::CacheFolder() + "grep-count.txt";
   for (auto _ : state)
-    if (RunQuiet({"grep", "-ciF", "kw123/", file}) > 256) state.SkipWithError("grep failed");
+    if (RunQuiet({"grep", "-ciF", "kw123/", file}, nullptr, count.c_str()) > 256)
+      state.SkipWithError("grep failed");
 }
 BENCHMARK(BM_GrepCiF)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -185,7 +185,11 @@ def stall_lines(results):
 
 
 def ms(v):
-    return "—" if v is None else (f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms")
+    if v is None:
+        return "—"
+    if v < 0.01:
+        return f"{v * 1000:.2f} µs"
+    return f"{v:.3f} ms" if v < 1 else f"{v:.1f} ms"
 
 
 # The ratio targets the work was given: (what, ours, anchor, highest ratio,
@@ -200,8 +204,11 @@ RATIO_TARGETS = [
      "Besides the write, a capture puts the line into the list and its search copy (a move of "
      "everything after its place) and shows the whole list again."),
     ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "
-     "scan it replaced grows tenfold)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
-     "The step itself is a fixed number of operations; a longer list only misses the cache more."),
+     "scan it replaced grows with the list)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
+     "The row's place in the list is known from the search, but whether another line equals it "
+     "is a binary search over the sorted hashes of all lines (8 MB at a million, out of the "
+     "cache): logarithmic, not constant. It stays at a few microseconds, where the scan it "
+     "replaced took milliseconds (BM_SelectRowByScan below)."),
     ("ListFolder of 100,000 files, name order, against find -L -maxdepth 1 -printf",
      "BM_ListFolder/100000/0", "BM_FindPrintf/100000", 1.2, ""),
     ("FindFiles over 50 folders of 2,000 entries, against find -maxdepth 1 -iname",
@@ -248,9 +255,11 @@ def target_lines(data):
                     f"- {STALL_NAMES[r['action']]}: the worst of three runs took "
                     f"{ms(r['longest_ms'])} (median {ms(r['median_ms'])}). What remains on the "
                     "window's thread for a save at a million bookmarks: the line put into the list "
-                    "and its search copy (for the newest-first order a move of the whole 100 MB "
-                    "copy), the whole list put on show again, and the writer's snapshot of a "
-                    "million line handles.")
+                    "and its search copy, which moves everything after its place (a capture in "
+                    "the newest-first order moves the whole 100 MB copy; a visit that makes the "
+                    "count one digit longer moves what follows the line), the whole list put on "
+                    "show again, and the writer's snapshot of a million line handles, taken and "
+                    "later dropped on this thread.")
     if "1000000" in starts:
         _, peak, _, size = starts["1000000"]
         met = peak < 3 * size
@@ -286,6 +295,9 @@ def render(data, command):
         "same run on the same data; the ratio is ours / anchor (below 1: we are faster).",
         "",
     ]
+    for program, why in data.get("remeasured", []):
+        lines += [f"The figures of {program} are from a second run of that program alone, right after "
+                  f"the others: {why}.", ""]
     lines += target_lines(data)
     used = set()
     for area, rows in AREAS:
