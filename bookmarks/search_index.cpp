@@ -86,14 +86,27 @@ std::string UpperLine(std::string_view line) {
   return out;
 }
 
+namespace {
+
+// Room kept before the first line, so that a line put in near the front (the
+// newest bookmark in the newest-first orders) moves the lines before it, not
+// the whole copy.
+std::size_t FrontRoomFor(std::size_t total) {
+  return std::max<std::size_t>(4096, total / 64);
+}
+
+}  // namespace
+
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
   std::size_t total = 0;
   for (const auto& l : lines) total += l.size() + 1;
+  const std::size_t room = FrontRoomFor(total);
   blob_.clear();
-  blob_.reserve(total + total / 16);
+  blob_.reserve(room + total + total / 16);
+  blob_.assign(room, '\n');
   starts_.clear();
   starts_.reserve(lines.size() + 1);
-  starts_.push_back(0);
+  starts_.push_back(room);
   for (const auto& l : lines) {
     AppendUpper(blob_, l);
     blob_ += '\n';
@@ -102,17 +115,36 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
 }
 
 void SearchIndex::shiftFrom(std::size_t i, std::int64_t delta) {
-  for (std::size_t k = i; k < starts_.size(); ++k)
+  shiftRange(i, starts_.size(), delta);
+}
+
+void SearchIndex::shiftRange(std::size_t from, std::size_t to, std::int64_t delta) {
+  for (std::size_t k = from; k < to; ++k)
     starts_[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(starts_[k]) + delta);
+}
+
+void SearchIndex::growFrontRoom(std::size_t need) {
+  const std::size_t used = blob_.size() - starts_[0];
+  const std::size_t room = std::max(need, FrontRoomFor(used));
+  std::string blob;
+  blob.reserve(room + used + used / 16);
+  blob.assign(room, '\n');
+  blob.append(blob_, starts_[0], used);
+  shiftFrom(0, static_cast<std::int64_t>(room) - static_cast<std::int64_t>(starts_[0]));
+  blob_.swap(blob);
 }
 
 void SearchIndex::set(std::size_t i, std::string_view line) {
   std::string up = UpperLine(line);
   const std::size_t from = starts_[i];
   const std::size_t oldLen = starts_[i + 1] - from - 1;
-  blob_.replace(from, oldLen, up);
-  if (up.size() != oldLen)
-    shiftFrom(i + 1, static_cast<std::int64_t>(up.size()) - static_cast<std::int64_t>(oldLen));
+  if (up.size() == oldLen) {
+    blob_.replace(from, oldLen, up);
+    return;
+  }
+  // Another length moves one side of the copy: the shorter one.
+  erase(i);
+  insert(i, line);
 }
 
 void SearchIndex::append(std::string_view line) {
@@ -125,15 +157,35 @@ void SearchIndex::insert(std::size_t i, std::string_view line) {
   if (i == size()) return append(line);
   std::string up = UpperLine(line);
   up += '\n';
+  const std::size_t len = up.size();
+  if (i < size() / 2) {
+    // The lines before it move towards the front, into the room there.
+    if (starts_[0] < len) growFrontRoom(len);
+    const std::size_t first = starts_[0];
+    const std::size_t at = starts_[i];
+    std::memmove(blob_.data() + first - len, blob_.data() + first, at - first);
+    std::memcpy(blob_.data() + at - len, up.data(), len);
+    shiftRange(0, i, -static_cast<std::int64_t>(len));
+    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), at - len);
+    return;
+  }
   const std::size_t from = starts_[i];
   blob_.insert(from, up);
   starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), from);
-  shiftFrom(i + 1, static_cast<std::int64_t>(up.size()));
+  shiftFrom(i + 1, static_cast<std::int64_t>(len));
 }
 
 void SearchIndex::erase(std::size_t i) {
   const std::size_t from = starts_[i];
   const std::size_t len = starts_[i + 1] - from;
+  if (i < size() / 2) {
+    // The lines before it move back by its length; the front room grows.
+    const std::size_t first = starts_[0];
+    std::memmove(blob_.data() + first + len, blob_.data() + first, from - first);
+    shiftRange(0, i, static_cast<std::int64_t>(len));
+    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
+    return;
+  }
   blob_.erase(from, len);
   starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
   shiftFrom(i, -static_cast<std::int64_t>(len));
@@ -142,11 +194,14 @@ void SearchIndex::erase(std::size_t i) {
 void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   // Copied into a new buffer in the new order, so the search still reads
   // memory front to back.
+  const std::size_t used = blob_.size() - starts_[0];
+  const std::size_t room = FrontRoomFor(used);
   std::string blob;
-  blob.reserve(blob_.capacity());
+  blob.reserve(std::max(blob_.capacity(), room + used + used / 16));
+  blob.assign(room, '\n');
   std::vector<std::uint64_t> starts;
   starts.reserve(starts_.size());
-  starts.push_back(0);
+  starts.push_back(room);
   for (std::uint32_t k : order) {
     blob.append(blob_, starts_[k], starts_[k + 1] - starts_[k]);
     starts.push_back(blob.size());
@@ -165,7 +220,7 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
   }
   const char* base = blob_.data();
   const char* end = base + blob_.size();
-  const char* p = base;
+  const char* p = base + starts_[0];  // the room before the first line is no line
   auto line = starts_.begin();
   while (p < end) {
     const char* hit = FindNeedle(p, end, needle);

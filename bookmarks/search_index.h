@@ -4,9 +4,10 @@
 // tells it of every change.
 //
 // The lines sit in one buffer, each followed by "\n", so that a search is one
-// memmem pass over contiguous memory. Upper-casing may change a line's length
-// (ß becomes SS), so a hit is mapped to its line by the line starts, never by
-// a byte offset into FavList.
+// pass over contiguous memory; some room is kept before the first line, so
+// that a line put in near the front moves only the lines before it. Upper-casing may change a
+// line's length (ß becomes SS), so a hit is mapped to its line by the line starts, never by a byte
+// offset into FavList.
 #pragma once
 
 #include <cstddef>
@@ -48,7 +49,12 @@ class SearchIndex {
 
  private:
   void shiftFrom(std::size_t i, std::int64_t delta);
+  void shiftRange(std::size_t from, std::size_t to, std::int64_t delta);
+  // Makes the room before the first line at least need bytes.
+  void growFrontRoom(std::size_t need);
 
+  // The lines from starts_[0] on; the bytes before are room for lines put in
+  // near the front.
   std::string blob_;
   std::vector<std::uint64_t> starts_{0};  // size() + 1 entries; the last is blob_.size()
 };

@@ -35,6 +35,9 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
     for (int k = 0; k < len; ++k) w += pieces[rng() % pieces.size()];
     return w;
   };
+  // Now and then a long line: put in near the front, it outgrows the room
+  // kept before the first line.
+  auto line = [&] { return Line(rng() % 8 == 0 ? std::string(6000, 'q') + word(3) : word(6)); };
   Bookmarks b;
   std::vector<Line> start;
   for (int i = 0; i < 40; ++i) start.emplace_back(word(6));
@@ -46,10 +49,10 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
         b.append(Line(word(6)));
         break;
       case 1:
-        if (n) b.set(rng() % n, Line(word(6)));
+        if (n) b.set(rng() % n, line());
         break;
       case 2:
-        b.insert(n ? rng() % (n + 1) : 0, Line(word(6)));
+        b.insert(n ? rng() % (n + 1) : 0, line());
         break;
       case 3:
         if (n > 1) b.erase(rng() % n);
