@@ -52,28 +52,28 @@ void Bookmarks::set(std::size_t i, Line line) {
   hashAdd(line);
   lines_[i] = std::move(line);
   upper_.set(i, lines_[i]);
-  changed();
+  changed(Change::Kind::Set, i);
 }
 
 void Bookmarks::append(Line line) {
   hashAdd(line);
   lines_.push_back(std::move(line));
   upper_.append(lines_.back());
-  changed();
+  changed(Change::Kind::Insert, lines_.size() - 1);
 }
 
 void Bookmarks::insert(std::size_t i, Line line) {
   hashAdd(line);
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(i), std::move(line));
   upper_.insert(i, lines_[i]);
-  changed();
+  changed(Change::Kind::Insert, i);
 }
 
 void Bookmarks::erase(std::size_t i) {
   hashRemove(lines_.at(i));
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
   upper_.erase(i);
-  changed();
+  changed(Change::Kind::Erase, i);
 }
 
 void Bookmarks::reorder(const std::vector<std::uint32_t>& order) {

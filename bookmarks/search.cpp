@@ -27,15 +27,42 @@ void TrimSearchBox(App& app) {
   if (k > 0) app.screen.setText(Component::MemoSearch, box.substr(k));
 }
 
+// A list on show that was all of FavList one change ago takes that change
+// over, instead of a copy of every line for one that changed.
+bool FollowOneChange(ProgramState& s) {
+  const Bookmarks& b = s.FavList;
+  const std::size_t n = b.size();
+  const auto& c = b.lastChange();
+  if (s.ViewPosVersion + 1 != b.version() || c.index >= n + 1 ||
+      s.ViewPos.size() != s.ViewList.size())
+    return false;
+  using K = Bookmarks::Change::Kind;
+  const auto at = static_cast<std::ptrdiff_t>(c.index);
+  if (c.kind == K::Set && s.ViewList.size() == n) {
+    s.ViewList[c.index] = b[c.index];
+  } else if (c.kind == K::Insert && s.ViewList.size() + 1 == n) {
+    s.ViewList.insert(s.ViewList.begin() + at, b[c.index]);
+    s.ViewPos.push_back(static_cast<std::uint32_t>(n - 1));
+  } else if (c.kind == K::Erase && s.ViewList.size() == n + 1) {
+    s.ViewList.erase(s.ViewList.begin() + at);
+    s.ViewPos.pop_back();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void ShowAll(App& app) {
   auto& sc = app.screen;
   if (sc.visible(Component::MemoSearch) && !sc.hasFocus(Component::MemoSearch))
     sc.setFocus(Component::MemoSearch);
   sc.setText(Component::MemoSearch, "");
   auto& s = app.state;
-  s.ViewList = s.FavList.lines();
-  s.ViewPos.resize(s.ViewList.size());
-  std::iota(s.ViewPos.begin(), s.ViewPos.end(), 0u);
+  if (!FollowOneChange(s)) {
+    s.ViewList = s.FavList.lines();
+    s.ViewPos.resize(s.ViewList.size());
+    std::iota(s.ViewPos.begin(), s.ViewPos.end(), 0u);
+  }
   s.ViewPosVersion = s.FavList.version();
   SelectFav(app, 0);
   WriteSummary(app);

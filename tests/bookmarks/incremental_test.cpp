@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,6 +59,13 @@ std::vector<std::string> Keys(const FakeApp& f, const std::string& order) {
   return keys;
 }
 
+// Where each line of a list showing all of FavList sits in it.
+std::vector<std::uint32_t> Positions(std::size_t n) {
+  std::vector<std::uint32_t> p(n);
+  std::iota(p.begin(), p.end(), 0u);
+  return p;
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -100,6 +108,7 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
 
       // The search copy and the list on show follow.
       EXPECT_EQ(placed.app.state.ViewList, placed.app.state.FavList.lines());
+      EXPECT_EQ(placed.app.state.ViewPos, Positions(placed.app.state.FavList.size()));
       EXPECT_EQ(placed.app.state.FavList.find(UpperCase("new")).size(), 1u);
       if (order == "path" || order == "tag") {
         EXPECT_EQ(placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.SelIndex)],
@@ -139,6 +148,7 @@ TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
       RefreshFavs(full.app);
       EXPECT_EQ(Keys(f, order), Keys(full, order));
       EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList.lines());
+      EXPECT_EQ(f.app.state.ViewPos, Positions(f.app.state.FavList.size()));
       EXPECT_EQ(test::ReadFile(f.path("links.txt")), LinesFileContent(f.app.state.FavList.lines()));
       if (what == 0 && (order == "path" || order == "tag")) {
         // The edited bookmark stays selected.
