@@ -251,15 +251,16 @@ def target_lines(data):
                          f"{STALL_NAMES[r['action']]} | {ms(r['longest_ms'])} | {target} ms | "
                          f"{'yes' if met else 'no'} |")
             if not met:
+                runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
                 notes.append(
                     f"- {STALL_NAMES[r['action']]}: the worst of three runs took "
-                    f"{ms(r['longest_ms'])} (median {ms(r['median_ms'])}). What remains on the "
-                    "window's thread for a save at a million bookmarks: the line put into the list "
-                    "and its search copy, which moves everything after its place (a capture in "
-                    "the newest-first order moves the whole 100 MB copy; a visit that makes the "
-                    "count one digit longer moves what follows the line), the whole list put on "
-                    "show again, and the writer's snapshot of a million line handles, taken and "
-                    "later dropped on this thread.")
+                    f"{ms(r['longest_ms'])}; the runs took {runs}. What stays on the window's "
+                    "thread for a save at a million bookmarks: the line put into the list and "
+                    "into its search copy (the lines on the shorter side of its place move), the "
+                    "writer's snapshot of a million line handles, taken and later dropped there, "
+                    "and for a capture the look-up of the link (one pass over the 100 MB copy). "
+                    "The runs spread widely on this machine's two cores, which the window shares "
+                    "with the writer, the X server and the probe.")
     if "1000000" in starts:
         _, peak, _, size = starts["1000000"]
         met = peak < 3 * size
