@@ -10,7 +10,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace zk {
 
@@ -38,29 +37,24 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
   return out;
 }
 
-namespace {
-
-constexpr std::size_t kReadBlock = std::size_t{1} << 20;
-
-// Reads a file a block at a time and splits it as ForEachLine splits a whole
-// content. next() gives the room for each block (kReadBlock bytes). take(line,
-// inBlock) gets each line; inBlock says the line lies in the block just read
-// and the byte after it (its line end) may be overwritten. A line cut by a
-// block's end is put together and handed over as not in the block.
-template <typename Next, typename Take>
-bool SplitFileLines(const std::string& path, Next next, Take take, std::string* error) {
+std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = g_strerror(errno);
-    return false;
+    return std::nullopt;
   }
+  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<Line> lines;
   std::string carry;     // the start of a line that goes on in the next block
   bool first = true;     // a byte-order mark is looked for at the very start
   bool afterCr = false;  // a CR ended the last block: a LF opening this one is its pair
   bool ok = true;
   for (;;) {
-    char* block = next();
-    const ssize_t got = ::read(fd, block, kReadBlock);
+    // The lines cut from a block keep it; this handle lets go of it when
+    // the next block is read.
+    LineBlock block(kBlock);
+    char* const base = block.data();
+    const ssize_t got = ::read(fd, base, kBlock);
     if (got < 0) {
       if (errno == EINTR) continue;
       if (error) *error = g_strerror(errno);
@@ -68,7 +62,7 @@ bool SplitFileLines(const std::string& path, Next next, Take take, std::string* 
       break;
     }
     if (got == 0) break;
-    std::string_view data(block, static_cast<std::size_t>(got));
+    std::string_view data(base, static_cast<std::size_t>(got));
     if (first) {
       // A mark cut by the block's end is too rare a file to care for: the
       // first block is a whole MiB unless the file is shorter than that.
@@ -83,10 +77,13 @@ bool SplitFileLines(const std::string& path, Next next, Take take, std::string* 
       const char c = data[i];
       if (c != '\n' && c != '\r') continue;
       if (carry.empty()) {
-        take(data.substr(start, i - start), true);
+        // Its line end, in the block, becomes its '\0'.
+        const auto offset = static_cast<std::size_t>(data.data() + start - base);
+        base[offset + i - start] = '\0';
+        lines.push_back(block.line(offset, i - start));
       } else {
         carry.append(data.substr(start, i - start));
-        take(std::string_view(carry), false);
+        lines.emplace_back(carry);
         carry.clear();
       }
       if (c == '\r') {
@@ -100,42 +97,8 @@ bool SplitFileLines(const std::string& path, Next next, Take take, std::string* 
     carry.append(data.substr(start));
   }
   ::close(fd);
-  if (ok && !carry.empty()) take(std::string_view(carry), false);
-  return ok;
-}
-
-}  // namespace
-
-bool ReadFileLines(const std::string& path, const std::function<void(std::string_view)>& take,
-                   std::string* error) {
-  std::string block(kReadBlock, '\0');
-  return SplitFileLines(
-      path, [&] { return block.data(); }, [&](std::string_view line, bool) { take(line); }, error);
-}
-
-std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error) {
-  std::vector<Line> lines;
-  std::unique_ptr<LineBlock> block;
-  const bool ok = SplitFileLines(
-      path,
-      [&] {
-        // The lines cut from the block keep it; this handle lets go.
-        block = std::make_unique<LineBlock>(kReadBlock);
-        return block->data();
-      },
-      [&](std::string_view line, bool inBlock) {
-        if (!inBlock) {
-          lines.emplace_back(line);
-          return;
-        }
-        char* at = block->data();
-        const std::size_t offset = static_cast<std::size_t>(line.data() - at);
-        // A line in the block has its line end after it there.
-        at[offset + line.size()] = '\0';
-        lines.push_back(block->line(offset, line.size()));
-      },
-      error);
   if (!ok) return std::nullopt;
+  if (!carry.empty()) lines.emplace_back(carry);
   return lines;
 }
 

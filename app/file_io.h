@@ -2,7 +2,6 @@
 // file atomically: a crash or a full disk never leaves half a file behind.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,15 +19,11 @@ bool IsFolder(const std::string& path);
 // The whole content of a file, or nothing with *error set to why.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
 
-// Hands every line of a file to take, split as ForEachLine (app/text.h)
-// splits a whole content, while the file is read in blocks: a big file is
-// never held in memory as a whole. False with *error set when the file could
-// not be read; take may have seen some lines by then.
-bool ReadFileLines(const std::string& path, const std::function<void(std::string_view)>& take,
-                   std::string* error);
-
-// The lines of a file, split as ReadFileLines splits them, cut from the
-// blocks read (app/line.h: LineBlock) rather than each copied on its own.
+// The lines of a file, split as ForEachLine (app/text.h) splits a whole
+// content, while the file is read in blocks: a big file is never held in
+// memory as a whole, and the lines are cut from the blocks (app/line.h:
+// LineBlock) rather than each copied on its own. Nothing, with *error set,
+// when the file could not be read.
 std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error);
 
 // Replaces the file at path with content: a temporary file in the same

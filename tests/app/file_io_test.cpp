@@ -78,7 +78,7 @@ TEST(LeftoverSaves, AreLookedForBesideTheTargetOfALink) {
 
 // The file is read a MiB at a time; every way a line or its end can meet a
 // block's end must split as the whole content does.
-TEST(ReadFileLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
+TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   auto filler = [](std::size_t n) { return std::string(n, 'x'); };
   const std::string cases[] = {
@@ -96,21 +96,14 @@ TEST(ReadFileLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
     test::WriteFile(path, content);
     std::vector<std::string> want;
     ForEachLine(content, [&](std::string_view l) { want.emplace_back(l); });
-    std::vector<std::string> got;
     std::string error;
-    ASSERT_TRUE(ReadFileLines(
-        path, [&](std::string_view l) { got.emplace_back(l); }, &error))
-        << error;
-    EXPECT_EQ(got, want) << content.size() << " bytes";
-    // The same lines cut from the blocks without a copy each.
     auto lines = ReadFileAsLines(path, &error);
     ASSERT_TRUE(lines) << error;
     EXPECT_EQ(ToStrings(*lines), want) << content.size() << " bytes";
     for (const Line& l : *lines) EXPECT_EQ(l.data()[l.size()], '\0');
   }
   std::string error;
-  EXPECT_FALSE(ReadFileLines(
-      folder.path() + "missing.txt", [](std::string_view) {}, &error));
+  EXPECT_FALSE(ReadFileAsLines(folder.path() + "missing.txt", &error));
   EXPECT_FALSE(error.empty());
 }
 
