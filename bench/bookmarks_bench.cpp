@@ -57,32 +57,29 @@ void Use(FakeApp& f, const std::vector<std::string>& lines) {
   f.app.state.Lang.ItemsFound = "items-found";
 }
 
-// One key press: a search text that shares nothing with the previous one.
-void BM_SearchKeyPress(benchmark::State& state) {
+// Key presses that alternate between two texts sharing nothing, so that
+// nothing is narrowed.
+void SearchAlternately(benchmark::State& state, const std::string& a, const std::string& b) {
   FakeApp f;
   Use(f, MakeLines(static_cast<int>(state.range(0))));
-  const std::string texts[] = {"kw0123", "kw0456"};
   int k = 0;
   for (auto _ : state) {
-    SearchFavs(f.app, texts[k++ & 1]);
+    SearchFavs(f.app, (k++ & 1) ? b : a);
     benchmark::DoNotOptimize(f.app.state.ViewList.data());
   }
   state.counters["shown"] = static_cast<double>(f.app.state.ViewList.size());
+}
+
+// One key press with a rare text.
+void BM_SearchKeyPress(benchmark::State& state) {
+  SearchAlternately(state, "kw0123", "kw0456");
 }
 BENCHMARK(BM_SearchKeyPress)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A text every line holds ("articles" is in every generated path): the
 // search's cost per hit, and the list of a million lines on show.
 void BM_SearchEveryLineMatches(benchmark::State& state) {
-  FakeApp f;
-  Use(f, MakeLines(static_cast<int>(state.range(0))));
-  const std::string texts[] = {"articles", "example"};
-  int k = 0;
-  for (auto _ : state) {
-    SearchFavs(f.app, texts[k++ & 1]);
-    benchmark::DoNotOptimize(f.app.state.ViewList.data());
-  }
-  state.counters["shown"] = static_cast<double>(f.app.state.ViewList.size());
+  SearchAlternately(state, "articles", "example");
 }
 BENCHMARK(BM_SearchEveryLineMatches)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
