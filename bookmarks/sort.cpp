@@ -156,59 +156,47 @@ int CompareDateKeys(std::string_view dateA, std::string_view dateB) {
   return CompareFolded(std::string_view(a).substr(0, n), std::string_view(b).substr(0, n));
 }
 
+// How two lines stand in the order of key, as the refresh sorts: negative
+// when a comes first, positive when b does, zero when the order lets them
+// stand either way.
+int CompareInOrder(const std::string& key, std::string_view a, std::string_view b) {
+  if (key == "path" || key == "tag") {
+    const bool byTag = key == "tag";
+    return CompareFolded(JoinedKey(a, byTag), JoinedKey(b, byTag));
+  }
+  if (key == "count") {  // the most visited first
+    const std::int32_t x = ToInt32(Field(a, kCount), 0);
+    const std::int32_t y = ToInt32(Field(b, kCount), 0);
+    return x > y ? -1 : (x < y ? 1 : 0);
+  }
+  const int field = key == "datea" ? kDateA : kDateM;  // the newest first
+  return -CompareDateKeys(Field(a, field), Field(b, field));
+}
+
 // Whether line may stand at index of FavList, sorted by key, in place of the
 // line there: the lines before and after it do not contradict the order.
 bool FitsAt(const App& app, const std::string& key, std::string_view line, std::size_t index) {
   const auto& favs = app.state.FavList;
-  const bool hasPrev = index > 0;
-  const bool hasNext = index + 1 < favs.size();
-  if (key == "path" || key == "tag") {
-    const bool byTag = key == "tag";
-    const std::string mine = JoinedKey(line, byTag);
-    return (!hasPrev || CompareFolded(JoinedKey(favs[index - 1], byTag), mine) <= 0) &&
-           (!hasNext || CompareFolded(mine, JoinedKey(favs[index + 1], byTag)) <= 0);
-  }
-  if (key == "count") {
-    const std::int32_t mine = ToInt32(Field(line, kCount), 0);
-    return (!hasPrev || ToInt32(Field(favs[index - 1], kCount), 0) >= mine) &&
-           (!hasNext || mine >= ToInt32(Field(favs[index + 1], kCount), 0));
-  }
-  const int field = key == "datea" ? kDateA : kDateM;
-  const std::string_view mine = Field(line, field);
-  return (!hasPrev || CompareDateKeys(Field(favs[index - 1], field), mine) >= 0) &&
-         (!hasNext || CompareDateKeys(mine, Field(favs[index + 1], field)) >= 0);
+  return (index == 0 || CompareInOrder(key, favs[index - 1], line) <= 0) &&
+         (index + 1 >= favs.size() || CompareInOrder(key, line, favs[index + 1]) <= 0);
 }
 
 // The index where line goes in FavList, sorted by key as the refresh sorts.
 std::size_t InsertPlace(App& app, const std::string& key, std::string_view line) {
   const auto& favs = app.state.FavList.lines();
-  if (key == "path" || key == "tag") {
-    const bool byTag = key == "tag";
-    const std::string mine = JoinedKey(line, byTag);
-    // After every line that does not sort after it.
-    return static_cast<std::size_t>(
-        std::partition_point(
-            favs.begin(), favs.end(),
-            [&](const Line& x) { return CompareFolded(JoinedKey(x, byTag), mine) <= 0; }) -
-        favs.begin());
-  }
-  if (key == "count") {
-    const std::int32_t mine = ToInt32(Field(line, kCount), 0);
-    return static_cast<std::size_t>(
-        std::partition_point(favs.begin(), favs.end(),
-                             [&](const Line& x) { return ToInt32(Field(x, kCount), 0) > mine; }) -
-        favs.begin());
-  }
-  const int field = key == "datea" ? kDateA : kDateM;
-  const std::string_view mine = Field(line, field);
-  // Newest first: after the lines that are surely newer, before those that
-  // are surely older, at a random place among those it ties with.
-  const auto first = std::partition_point(favs.begin(), favs.end(), [&](const Line& x) {
-    return CompareDateKeys(Field(x, field), mine) > 0;
-  });
-  const auto last = std::partition_point(first, favs.end(), [&](const Line& x) {
-    return CompareDateKeys(Field(x, field), mine) >= 0;
-  });
+  auto placeAfter = [&](auto before) {
+    return std::partition_point(favs.begin(), favs.end(), [&](const Line& x) {
+      return before(CompareInOrder(key, x, line));
+    });
+  };
+  if (key == "path" || key == "tag")  // after every line that does not come after it
+    return static_cast<std::size_t>(placeAfter([](int c) { return c <= 0; }) - favs.begin());
+  if (key == "count")  // before the lines with as many visits
+    return static_cast<std::size_t>(placeAfter([](int c) { return c < 0; }) - favs.begin());
+  // Dates: after the lines that are surely newer, before those that are
+  // surely older, at a random place among those it ties with.
+  const auto first = placeAfter([](int c) { return c < 0; });
+  const auto last = placeAfter([](int c) { return c <= 0; });
   const auto ties = static_cast<int>(last - first);
   const int offset = ties > 0 ? app.random.next(ties + 1) : 0;
   return static_cast<std::size_t>(first - favs.begin()) + static_cast<std::size_t>(offset);
