@@ -9,24 +9,48 @@ PREFIX        ?= $(HOME)/.local
 AUTOSTART     ?= 0
 AUTOSTART_DIR ?= $(or $(XDG_CONFIG_HOME),$(HOME)/.config)/autostart
 
-.PHONY: deps build run test test-long test-asan bench fuzz format-check clean install uninstall
+.PHONY: deps deps-test configure programs build run test test-busy test-long test-asan bench fuzz format-check \
+        clean install uninstall
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+deps-test:
+	@scripts/install-deps test
 
-build: deps $(BUILD)/CMakeCache.txt
+# A compiler cache, where there is one, makes every build after the first
+# quick; the first is the same either way.
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+
+# Configured again each time (quick): a test library installed since the last
+# configure is then found.
+configure:
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null
+
+# The two programs only: `make run` builds nothing it does not start.
+programs: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target zelkova zelkova-bookmarks
+
+# Everything, the tests included.
+build: deps-test configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	$(BUILD)/zelkova
 
 # Tests that need a display run inside their own Xvfb server, so this works
 # with or without a desktop session.
+TEST_RUN = cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+
 test: build
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
+	$(TEST_RUN)
+
+# The whole suite while every core is kept busy by another process, as on a
+# machine that is doing other work: the tests must not depend on being fast.
+test-busy: build
+	@burners=""; for i in $$(seq $(JOBS)); do yes >/dev/null & burners="$$burners $$!"; done; \
+	  trap 'kill $$burners 2>/dev/null' EXIT; \
+	  $(TEST_RUN)
 
 # The crash test at full length: the real program killed 200 times while it
 # captures links (make test kills it 30 times).
@@ -35,19 +59,20 @@ test-long: build
 	  tests/zelkova_gui_tests --gtest_filter='CrashConsistency.*'
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)
 
-bench: deps
+bench:
+	@scripts/install-deps test bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target zelkova zelkova_bench zelkova_file_anchor_bench \
 	  zelkova_explorer_bench zelkova_file_bench zelkova_viewer_bench
 	python3 bench/report.py build-bench bench/RESULTS.md
 
-install: build
+install: programs
 	DESTDIR="$(DESTDIR)" \
 	ZELKOVA_AUTOSTART_DIR="$(if $(filter 1,$(AUTOSTART)),$(AUTOSTART_DIR))" \
 	  cmake --install $(BUILD) --prefix "$(PREFIX)"
@@ -60,13 +85,14 @@ uninstall:
 # Every reader of the user's files under libFuzzer, FUZZ_SECONDS each, built
 # with clang and the address and undefined-behaviour sanitizers.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@scripts/install-deps test fuzz
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DZELKOVA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS) --target zelkova_fuzz_targets
 	scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 # Every source in the format of the repository's .clang-format.
-format-check: deps
+format-check: deps-test
 	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 clean:

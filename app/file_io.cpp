@@ -158,6 +158,11 @@ bool IsSaveTemporaryOf(const std::string& name, const std::string& targetName) {
 }  // namespace
 
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error) {
+  return ReplaceFile(path, content, nullptr, error) == WriteOutcome::Written;
+}
+
+WriteOutcome ReplaceFile(const std::string& path, const std::string& content,
+                         const std::optional<DiskStamp>* expected, std::string* error) {
   const std::string target = ResolveLinks(path);
   int mode = 0644;
   struct stat st {};
@@ -167,7 +172,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
   const int fd = g_mkstemp_full(temporary.data(), O_RDWR | O_CLOEXEC, mode);
   if (fd < 0) {
     if (error) *error = ErrnoText("could not create a file beside", target, errno);
-    return false;
+    return WriteOutcome::Failed;
   }
   // Held until the rename: a start-up that finds this file sees it is live.
   ::flock(fd, LOCK_EX);
@@ -175,20 +180,58 @@ bool WriteFileAtomic(const std::string& path, const std::string& content, std::s
   // as it was.
   if (existed) ::fchmod(fd, static_cast<mode_t>(mode));
   const char* failed = nullptr;
+  bool changed = false;
   if (!WriteAll(fd, content))
     failed = "could not write";
   else if (::fsync(fd) != 0)
     failed = "could not flush";
+  // The last look before the rename: an editor that began writing the file
+  // in place since it was read would write into the file the rename drops.
+  else if (expected && StampDataFile(path) != *expected)
+    changed = true;
   else if (::rename(temporary.c_str(), target.c_str()) != 0)
     failed = "could not replace";
   const int err = errno;
-  if (failed) ::unlink(temporary.c_str());
+  if (failed || changed) ::unlink(temporary.c_str());
   ::close(fd);
+  if (changed) return WriteOutcome::ChangedMeanwhile;
   if (failed) {
     if (error) *error = ErrnoText(failed, target, err ? err : EIO);
-    return false;
+    return WriteOutcome::Failed;
   }
-  return true;
+  return WriteOutcome::Written;
+}
+
+namespace {
+
+class LockFileHold : public FileLockHold {
+ public:
+  explicit LockFileHold(int fd) : fd_(fd) {}
+  ~LockFileHold() override { ::close(fd_); }  // closing lets go of the lock
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string LockFileOf(const std::string& path) {
+  const std::string target = ResolveLinks(path);
+  const auto slash = target.rfind('/');
+  if (slash == std::string::npos) return std::string(".") + target + kLockFileSuffix;
+  return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + kLockFileSuffix;
+}
+
+std::unique_ptr<FileLockHold> LockDataFile(const std::string& path) {
+  const std::string lockPath = LockFileOf(path);
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) return nullptr;
+  while (::flock(fd, LOCK_EX) != 0) {
+    if (errno == EINTR) continue;
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<LockFileHold>(fd);
 }
 
 int RemoveLeftoverSaves(const std::string& path) {
@@ -234,9 +277,15 @@ class RealFiles : public FileStore {
   std::optional<std::string> read(const std::string& path, std::string* error) override {
     return ReadWholeFile(path, error);
   }
-  bool write(const std::string& path, const std::string& content, std::string* error) override {
-    return WriteFileAtomic(path, content, error);
+  WriteOutcome write(const std::string& path, const std::string& content,
+                     const std::optional<DiskStamp>& expected, std::string* error) override {
+    return ReplaceFile(path, content, &expected, error);
   }
+  std::unique_ptr<FileLockHold> lock(const std::string& path) override {
+    return LockDataFile(path);
+  }
+  std::int64_t wallClockNs() override { return g_get_real_time() * 1000; }
+  void pause(int ms) override { g_usleep(static_cast<gulong>(ms) * 1000); }
 };
 
 }  // namespace

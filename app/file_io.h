@@ -2,6 +2,7 @@
 // file atomically: a crash or a full disk never leaves half a file behind.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,22 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
 // followed and its target replaced; an existing file keeps its permissions.
 // Returns false with *error set when anything fails; the old file is intact.
 bool WriteFileAtomic(const std::string& path, const std::string& content, std::string* error);
+
+// As WriteFileAtomic; with expected given, the file is replaced only while
+// its stamp is still *expected (nothing: there is still no file), looked at
+// once more just before the rename.
+WriteOutcome ReplaceFile(const std::string& path, const std::string& content,
+                         const std::optional<DiskStamp>* expected, std::string* error);
+
+// Zelkova's lock on a data file (FileStore::lock) is an empty file beside
+// the file really written, a symbolic link followed, so that program folders
+// sharing one links.txt through a link share its lock too:
+// ".links.txt.zelkova-lock". It is created once and left there.
+inline constexpr const char* kLockFileSuffix = ".zelkova-lock";
+std::string LockFileOf(const std::string& path);
+// Waits for the lock and holds it while the answer lives; nothing when the
+// lock file could not be made.
+std::unique_ptr<FileLockHold> LockDataFile(const std::string& path);
 
 // A save's temporary file is the saved file's name, this, and six random
 // letters or digits ("links.txt.zelkova-save-a1B2c3"): a fixed pattern no

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "app/app.h"
@@ -47,6 +48,36 @@ bool ApplyTo(std::vector<Text>& lines, const LineEdit& e) {
 
 bool ApplyLineEdit(std::vector<Line>& lines, const LineEdit& edit) {
   return ApplyTo(lines, edit);
+}
+
+void ApplyLineEdits(std::vector<Line>& lines, const std::vector<LineEdit>& edits,
+                    std::string_view (*storedOnce)(std::string_view line)) {
+  // How many lines hold each part, made only when a line is added: one
+  // look-up per added line instead of a pass over the file each.
+  std::unordered_map<std::string, int> held;
+  bool counted = false;
+  auto count = [&](std::string_view line, int by) {
+    if (counted) held[std::string(storedOnce(line))] += by;
+  };
+  for (const LineEdit& e : edits) {
+    if (e.kind == LineEdit::Kind::Add && storedOnce) {
+      if (!counted) {
+        for (const Line& l : lines) ++held[std::string(storedOnce(l.view()))];
+        counted = true;
+      }
+      auto it = held.find(std::string(storedOnce(e.to)));
+      if (it != held.end() && it->second > 0) continue;
+    }
+    if (e.kind != LineEdit::Kind::Add) {
+      // The line the edit names, found before it changes.
+      auto at = std::find_if(lines.rbegin(), lines.rend(),
+                             [&](const Line& l) { return l.view() == e.from; });
+      if (at == lines.rend()) continue;
+      count(at->view(), -1);
+    }
+    ApplyTo(lines, e);
+    if (e.kind != LineEdit::Kind::Remove) count(e.to, +1);
+  }
 }
 
 bool ApplyLineEdit(std::vector<std::string>& lines, const LineEdit& edit) {
@@ -93,6 +124,7 @@ struct SaveBatch {
   std::string path;
   bool write = false;  // false: only look for a change from outside
   bool writeEmpty = true;
+  std::string_view (*storedOnce)(std::string_view) = nullptr;
   std::vector<Line> snapshot;
   std::vector<LineEdit> edits;
   std::optional<DiskStamp> known;
@@ -124,35 +156,91 @@ const DataFileHooks& HooksOf(DataFile f) {
   return SettingsFileHooks();
 }
 
+// Waits until the file at path has stood still for the settling time,
+// judged by its modification time or, where that lies ahead of the clock (a
+// file another computer wrote), by watching it. Answers its stamp then.
+std::optional<DiskStamp> WaitUntilSettled(FileStore& store, const std::string& path,
+                                          std::optional<DiskStamp> stamp,
+                                          std::int64_t& waitingSince) {
+  constexpr std::int64_t kMs = 1000000;
+  std::int64_t stillSince = store.wallClockNs();
+  for (;;) {
+    if (!stamp) return stamp;
+    const std::int64_t now = store.wallClockNs();
+    const std::int64_t changedAt = stamp->mtimeSec * 1000 * kMs + stamp->mtimeNsec;
+    const std::int64_t still = std::max(now - changedAt, now - stillSince);
+    const std::int64_t needed =
+        (now - waitingSince < kSettleLongestWaitMs * kMs ? kSettleMs : kSettleShortMs) * kMs;
+    if (still >= needed) return stamp;
+    store.pause(static_cast<int>(std::clamp<std::int64_t>((needed - still) / kMs, 1, 100)));
+    const std::optional<DiskStamp> again = store.stamp(path);
+    if (again != stamp) {
+      stamp = again;
+      stillSince = store.wallClockNs();
+    }
+  }
+}
+
+// The file another program changed, read once it has settled and only when
+// the bytes read are the ones its stamp promises; nothing, with b.error set,
+// when it cannot be read.
+std::optional<std::string> ReadSettled(SaveBatch& b, std::optional<DiskStamp>& stamp,
+                                       std::int64_t& waitingSince) {
+  FileStore& store = *b.store;
+  for (;;) {
+    stamp = WaitUntilSettled(store, b.path, stamp, waitingSince);
+    if (!stamp) return std::string();  // removed meanwhile
+    auto content = store.read(b.path, &b.error);
+    if (!content) return std::nullopt;
+    const std::optional<DiskStamp> after = store.stamp(b.path);
+    if (after == stamp && static_cast<std::int64_t>(content->size()) == stamp->size) return content;
+    stamp = after;
+  }
+}
+
 // Runs on the writer's thread.
 void WriteBatch(SaveBatch& b) {
   FileStore& store = *b.store;
-  const std::optional<DiskStamp> now = store.stamp(b.path);
-  const bool changed = now && now != b.known;
-  if (changed) {
-    auto content = store.read(b.path, &b.error);
-    if (!content) {
-      b.ok = false;
-      return;
+  const auto lock = store.lock(b.path);
+  std::int64_t waitingSince = store.wallClockNs();
+  // Each turn merges with the file as it is now; a turn ends early when the
+  // file changed again between the read and the rename.
+  for (;;) {
+    std::optional<DiskStamp> now = store.stamp(b.path);
+    const bool changed = now && now != b.known;
+    b.lines.clear();
+    if (changed) {
+      auto content = ReadSettled(b, now, waitingSince);
+      if (!content) {
+        b.ok = false;
+        return;
+      }
+      if (!now) continue;  // removed meanwhile: written anew from memory
+      ForEachLine(*content, [&](std::string_view line) { b.lines.emplace_back(line); });
+      ApplyLineEdits(b.lines, b.edits, b.storedOnce);
+      b.reloaded = true;
+      b.stamp = now;
+    } else {
+      b.stamp = b.known;
     }
-    ForEachLine(*content, [&](std::string_view line) { b.lines.emplace_back(line); });
-    for (const LineEdit& e : b.edits) ApplyLineEdit(b.lines, e);
-    b.reloaded = true;
-    b.stamp = now;
-  } else {
-    b.stamp = b.known;
-  }
-  if (!b.write) return;
-  const std::vector<Line>& lines = changed ? b.lines : b.snapshot;
-  if (lines.empty() && !b.writeEmpty) return;
-  if (!store.write(b.path, LinesFileContent(lines), &b.error)) {
+    if (!b.write) return;
+    const std::vector<Line>& lines = changed ? b.lines : b.snapshot;
+    if (lines.empty() && !b.writeEmpty) return;
+    switch (store.write(b.path, LinesFileContent(lines), now, &b.error)) {
+      case WriteOutcome::Written:
+        b.stamp = store.stamp(b.path);
+        return;
+      case WriteOutcome::ChangedMeanwhile:
+        continue;
+      case WriteOutcome::Failed:
+        break;
+    }
     b.ok = false;
     b.reloaded = false;
     b.lines.clear();
     b.stamp = b.known;
     return;
   }
-  b.stamp = store.stamp(b.path);
 }
 
 void Pump(App& app);
@@ -195,6 +283,7 @@ void Pump(App& app) {
   b.path = app.state.ProgramFolder + hooks.name;
   b.write = f.save;
   b.writeEmpty = hooks.writeEmpty;
+  b.storedOnce = hooks.storedOnce;
   if (b.write) b.snapshot = hooks.snapshot(app);
   b.edits = std::move(f.waiting);
   f.waiting.clear();

@@ -14,6 +14,14 @@
 // message, and a bookmark change is undone in memory (the inverse edits, the
 // newest first), so that memory never keeps what links.txt does not.
 //
+// A file another program changed is read only once it has stood still for
+// a moment and the bytes read match its stamp (an editor may be half-way
+// through saving it), and it is looked at once more just before the rename:
+// changed again, it is read and merged again. Zelkova's own processes (a
+// second window sharing the file, zelkova-bookmarks) hold a lock beside the
+// file for the whole read, merge and rename, so they never lose each
+// other's lines.
+//
 // Thread rule: the snapshot is made and dropped on the user-interface thread;
 // the writer only reads its bytes. Lines the writer makes (a file read again)
 // are its own until they are handed back with the result.
@@ -25,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/line.h"
@@ -60,6 +69,20 @@ std::string LinesFileContent(const std::vector<Line>& lines);
 bool ApplyLineEdit(std::vector<Line>& lines, const LineEdit& edit);
 bool ApplyLineEdit(std::vector<std::string>& lines, const LineEdit& edit);
 
+// Applies edits in order to lines read again from the file; with storedOnce
+// given, an added line whose part is already there is left out.
+void ApplyLineEdits(std::vector<Line>& lines, const std::vector<LineEdit>& edits,
+                    std::string_view (*storedOnce)(std::string_view line));
+
+// How long a file another program changed must have stood still before the
+// writer reads it: an editor that saves in place truncates the file and
+// then writes it, and a file read between the two is empty or half there.
+// After kSettleLongestWaitMs of a file that never stands still that long,
+// kSettleShortMs of stillness will do.
+inline constexpr int kSettleMs = 2000;
+inline constexpr int kSettleShortMs = 500;
+inline constexpr int kSettleLongestWaitMs = 20000;
+
 // The edits that turn before into after: the lines that differ between a
 // common start and a common end, pairwise replaced where as many went as
 // came, else removed and added. For the small files whose changes are made
@@ -85,6 +108,10 @@ struct DataFileHooks {
   // An empty list is never written (a links.txt that was emptied by mistake
   // would lose every bookmark).
   bool writeEmpty;
+  // The part of a line that the file holds once (a bookmark's address); an
+  // added line whose part is already there is not added again when edits
+  // are made again on a file another program changed. nullptr: no such rule.
+  std::string_view (*storedOnce)(std::string_view line);
 };
 
 const DataFileHooks& LinksFileHooks();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -191,18 +192,48 @@ struct DiskStamp {
   friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
 };
 
+// What a replace of a data file came to.
+enum class WriteOutcome {
+  Written,
+  Failed,  // *error says why; the old file is intact
+  // The file was no longer the one the caller read (another program wrote
+  // it meanwhile): nothing was written, and the caller merges again.
+  ChangedMeanwhile,
+};
+
+// Held while it lives: Zelkova's own lock on one data file (see
+// FileStore::lock).
+class FileLockHold {
+ public:
+  virtual ~FileLockHold() = default;
+};
+
 // The data files (links.txt, dirs.txt, settings.txt) as the writer reaches
 // them. Called from the writer's thread: an implementation keeps no state
 // shared with the program. The program uses the real files; a test may put
-// a store in between that fails on purpose.
+// a store in between that fails on purpose, or that runs the clock of the
+// writer's waits itself.
 class FileStore {
  public:
   virtual ~FileStore() = default;
   // Nothing when there is no file at path (symbolic links are followed).
   virtual std::optional<DiskStamp> stamp(const std::string& path) = 0;
   virtual std::optional<std::string> read(const std::string& path, std::string* error) = 0;
-  // Replaces the whole file atomically; false with *error set on failure.
-  virtual bool write(const std::string& path, const std::string& content, std::string* error) = 0;
+  // Replaces the whole file atomically, but only while its stamp is still
+  // expected (nothing: there is still no file).
+  virtual WriteOutcome write(const std::string& path, const std::string& content,
+                             const std::optional<DiskStamp>& expected, std::string* error) = 0;
+  // Zelkova's own lock on the file, taken by every Zelkova process (a second
+  // window sharing the file, zelkova-bookmarks) for a whole read, merge and
+  // replace, so that they never lose each other's lines. Waits while another
+  // holds it; nothing when no lock could be had (a folder that cannot be
+  // written, where no replace can succeed either).
+  virtual std::unique_ptr<FileLockHold> lock(const std::string& path) = 0;
+  // The wall clock in nanoseconds since 1970, as file modification times
+  // count, and a wait: the writer lets a file another program is still
+  // writing settle before it reads it.
+  virtual std::int64_t wallClockNs() = 0;
+  virtual void pause(int ms) = 0;
 };
 
 }  // namespace zk

@@ -110,10 +110,16 @@ std::vector<Line> LinksSnapshot(const App& app) {
   return app.state.FavList.lines();
 }
 
+// A bookmark's address, the part of its line that links.txt holds once.
+std::string_view AddressOf(std::string_view line) {
+  return line.substr(0, line.find('^'));
+}
+
 void ApplyToFavList(App& app, const LineEdit& e) {
   auto& list = app.state.FavList;
   if (e.kind == LineEdit::Kind::Add) {
-    list.append(Line(e.to));
+    // Another Zelkova sharing the file may have stored the same copy.
+    if (FindFavByPath(app, std::string(AddressOf(e.to))) < 0) list.append(Line(e.to));
     return;
   }
   for (std::size_t i = list.size(); i-- > 0;) {
@@ -156,7 +162,8 @@ void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>&
 }  // namespace
 
 const DataFileHooks& LinksFileHooks() {
-  static const DataFileHooks hooks{"links.txt", LinksSnapshot, ReloadLinks, UndoLinks, false};
+  static const DataFileHooks hooks{"links.txt", LinksSnapshot, ReloadLinks,
+                                   UndoLinks,   false,         AddressOf};
   return hooks;
 }
 

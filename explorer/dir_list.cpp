@@ -122,7 +122,7 @@ void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& 
 
 const DataFileHooks& DirsFileHooks() {
   // A failed write keeps the list in memory for the next save.
-  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs, nullptr, true};
+  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs, nullptr, true, nullptr};
   return hooks;
 }
 

@@ -1,5 +1,7 @@
 #include "settings/settings_file.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -32,9 +34,12 @@ struct NumberKey {
   std::int32_t min = std::numeric_limits<std::int32_t>::min();
   std::int32_t max = std::numeric_limits<std::int32_t>::max();
 };
+// A text longer than refuseOver characters is not taken at all (the key's
+// missing value holds); any other is cut to kSettingsTextMaxChars.
 struct TextKey {
   const char* key;
   std::string SettingsRecord::*field;
+  std::size_t refuseOver = kSettingsTextMaxChars;
 };
 
 const ColorKey kColorKeys[] = {
@@ -56,7 +61,7 @@ const NumberKey kNumberKeys[] = {
     {"delete-to-trash", &SettingsRecord::DeleteToTrash, 0},
 };
 const TextKey kTextKeys[] = {
-    {"font-name", &SettingsRecord::FontName},
+    {"font-name", &SettingsRecord::FontName, kFontNameMaxChars},
     {"redirect1-from", &SettingsRecord::Redirect1From},
     {"redirect1-to", &SettingsRecord::Redirect1To},
     {"redirect2-from", &SettingsRecord::Redirect2From},
@@ -107,6 +112,17 @@ Color ShiftColor(Color c, int amount) {
   return MakeColor(shift(Red(c)), shift(Green(c)), shift(Blue(c)));
 }
 
+std::string SettingsPanelText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) {
+    const std::string shown = FirstChars(line, kSettingsShownLineChars);
+    text += shown;
+    if (shown.size() < line.size()) text += "\u2026";
+    text += '\n';
+  }
+  return text;
+}
+
 SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
   SettingsRecord s;
   for (const auto& k : kColorKeys) s.*k.field = TextToColor(FindValue(lines, k.key).value_or(""));
@@ -114,8 +130,13 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
   s.ColorHover = ShiftColor(s.ColorLine, 120);
   for (const auto& k : kNumberKeys)
     s.*k.field = std::clamp(ToInt32(FindValue(lines, k.key).value_or(""), k.missing), k.min, k.max);
-  for (const auto& k : kTextKeys)
-    s.*k.field = FirstChars(FindValue(lines, k.key).value_or(""), kSettingsTextMaxChars);
+  for (const auto& k : kTextKeys) {
+    std::string value = FirstChars(FindValue(lines, k.key).value_or(""), kSettingsTextMaxChars);
+    if (g_utf8_strlen(value.c_str(), static_cast<gssize>(value.size())) >
+        static_cast<glong>(k.refuseOver))
+      value.clear();
+    s.*k.field = std::move(value);
+  }
   s.ColorAudio = TextToColor("#F9B571");
   s.ColorImage = TextToColor("#9FE18C");
   s.ColorVideo = TextToColor("#FF6F6F");
@@ -134,7 +155,7 @@ void LoadSettings(App& app) {
     if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
     app.state.SettingsLines = SplitLines(*content);
     app.state.Saves[DataFile::Settings].lines = app.state.SettingsLines;
-    app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+    app.screen.setText(Component::MemoSettings, SettingsPanelText(app.state.SettingsLines));
   }
   app.state.Settings = ParseSettings(app.state.SettingsLines);
 }
@@ -143,7 +164,7 @@ namespace {
 
 // What a save in the settings panel does once the lines are in memory.
 void ApplySettingsLines(App& app) {
-  app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+  app.screen.setText(Component::MemoSettings, SettingsPanelText(app.state.SettingsLines));
   app.state.Settings = ParseSettings(app.state.SettingsLines);
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
 }
@@ -165,7 +186,8 @@ void ReloadSettings(App& app, std::vector<Line> lines, const std::vector<LineEdi
 const DataFileHooks& SettingsFileHooks() {
   // A failed write keeps the change in memory and on show; it goes to the
   // file with the next save that succeeds.
-  static const DataFileHooks hooks{"settings.txt", SettingsSnapshot, ReloadSettings, nullptr, true};
+  static const DataFileHooks hooks{"settings.txt", SettingsSnapshot, ReloadSettings, nullptr,
+                                   true,           nullptr};
   return hooks;
 }
 

@@ -23,6 +23,17 @@ inline constexpr int kWindowSizeMax = 100;
 // font name, redirect or search template, and short enough that a damaged
 // file cannot keep the drawing busy.
 inline constexpr std::size_t kSettingsTextMaxChars = 1000;
+// A font name is far shorter still: the toolkit reads a long one as a list
+// of families and looks each up, so a longer name is not a font at all and
+// the window's default font is used.
+inline constexpr std::size_t kFontNameMaxChars = 200;
+
+// The settings panel's text box shows the lines of settings.txt; a line
+// longer than this many characters is shown cut, with "…" (the toolkit lays a
+// very long line out for seconds at each change). The box only shows: a
+// change is made through the line's own dialog on the whole line.
+inline constexpr std::size_t kSettingsShownLineChars = 300;
+std::string SettingsPanelText(const std::vector<std::string>& lines);
 
 struct SettingsRecord {
   Color ColorFolder = 0;

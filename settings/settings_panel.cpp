@@ -14,14 +14,14 @@ void Store(App& app, const std::string& key, const std::string& value) {
   // A failed write has told the user; the change stays in memory and on
   // show, and goes to the file with the next save that succeeds.
   if (!SaveSettings(app))
-    app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+    app.screen.setText(Component::MemoSettings, SettingsPanelText(app.state.SettingsLines));
 }
 
 }  // namespace
 
 void ShowSettingsPanel(App& app) {
   app.screen.setVisible(Component::PanelFiles, false);
-  app.screen.setText(Component::MemoSettings, JoinLines(app.state.SettingsLines));
+  app.screen.setText(Component::MemoSettings, SettingsPanelText(app.state.SettingsLines));
   app.screen.setVisible(Component::PanelSettings, true);
 }
 

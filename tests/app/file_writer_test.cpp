@@ -1,6 +1,9 @@
 #include "app/file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -219,6 +222,95 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "MMA");
   EXPECT_EQ(ToStrings(f.app.state.ViewList), (std::vector<std::string>{comma, kLinks[2]}));
   EXPECT_TRUE(store.writes.empty());
+}
+
+// An editor that saves in place: the file emptied, a pause, then the whole
+// text written through the same open file. A capture made in the pause must
+// neither read the empty file nor rename its merge over the one the editor
+// is about to fill.
+TEST_F(WriterTest, ACaptureWhileAnEditorSavesInPlaceKeepsEveryLine) {
+  const std::string path = f.path("links.txt");
+  std::vector<std::string> edited = kLinks;
+  edited.push_back(kOutside);
+  std::FILE* editor = std::fopen(path.c_str(), "r+");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(::ftruncate(::fileno(editor), 0), 0);
+  store.duringPause = [&] {
+    if (!editor || store.pausedMs < 1500) return;
+    const std::string text = JoinLines(edited);
+    std::fwrite(text.data(), 1, text.size(), editor);
+    std::fclose(editor);
+    editor = nullptr;
+    // Written now on the store's clock, which ran ahead through the waits.
+    const std::int64_t ns = store.wallClockNs();
+    const timespec times[2] = {{ns / 1000000000, ns % 1000000000},
+                               {ns / 1000000000, ns % 1000000000}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  };
+
+  ASSERT_TRUE(AddFav(f.app, "https://copied.example/", "tag1"));
+  ASSERT_EQ(editor, nullptr) << "the writer did not wait for the editor";
+  auto want = edited;
+  want.push_back("https://copied.example/^tag1^0^" + kNow + "^" + kNow);
+  EXPECT_EQ(Sorted(fileLines()), Sorted(want));
+  EXPECT_EQ(Sorted(memory()), Sorted(want));
+  EXPECT_GE(store.pausedMs, 1500 + kSettleMs);
+}
+
+TEST_F(WriterTest, AFileChangedBetweenTheReadAndTheRenameIsMergedAgain) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "appended");
+    SetUp();
+    const std::string late = "late^" + std::string(replaced ? "r" : "a") + "^0^24.03.03 00:00:00^";
+    store.beforeWrite = [&] {
+      if (replaced)
+        ReplaceOutside(f.path("links.txt"), JoinLines(kLinks) + late + "\n");
+      else
+        AppendOutside(f.path("links.txt"), late);
+    };
+    ASSERT_TRUE(AddFav(f.app, "https://new.example/", "tag1"));
+    auto want = kLinks;
+    want.push_back(late);
+    want.push_back("https://new.example/^tag1^0^" + kNow + "^" + kNow);
+    EXPECT_EQ(Sorted(fileLines()), Sorted(want));
+    EXPECT_EQ(Sorted(memory()), Sorted(want));
+  }
+}
+
+// Another Zelkova sharing the file stored the same copied link meanwhile.
+TEST_F(WriterTest, AnAddressAlreadyInTheChangedFileIsNotAddedAgain) {
+  const std::string theirs = "https://twice.example/^tag1^0^24.03.03 00:00:00^24.03.03 00:00:00";
+  AppendOutside(f.path("links.txt"), theirs);
+  ASSERT_TRUE(AddFav(f.app, "https://twice.example/", "tag1"));
+  auto want = kLinks;
+  want.push_back(theirs);
+  EXPECT_EQ(Sorted(fileLines()), Sorted(want));
+  EXPECT_EQ(Sorted(memory()), Sorted(want));
+}
+
+TEST(LineEdits, MadeAgainOnAFileAnAddressIsStoredOnce) {
+  auto address = [](std::string_view l) { return l.substr(0, l.find('^')); };
+  struct Case {
+    const char* name;
+    std::vector<LineEdit> edits;
+    std::vector<std::string> want;
+  };
+  const std::vector<std::string> start = {"a^1", "b^1"};
+  const Case cases[] = {
+      {"new address", {LineEdit::Add("c^1")}, {"a^1", "b^1", "c^1"}},
+      {"address there", {LineEdit::Add("a^2")}, {"a^1", "b^1"}},
+      {"added twice", {LineEdit::Add("c^1"), LineEdit::Add("c^2")}, {"a^1", "b^1", "c^1"}},
+      {"removed, then added", {LineEdit::Remove("a^1"), LineEdit::Add("a^2")}, {"b^1", "a^2"}},
+      {"renamed away, then added",
+       {LineEdit::Replace("a^1", "z^1"), LineEdit::Add("a^2")},
+       {"z^1", "b^1", "a^2"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Line> lines = ToLines(start);
+    ApplyLineEdits(lines, c.edits, address);
+    EXPECT_EQ(ToStrings(lines), c.want);
+  }
 }
 
 TEST(WriterFiles, SettingsChangedOutsideAreAppliedAndASaveKeepsTheirChange) {

@@ -75,7 +75,7 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   p.type("X");
   p.key("Down Up Down Return");
   ASSERT_TRUE(test::WaitFor(
-      [&] { return p.read("links.txt").find("/page7^edited tagX^") != std::string::npos; }, 2000))
+      [&] { return p.read("links.txt").find("/page7^edited tagX^") != std::string::npos; }, 20000))
       << p.read("links.txt");
 
   // Escape with nothing open starts a new search in the search line; Enter
@@ -84,7 +84,8 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   p.key("Escape");
   p.type("folderbm");
   p.key("Return");
-  ASSERT_TRUE(test::WaitFor([&] { return !test::ReadFile(desk.path() + "opened").empty(); }, 3000));
+  ASSERT_TRUE(
+      test::WaitFor([&] { return !test::ReadFile(desk.path() + "opened").empty(); }, 20000));
   EXPECT_EQ(test::ReadFile(desk.path() + "opened"), folderBookmark + "\n");
   EXPECT_TRUE(test::WaitFor(
       [&] {

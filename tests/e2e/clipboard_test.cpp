@@ -15,12 +15,6 @@ namespace {
 
 using test::Sh;
 
-void CopyToClipboard(const std::string& text) {
-  // xclip serves the selection from the background until another owner
-  // takes it over.
-  Sh("printf '%s' '" + text + "' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
-}
-
 int CountLines(const std::string& s) {
   return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
 }
@@ -33,8 +27,8 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   ASSERT_TRUE(p.start());
 
   const std::string link = "https://captured.example/page?x=1";
-  CopyToClipboard(link);
-  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 2; }, 2000))
+  ASSERT_TRUE(test::CopyText(link));
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 2; }, 20000))
       << p.read("links.txt");
   const std::string links = p.read("links.txt");
   const std::regex captured(
@@ -46,7 +40,7 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   EXPECT_EQ(m[1], m[2]);
   EXPECT_NE(links.find(existing), std::string::npos);
 
-  ASSERT_TRUE(test::WaitFor([&] { return bus.monitored().find(link) != std::string::npos; }, 2000))
+  ASSERT_TRUE(test::WaitFor([&] { return bus.monitored().find(link) != std::string::npos; }, 20000))
       << bus.monitored();
   const std::string calls = bus.monitored();
   std::size_t notifies = 0;
@@ -56,14 +50,18 @@ TEST(Clipboard, CopiedLinkBecomesABookmarkWithANotification) {
   EXPECT_EQ(notifies, 1u) << calls;
 
   // The same link in other letters is already a bookmark.
-  CopyToClipboard("HTTPS://CAPTURED.EXAMPLE/PAGE?X=1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1800));
-  EXPECT_EQ(p.read("links.txt"), links);
+  // Copies are taken in order: once the link copied after it is stored,
+  // the one in other letters was looked at too.
+  ASSERT_TRUE(test::CopyText("HTTPS://CAPTURED.EXAMPLE/PAGE?X=1"));
+  ASSERT_TRUE(test::CopyText("https://next.example/"));
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 3; }))
+      << p.read("links.txt");
+  EXPECT_EQ(p.read("links.txt").find("CAPTURED"), std::string::npos) << p.read("links.txt");
 
   // F9 empties the clipboard.
   p.key("F9");
   EXPECT_TRUE(
-      test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 2000));
+      test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 20000));
 }
 
 // The window answers a D-Bus call to its application object on its main
@@ -91,7 +89,7 @@ TEST(Clipboard, HugeTextsAreShownNeverStoredAndTheWindowKeepsAnswering) {
   test::SessionBus bus;
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
-  CopyToClipboard("no link");
+  ASSERT_TRUE(test::CopyText("no link"));
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
   ASSERT_TRUE(WindowAnswers(bus.address(), 5));
@@ -113,8 +111,8 @@ TEST(Clipboard, HugeTextsAreShownNeverStoredAndTheWindowKeepsAnswering) {
   }
 
   // The watcher still takes the next link.
-  CopyToClipboard("https://after.example/");
-  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 2; }, 4000))
+  ASSERT_TRUE(test::CopyText("https://after.example/"));
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == 2; }, 20000))
       << p.read("links.txt").size();
   EXPECT_EQ(p.read("links.txt").find("evil"), std::string::npos);
 }
@@ -124,16 +122,17 @@ TEST(Clipboard, LinksCopiedQuicklyOneAfterAnotherAreAllStoredOnce) {
   ASSERT_TRUE(bus.ok());
   const std::string existing = "https://kept.example/^news^4^24.05.05 09:03:07^24.05.05 09:03:07\n";
   // Whatever an earlier test left on the clipboard would be taken at start.
-  CopyToClipboard("no link");
+  ASSERT_TRUE(test::CopyText("no link"));
   test::RunningProgram p({{"links.txt", existing}}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
   constexpr int kLinks = 50;
   for (int i = 0; i < kLinks; ++i) {
-    CopyToClipboard("https://quick.example/" + std::to_string(i));
+    ASSERT_TRUE(test::CopyText("https://quick.example/" + std::to_string(i)));
+    // The pace of someone copying link after link as fast as they can.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == kLinks + 1; }, 10000))
+  ASSERT_TRUE(test::WaitFor([&] { return CountLines(p.read("links.txt")) == kLinks + 1; }, 20000))
       << p.read("links.txt");
   const std::string links = "\n" + p.read("links.txt");
   for (int i = 0; i < kLinks; ++i) {

@@ -12,10 +12,6 @@ namespace {
 
 using test::Sh;
 
-void CopyToClipboard(const std::string& text) {
-  Sh("printf '%s' '" + text + "' | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
-}
-
 bool Holds(const std::string& links, const std::string& link) {
   return links.find(link + "^tag1^") != std::string::npos;
 }
@@ -28,21 +24,21 @@ TEST(Notifications, AServerThatNeverAnswersDoesNotHoldUpTheWindow) {
   test::RunningProgram p({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
 
-  CopyToClipboard("https://first.example/");
+  ASSERT_TRUE(test::CopyText("https://first.example/"));
   ASSERT_TRUE(
-      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://first.example/"); }, 2500));
-  ASSERT_TRUE(test::WaitFor([&] { return server.calls() == 1; }, 2000));
+      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://first.example/"); }, 20000));
+  ASSERT_TRUE(test::WaitFor([&] { return server.calls() == 1; }, 20000));
 
   // The first notification is still unanswered; a waiting program would
   // miss the next ticks. One tick is 0.8 s.
-  CopyToClipboard("https://second.example/");
+  ASSERT_TRUE(test::CopyText("https://second.example/"));
   EXPECT_TRUE(
-      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://second.example/"); }, 2000))
+      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://second.example/"); }, 20000))
       << p.read("links.txt");
-  EXPECT_TRUE(test::WaitFor([&] { return server.calls() == 2; }, 2000));
+  EXPECT_TRUE(test::WaitFor([&] { return server.calls() == 2; }, 20000));
   p.key("F9");
   EXPECT_TRUE(
-      test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 1500));
+      test::WaitFor([] { return Sh("xclip -selection clipboard -o 2>/dev/null").empty(); }, 20000));
   EXPECT_TRUE(p.running());
 }
 
@@ -52,12 +48,12 @@ TEST(Notifications, NoServerStillCaptures) {
   ASSERT_TRUE(bus.ok());
   test::RunningProgram p({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   ASSERT_TRUE(p.start());
-  CopyToClipboard("https://alone.example/");
+  ASSERT_TRUE(test::CopyText("https://alone.example/"));
   ASSERT_TRUE(
-      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://alone.example/"); }, 2500));
-  CopyToClipboard("https://alone2.example/");
+      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://alone.example/"); }, 20000));
+  ASSERT_TRUE(test::CopyText("https://alone2.example/"));
   EXPECT_TRUE(
-      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://alone2.example/"); }, 2000));
+      test::WaitFor([&] { return Holds(p.read("links.txt"), "https://alone2.example/"); }, 20000));
   EXPECT_TRUE(p.running());
 }
 

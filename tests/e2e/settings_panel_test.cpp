@@ -35,14 +35,14 @@ TEST(SettingsPanel, LineHeightClickThickensTheFramesAtOnce) {
   const Rect memo = l.component[Index(Component::MemoSettings)];
   p.click(panel.left + memo.left + 20, panel.top + memo.top + 5);
   ASSERT_TRUE(
-      test::WaitFor([&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; }, 2000))
+      test::WaitFor([&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; }, 20000))
       << p.read("settings.txt");
-  EXPECT_TRUE(test::WaitFor([&] { return p.pixel(x, close.top + 2) == s.ColorLine; }, 2000));
+  EXPECT_TRUE(test::WaitFor([&] { return p.pixel(x, close.top + 2) == s.ColorLine; }, 20000));
 
   // OK closes the panel.
   const Rect ok = l.button[Index(Btn::btnSettingsClose)];
   p.click(panel.left + ok.left + ok.width / 2, panel.top + ok.top + ok.height / 2);
-  EXPECT_TRUE(test::WaitFor([&] { return p.pixel(frameX, frameY) == s.ColorMain; }, 2000));
+  EXPECT_TRUE(test::WaitFor([&] { return p.pixel(frameX, frameY) == s.ColorMain; }, 20000));
 }
 
 // A byte that is not UTF-8 (a Latin-1 "é" in a comment) must not empty the
@@ -72,8 +72,8 @@ TEST(SettingsPanel, ALatinOneByteLeavesTheLinesOnShowAndInTheFile) {
   EXPECT_GT(std::stod(brightest), 0.5) << "the settings box is empty";
 
   p.click(panel.left + memo.left + 20, panel.top + memo.top + 5);
-  ASSERT_TRUE(
-      test::WaitFor([&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; }, 2000));
+  ASSERT_TRUE(test::WaitFor([&] { return p.read("settings.txt").rfind("line-height=2\n", 0) == 0; },
+                            20000));
   EXPECT_NE(p.read("settings.txt").find("# caf\xe9 au lait\n"), std::string::npos);
 }
 

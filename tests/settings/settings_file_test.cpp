@@ -93,14 +93,34 @@ TEST(SettingsFile, NumbersAreBroughtIntoTheirRangeOnLoad) {
 }
 
 TEST(SettingsFile, TextValuesAreCutToAThousandCharacters) {
-  const std::string longName(100000, 'x');
   const std::string longRedirect = std::string(999, 'a') + "ßß";
   const std::string exact(1000, 'y');
-  const SettingsRecord s = ParseSettings(
-      {"font-name=" + longName, "redirect1-to=" + longRedirect, "search-f1=" + exact});
-  EXPECT_EQ(s.FontName, std::string(1000, 'x'));
+  const SettingsRecord s = ParseSettings({"search-f2=" + std::string(100000, 'x'),
+                                          "redirect1-to=" + longRedirect, "search-f1=" + exact});
+  EXPECT_EQ(s.SearchF2, std::string(1000, 'x'));
   EXPECT_EQ(s.Redirect1To, std::string(999, 'a') + "ß") << "cut by characters, not bytes";
   EXPECT_EQ(s.SearchF1, exact);
+}
+
+TEST(SettingsFile, ThePanelShowsAVeryLongLineCutAndKeepsOneLineEach) {
+  const std::string junk = "junk=" + std::string(100000, ',');
+  const std::string text = SettingsPanelText({"window-size=80", junk, "font-name=Sans"});
+  EXPECT_EQ(text, "window-size=80\n" + junk.substr(0, kSettingsShownLineChars) +
+                      "\u2026\nfont-name=Sans\n");
+}
+
+TEST(SettingsFile, AFontNameTooLongForAFontGivesTheDefaultFont) {
+  const struct {
+    std::string name, want;
+  } cases[] = {
+      {std::string(kFontNameMaxChars, 'f'), std::string(kFontNameMaxChars, 'f')},
+      {std::string(kFontNameMaxChars - 1, 'f') + "ß",
+       std::string(kFontNameMaxChars - 1, 'f') + "ß"},
+      {std::string(kFontNameMaxChars + 1, 'f'), ""},
+      {std::string(100000, ','), ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ParseSettings({"font-name=" + c.name}).FontName, c.want) << c.name.size();
 }
 
 TEST(SettingsFile, OnlyWindowSizeGivesWhiteColoursAndNoFont) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include "app/file_io.h"
 #include "settings/settings_file.h"
@@ -186,19 +187,35 @@ std::optional<std::string> FakeFileStore::read(const std::string& path, std::str
   return RealFileStore().read(path, error);
 }
 
-bool FakeFileStore::write(const std::string& path, const std::string& content, std::string* error) {
+WriteOutcome FakeFileStore::write(const std::string& path, const std::string& content,
+                                  const std::optional<DiskStamp>& expected, std::string* error) {
   writes.push_back({path, content});
   if (!failWrites.empty()) {
     *error = failWrites;
-    return false;
+    return WriteOutcome::Failed;
   }
-  return RealFileStore().write(path, content, error);
+  if (beforeWrite) std::exchange(beforeWrite, nullptr)();
+  return RealFileStore().write(path, content, expected, error);
+}
+
+std::unique_ptr<FileLockHold> FakeFileStore::lock(const std::string& path) {
+  return RealFileStore().lock(path);
+}
+
+std::int64_t FakeFileStore::wallClockNs() {
+  return RealFileStore().wallClockNs() + pausedMs * 1000000;
+}
+
+void FakeFileStore::pause(int ms) {
+  pausedMs += ms;
+  if (duringPause) duringPause();
 }
 
 FakeApp::FakeApp()
     : folder(MakeTempFolder()),
       app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers, worker) {
   app.state.ProgramFolder = folder;
+  app.state.Saves.store = &files;
 }
 
 FakeApp::~FakeApp() {

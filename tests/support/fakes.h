@@ -205,18 +205,29 @@ class FakeWorker : public Worker {
 };
 
 // The real data files with faults on demand: a write fails with failWrites
-// as its error while that is set. Every write asked for is recorded.
+// as its error while that is set. Every write asked for is recorded. The
+// writer's waits pass at once on a clock of the store's own, which starts
+// at the real time; duringPause runs at each, as another program writing
+// meanwhile would.
 class FakeFileStore : public FileStore {
  public:
   std::optional<DiskStamp> stamp(const std::string& path) override;
   std::optional<std::string> read(const std::string& path, std::string* error) override;
-  bool write(const std::string& path, const std::string& content, std::string* error) override;
+  WriteOutcome write(const std::string& path, const std::string& content,
+                     const std::optional<DiskStamp>& expected, std::string* error) override;
+  std::unique_ptr<FileLockHold> lock(const std::string& path) override;
+  std::int64_t wallClockNs() override;
+  void pause(int ms) override;
 
   std::string failWrites;
   struct Write {
     std::string path, content;
   };
   std::vector<Write> writes;
+  std::function<void()> duringPause;
+  std::int64_t pausedMs = 0;  // all waits so far
+  // Runs just before the check that precedes a rename, once per write.
+  std::function<void()> beforeWrite;
 };
 
 // A program over fakes, with its program folder in a fresh temporary folder.
@@ -244,6 +255,8 @@ struct FakeApp {
   FakeRandom random;
   FakeTimers timers;
   FakeWorker worker;
+  // The writer's waits pass at once (see FakeFileStore).
+  FakeFileStore files;
   App app;
 };
 

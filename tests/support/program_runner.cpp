@@ -1,5 +1,7 @@
 #include "support/program_runner.h"
 
+#include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +52,8 @@ bool CopyText(const std::string& text) {
 RunningProgram::RunningProgram(const std::map<std::string, std::string>& files,
                                const std::map<std::string, std::string>& environment)
     : environment_(environment) {
+  // A link an earlier test left on the clipboard would be captured at start.
+  CopyText("no link here");
   namespace fs = std::filesystem;
   fs::copy_file(ZELKOVA_BINARY, folder_.path() + "zelkova");
   fs::copy_file(std::string(ZELKOVA_DATA) + "/settings.txt", folder_.path() + "settings.txt");
@@ -98,9 +102,61 @@ bool RunningProgram::start() {
         return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
       },
       20000);
-  // Let the first layout and paint settle.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return ok;
+  return ok && sync();
+}
+
+bool RunningProgram::sync() const {
+  if (window_.empty()) return false;
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const Window root = DefaultRootWindow(d);
+  const Window w = std::strtoul(window_.c_str(), nullptr, 10);
+  // GTK answers a ping from its event source, which takes the next X event
+  // only once the ones before it were handled: the answer comes after every
+  // key and click sent before the ping.
+  XSelectInput(d, root, SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+  // Format 32 carries 32 bits: a number below 2^31 comes back as it went.
+  static long serial = 0;
+  const long stamp = ((static_cast<long>(::getpid()) & 0x7fff) << 16) | (++serial & 0xffff);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = protocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(ping);
+  e.xclient.data.l[1] = stamp;
+  e.xclient.data.l[2] = static_cast<long>(w);
+  // A window that is gone (the click closed it) is an error, not a wait.
+  static bool gone;
+  gone = false;
+  XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) {
+    gone = true;
+    return 0;
+  });
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XSync(d, False);
+  XSetErrorHandler(before);
+  bool answered = false;
+  if (gone) {
+    XCloseDisplay(d);
+    return false;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!answered && std::chrono::steady_clock::now() < end) {
+    while (!answered && XPending(d) > 0) {
+      XEvent r;
+      XNextEvent(d, &r);
+      answered = r.type == ClientMessage && r.xclient.window == root &&
+                 r.xclient.data.l[0] == static_cast<long>(ping) && r.xclient.data.l[1] == stamp;
+    }
+    if (answered) break;
+    pollfd pfd{ConnectionNumber(d), POLLIN, 0};
+    ::poll(&pfd, 1, 100);
+  }
+  XCloseDisplay(d);
+  return answered;
 }
 
 bool RunningProgram::startAndShootFirstFrame(const std::string& pngPath) {
@@ -169,25 +225,25 @@ Rect RunningProgram::geometry() const {
 
 void RunningProgram::key(const std::string& keys) const {
   Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool key --delay 60 " + keys);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  sync();
 }
 
 void RunningProgram::type(const std::string& text) const {
   Sh("xdotool windowfocus --sync " + window_ + " 2>/dev/null; xdotool type --delay 60 '" + text +
      "'");
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  sync();
 }
 
 void RunningProgram::moveTo(int x, int y) const {
   const Rect g = geometry();
-  Sh("xdotool mousemove " + std::to_string(g.left + x) + " " + std::to_string(g.top + y));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Sh("xdotool mousemove --sync " + std::to_string(g.left + x) + " " + std::to_string(g.top + y));
+  sync();
 }
 
 void RunningProgram::click(int x, int y, int button) const {
   moveTo(x, y);
   Sh("xdotool click " + std::to_string(button));
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  sync();
 }
 
 Color RunningProgram::pixel(int x, int y) const {
@@ -199,6 +255,10 @@ Color RunningProgram::pixel(int x, int y) const {
   const unsigned long rgb = std::strtoul(out.substr(hash + 1, 6).c_str(), nullptr, 16);
   return MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
                    static_cast<int>(rgb & 255));
+}
+
+bool RunningProgram::waitForPixel(int x, int y, Color color, int timeoutMs) const {
+  return WaitForMs([&] { return pixel(x, y) == color; }, timeoutMs);
 }
 
 void RunningProgram::screenshot(const std::string& pngPath) const {

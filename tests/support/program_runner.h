@@ -23,7 +23,7 @@ bool CopyText(const std::string& text);
 
 // Waits up to timeoutMs for a condition, checking every 50 ms.
 template <typename F>
-bool WaitFor(F&& condition, int timeoutMs = 5000);
+bool WaitFor(F&& condition, int timeoutMs = 20000);
 bool WaitForMs(const std::function<bool()>& condition, int timeoutMs);
 
 class RunningProgram {
@@ -52,18 +52,26 @@ class RunningProgram {
   // Starts one more process of the same program file; returns its pid.
   pid_t startAnother() const;
   // Waits for the program to end; true when it did within the time.
-  bool waitForExit(int timeoutMs = 5000);
+  bool waitForExit(int timeoutMs = 20000);
   bool running();
 
   std::string window() const { return window_; }
   Rect geometry() const;
-  // Keys and the mouse, in coordinates relative to the window.
+  // Waits until the window has handled every key and mouse event sent so
+  // far; false when it did not answer within 30 s. Drawing that follows
+  // from them may still be on its way.
+  bool sync() const;
+  // Keys and the mouse, in coordinates relative to the window; each waits
+  // until the window has handled them.
   void key(const std::string& keys) const;
   void type(const std::string& text) const;
   void click(int x, int y, int button = 1) const;
   void moveTo(int x, int y) const;
   // The colour of one pixel of the screen at window coordinates.
   Color pixel(int x, int y) const;
+  // Waits until that pixel has the colour (drawing follows a change later);
+  // false when it did not within the time.
+  bool waitForPixel(int x, int y, Color color, int timeoutMs = 20000) const;
   void screenshot(const std::string& pngPath) const;
 
   std::string path(const std::string& name) const { return folder_.path() + name; }

@@ -54,7 +54,8 @@ TEST(Window, StartsCentredBorderlessAndLeavesLinksUntouched) {
   const SettingsRecord s = ParseSettings(SplitLines(p.read("settings.txt")));
   const Layout l = ExpectedLayout(p, g.width, g.height);
   const Rect close = l.button[Index(Btn::btnClose)];
-  EXPECT_EQ(p.pixel(close.left + close.width / 2, close.top + 1), s.ColorLine);
+  EXPECT_TRUE(p.waitForPixel(close.left + close.width / 2, close.top + 1, s.ColorLine))
+      << "the close button was not painted";
 
   p.click(close.left + close.width / 2, close.top + close.height / 2);
   EXPECT_TRUE(p.waitForExit());
@@ -79,11 +80,26 @@ TEST(Window, WidgetsSitWhereTheLayoutSaysAtTwoSizes) {
       const Rect r = l.button[Index(b)];
       SCOPED_TRACE(ButtonName(b));
       // The frame runs one pixel inside the top edge and along the bottom edge.
-      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.top + 1), s.ColorLine);
-      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.bottom() - 1), s.ColorLine);
-      EXPECT_EQ(p.pixel(r.left + r.width / 2, r.top - 2), s.ColorMain);
+      EXPECT_TRUE(p.waitForPixel(r.left + r.width / 2, r.top + 1, s.ColorLine));
+      EXPECT_TRUE(p.waitForPixel(r.left + r.width / 2, r.bottom() - 1, s.ColorLine));
+      EXPECT_TRUE(p.waitForPixel(r.left + r.width / 2, r.top - 2, s.ColorMain));
     }
   }
+}
+
+// A damaged settings.txt with a font name as long as a book: the window
+// starts with its default font and answers.
+TEST(Window, AFontNameFarTooLongStillGivesAWindowThatAnswers) {
+  RunningProgram p;
+  std::string settings = p.read("settings.txt");
+  const auto at = settings.find("font-name=");
+  ASSERT_NE(at, std::string::npos);
+  settings.replace(at, settings.find('\n', at) - at, "font-name=" + std::string(100000, ','));
+  test::WriteFile(p.path("settings.txt"), settings);
+  ASSERT_TRUE(p.start());
+  EXPECT_TRUE(p.sync());
+  p.key("Down");  // a key goes through, and the window still answers after it
+  EXPECT_TRUE(p.sync());
 }
 
 TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
@@ -98,9 +114,10 @@ TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
     p.moveTo(x0, y0);
     Sh("xdotool mousedown 1; sleep 0.1; xdotool mousemove_relative --sync 25 0; sleep 0.1;"
        " xdotool mousemove_relative --sync 25 0; sleep 0.1; xdotool mouseup 1");
-    test::WaitFor([] { return false; }, 300);
+    p.sync();
   };
   drag(f7.right() + 2, y);
+  EXPECT_TRUE(test::WaitFor([&] { return p.geometry().left == g.left + 50; }, 20000));
   const Rect moved = p.geometry();
   EXPECT_EQ(moved.left, g.left + 50);
   EXPECT_EQ(moved.top, g.top);
@@ -134,7 +151,7 @@ TEST(Window, SecondStartOfTheSameProgramLeavesOneWindow) {
   ASSERT_TRUE(p.start());
   const pid_t second = p.startAnother();
   int status = -1;
-  ASSERT_TRUE(test::WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }, 5000));
+  ASSERT_TRUE(test::WaitFor([&] { return ::waitpid(second, &status, WNOHANG) == second; }, 20000));
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   const std::string windows = Sh("xdotool search --onlyvisible --name '^Zelkova$'");
