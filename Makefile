@@ -77,6 +77,12 @@ install: programs
 	ZELKOVA_AUTOSTART_DIR="$(if $(filter 1,$(AUTOSTART)),$(AUTOSTART_DIR))" \
 	  cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# A Debian package of both programs into /usr: build-deb/zelkova_*.deb.
+.PHONY: deb
+deb:
+	@scripts/install-deps package
+	scripts/build-deb build-deb
+
 # Never removes links.txt, dirs.txt or settings.txt.
 uninstall:
 	DESTDIR="$(DESTDIR)" cmake -DPREFIX="$(PREFIX)" -DAUTOSTART_DIR="$(AUTOSTART_DIR)" \

@@ -28,8 +28,12 @@
 namespace zk {
 
 struct ProgramState {
-  // The folder of the program file, ending with "/"; every data file is here.
+  // The data folder, ending with "/"; every data file is here. It is the
+  // folder of the program file unless that cannot be written (app/data_folder.h).
   std::string ProgramFolder;
+  // The folder of the files the installation ships (README.md), ending with
+  // "/"; empty means ProgramFolder.
+  std::string ShippedFolder;
 
   // Bookmarks: FavList is the only copy, one line each; ViewList the lines
   // the current search matches; SelIndex indexes FavList, ListTop ViewList.

@@ -45,13 +45,14 @@ void SortFavsBy(App& app, const char* key) {
 }
 
 void OpenProjectPage(App& app) {
-  const std::string page = app.state.ProgramFolder + kProjectPage;
+  const std::string& folder =
+      app.state.ShippedFolder.empty() ? app.state.ProgramFolder : app.state.ShippedFolder;
+  const std::string page = folder + kProjectPage;
   app.screen.setVisible(C::PanelMessage, false);
   // An install may carry only the program and its data files; a click that
   // did nothing would look like a broken button.
   if (!IsFile(page)) {
-    ShowPopupMessage(app,
-                     std::string(kProjectPage) + " was not found in " + app.state.ProgramFolder);
+    ShowPopupMessage(app, std::string(kProjectPage) + " was not found in " + folder);
     return;
   }
   if (gchar* uri = g_filename_to_uri(page.c_str(), nullptr, nullptr)) {

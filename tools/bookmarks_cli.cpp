@@ -1,35 +1,33 @@
 // zelkova-bookmarks: the companion command. Everything it does is in
-// tools/bookmarks_command.*; this only finds its own folder.
+// tools/bookmarks_command.*; this only finds the data folder, by the same rule
+// as the window (app/data_folder.h).
 #include <unistd.h>
 
-#include <climits>
 #include <clocale>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/data_folder.h"
 #include "tools/bookmarks_command.h"
-
-namespace {
-
-// The folder of the real program file, ending with "/": an installed command
-// is reached through a link, and acts on the folder the link points into.
-std::string OwnFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return "./";
-  const std::string exe(buf, static_cast<std::size_t>(n));
-  return exe.substr(0, exe.rfind('/') + 1);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Letter case is compared by the user's locale, as in the window.
   std::setlocale(LC_ALL, "");
   const std::vector<std::string> args(argv + 1, argv + argc);
   zk::CommandContext context;
-  context.programFolder = OwnFolder();
+  const zk::DataFolder data = zk::FindDataFolder();
+  context.programFolder = data.path;
+  if (!data.error.empty()) {
+    // Only a command on the data folder needs it; --dir names another.
+    bool needed = true;
+    for (const std::string& a : args)
+      if (a == "--dir" || a == "--help" || a == "-h" || a == "help") needed = false;
+    if (needed) {
+      std::cerr << "zelkova-bookmarks: " << data.error << '\n';
+      return 1;
+    }
+  }
   context.progressOnTerminal = ::isatty(STDERR_FILENO) == 1;
   return zk::RunBookmarksCommand(args, context, std::cout, std::cerr);
 }

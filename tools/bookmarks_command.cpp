@@ -238,8 +238,9 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
 
 std::string BookmarksHelp() {
   return "Usage: zelkova-bookmarks [--dir DIR] COMMAND\n"
-         "Imports, exports and checks the bookmarks in links.txt of the folder this\n"
-         "program sits in, or of DIR.\n"
+         "Imports, exports and checks the bookmarks in links.txt of Zelkova's data\n"
+         "folder, or of DIR. The data folder is the folder this program sits in when\n"
+         "it can be written, else $XDG_DATA_HOME/zelkova (~/.local/share/zelkova).\n"
          "\n"
          "Commands:\n"
          "  import FILE       add the links of a Netscape bookmark file (as browsers\n"

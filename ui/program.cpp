@@ -1,4 +1,4 @@
-// Program entry: one running instance per program folder, then the window.
+// Program entry: one running instance per data folder, then the window.
 #include "ui/program.h"
 
 #include <fcntl.h>
@@ -7,29 +7,19 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/data_folder.h"
 #include "ui/main_window.h"
 
 namespace zk {
 
 namespace {
 
-// The folder of the real program file, ending with "/".
-std::string FindProgramFolder() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string exe =
-      n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string("./zelkova");
-  const auto slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string("./") : exe.substr(0, slash + 1);
-}
-
-// The application id names the program folder, so that a start from another
-// folder is an instance of its own.
+// The application id names the data folder, so that a start with other data
+// is an instance of its own.
 std::string ApplicationId(const std::string& folder) {
   return "org.zelkova.Zelkova.f" + std::to_string(std::hash<std::string>{}(folder));
 }
@@ -46,9 +36,14 @@ void EndFailedStart() {
 int RunProgram(int argc, char** argv) {
   (void)argc;
   gdk_set_allowed_backends("x11");
-  const std::string folder = FindProgramFolder();
+  const DataFolder data = FindDataFolder();
+  const std::string& folder = data.path;
+  if (!data.error.empty()) {
+    std::fprintf(stderr, "Zelkova could not prepare its data folder: %s\n", data.error.c_str());
+    return EXIT_FAILURE;
+  }
 
-  // An advisory lock on the program folder holds even without a session bus:
+  // An advisory lock on the data folder holds even without a session bus:
   // two clipboard watchers must never write the same links.txt.
   // Only a lock held by another process means another instance; any other
   // failure would leave two watchers possible, so the start ends with it.
@@ -75,7 +70,7 @@ int RunProgram(int argc, char** argv) {
   auto app =
       Gtk::Application::create(fakeArgc, args, ApplicationId(folder), Gio::APPLICATION_FLAGS_NONE);
   if (!first) {
-    // Another Zelkova runs from this folder: ask it to come to the front
+    // Another Zelkova runs on this folder: ask it to come to the front
     // (when a session bus lets us reach it) and leave.
     try {
       // Running a remote application hands "activate" to the first one.
@@ -92,6 +87,7 @@ int RunProgram(int argc, char** argv) {
       return;
     }
     window = std::make_unique<TForm1>(folder);
+    window->app().state.ShippedFolder = data.shipped;
     app->add_window(*window);
     window->show();
   });

@@ -1,4 +1,4 @@
-// The program entry: one running instance per program folder, then the
+// The program entry: one running instance per data folder, then the
 // window.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "commands/button_dispatcher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -131,6 +132,23 @@ TEST(ButtonClick, SiteOpensTheReadmeOrSaysItIsMissing) {
                 "README.md was not found in " + d.f.folder);
     }
   }
+}
+
+TEST(ButtonClick, SiteOpensTheInstallationsReadmeWhenTheDataLivesApart) {
+  // A packaged install: the data folder is the user's, the README the
+  // installation's.
+  Desk d;
+  test::TempFolder shipped;
+  test::WriteFile(shipped.path() + "README.md", "# Zelkova\n");
+  d.f.write("README.md", "# someone else's\n");
+  d.f.app.state.ShippedFolder = shipped.path();
+  ButtonClick(d.f.app, Btn::btnSite);
+  EXPECT_EQ(d.f.desktop.urls, std::vector<std::string>{"file://" + shipped.path() + "README.md"});
+
+  ::unlink((shipped.path() + "README.md").c_str());
+  ButtonClick(d.f.app, Btn::btnSite);
+  EXPECT_EQ(d.f.app.state.button(Btn::btnMessage).ButtonText,
+            "README.md was not found in " + shipped.path());
 }
 
 TEST(ButtonClick, CloseClosesTheWindow) {
