@@ -242,7 +242,8 @@ void BM_StepWithNextDecodedAhead(benchmark::State& state) {
   f.worker.holdWork = true;
   f.app.state.SelectedPath = paths[0];
   OpenViewer(f.app, listing);
-  f.worker.runPending();
+  // The first photo, then the one decoded ahead.
+  while (!f.worker.pending.empty()) f.worker.runPending();
   int aheadUsed = 0;
   int steps = 0;
   for (auto _ : state) {
