@@ -148,7 +148,12 @@ bool ResizePrecondition(App& app, const ViewerListing& l) {
 // seconds. The popup says it is saving and goes once the file is there;
 // the listing then shows the copy.
 void StartCopy(App& app, const std::string& source, CopyFormat format, int percent, int quality) {
-  if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) return;
+  if (!g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) return;
+  if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) {
+    // A named pipe or a device under a picture's name is never read.
+    ShowPopupMessage(app, "Could not write a copy of " + NameOf(source) + ": not a regular file");
+    return;
+  }
   const std::string saving = "Saving a copy of " + NameOf(source) + " ...";
   ShowPopupMessage(app, saving);
   ++app.state.Viewer.SavesRunning;
@@ -258,11 +263,16 @@ void StepImage(App& app, ViewerListing& l, int direction) {
 
 void RandomImage(App& app, ViewerListing& l) {
   if (!app.screen.visible(C::PanelFiles)) return;
+  // Every entry tried is selected in turn, like the steps.
   const auto out = zk::RandomImage(
-      l.count(), [&](int n) { return app.random.next(n); }, ImageTest(l));
-  if (!out) return;
-  l.selectEntry(out->selected);
-  if (out->found) ShowSelected(app, l);
+      l.count(),
+      [&](int n) {
+        const int drawn = app.random.next(n);
+        l.selectEntry(drawn);
+        return drawn;
+      },
+      ImageTest(l));
+  if (out && out->found) ShowSelected(app, l);
 }
 
 namespace {

@@ -171,6 +171,7 @@ TEST(RandomImage, DrawsUntilAnImage) {
   RandomImage(t.app, t.listing);
   EXPECT_EQ(t.shownName(), "d.png");
   EXPECT_EQ(t.random.ranges, (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(t.listing.selected, (std::vector<int>{1, 0, 3}));
 }
 
 TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
@@ -368,6 +369,17 @@ TEST(ResizeImage, ATakenNameIsKeptAndTheNewOneTold) {
   EXPECT_TRUE(t.exists("b-j2.jpg"));
   EXPECT_TRUE(t.screen.visible(C::PanelPopup));
   EXPECT_EQ(t.popup(), "Written as b-j2.jpg");
+}
+
+TEST(ResizeImage, APipeUnderAPicturesNameIsRefusedWithTheReason) {
+  Resize t;
+  ::unlink(t.path("b.png").c_str());
+  ASSERT_EQ(::mkfifo(t.path("b.png").c_str(), 0600), 0);
+  t.dialogs.inputAnswers = {std::string("50 80")};
+  ResizeImageAsJpg(t.app, t.listing);
+  EXPECT_EQ(t.popup(), "Could not write a copy of b.png: not a regular file");
+  EXPECT_FALSE(t.exists("b-j1.jpg"));
+  EXPECT_EQ(t.v().SavesRunning, 0);
 }
 
 TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {
