@@ -164,6 +164,7 @@ TEST(ViewerFiles, BombsAndAPipeAreSteppedOverAndMemoryStaysSmall) {
   ASSERT_TRUE(p.running());
   const long peak = PeakKilobytes(p);
   ASSERT_GT(peak, 0);
+  RecordProperty("peak_resident_kb", static_cast<int>(peak));
   EXPECT_LT(peak, 200 * 1024) << "peak resident memory in KB";
 }
 
