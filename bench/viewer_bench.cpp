@@ -1,6 +1,6 @@
-// How fast the viewer shows a photo, writes a progressive JPEG and steps to
-// an image decoded ahead. Each figure comes with its reference measured in
-// the same run: gdk_pixbuf_new_from_file_at_scale and a full decode plus
+// How fast the viewer shows a photo, refuses a picture too large to decode,
+// writes a progressive JPEG and steps to an image decoded ahead. Each figure comes with its
+// reference measured in the same run: gdk_pixbuf_new_from_file_at_scale and a full decode plus
 // scale for showing, cjpeg -progressive -quality 92 for writing.
 //
 // The pictures are made once into ~/.cache/zelkova-bench (or
@@ -112,6 +112,30 @@ void BM_ShowPhoto_FullDecodeAndScale(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowPhoto_FullDecodeAndScale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Headers that claim 60000 x 60000 pixels: the time from the file to the
+// refusal the caption shows, with nothing decoded.
+std::string BombFile(const char* name, const std::string& bytes) {
+  const std::string path = CacheFolder() + name;
+  g_file_set_contents(path.c_str(), bytes.data(), static_cast<gssize>(bytes.size()), nullptr);
+  return path;
+}
+
+void BM_RefuseBomb(benchmark::State& state, bool png) {
+  const std::string size = std::string("\0\0\xea\x60", 4);
+  const std::string path =
+      png ? BombFile("bomb.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16) + size + size +
+                                     std::string("\x08\x06\0\0\0", 5))
+          : BombFile("bomb.jpg", std::string("\xFF\xD8\xFF\xC0\0\x11\x08\xea\x60\xea\x60\x03", 12) +
+                                     std::string(9, '\x11') + std::string("\xFF\xD9", 2));
+  for (auto _ : state) {
+    const FittedPicture p = DecodeFitted(path, kScreenW, kScreenH);
+    if (p.ok()) state.SkipWithError("the bomb was decoded");
+    benchmark::DoNotOptimize(p.error.data());
+  }
+}
+BENCHMARK_CAPTURE(BM_RefuseBomb, Png, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RefuseBomb, Jpeg, false)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The picture written: 3000 x 2000, decoded once.
 const PixbufRef& WritePicture() {
@@ -242,7 +266,8 @@ void BM_StepWithNextDecodedAhead(benchmark::State& state) {
   f.worker.holdWork = true;
   f.app.state.SelectedPath = paths[0];
   OpenViewer(f.app, listing);
-  f.worker.runPending();
+  // The first photo, then the one decoded ahead.
+  while (!f.worker.pending.empty()) f.worker.runPending();
   int aheadUsed = 0;
   int steps = 0;
   for (auto _ : state) {

@@ -17,6 +17,7 @@
 #include "commands/web_search.h"
 #include "commands/window_commands.h"
 #include "explorer/entry_details.h"
+#include "viewer/viewer_commands.h"
 
 namespace zk {
 
@@ -164,7 +165,13 @@ void F1(App& app) {
   if (!Explorer(app)) SearchLine(app, app.state.Settings.SearchF1);
 }
 void F2(App& app) {
-  if (Explorer(app)) return ShowEntryDetails(app);
+  if (Explorer(app)) {
+    // The rename box belongs to the explorer, which the viewer covers: the
+    // viewer closes first (as Escape would), so the box opens in sight with
+    // the image that was on show selected.
+    HideViewer(app);
+    return ShowEntryDetails(app);
+  }
   SearchLine(app, app.state.Settings.SearchF2);
 }
 void F3(App& app) {

@@ -200,7 +200,6 @@ void ResizeAnswers(std::string_view bytes) {
   const ResizeAnswer png = ParsePngAnswer(answer);
   if (png.kind == ResizeAnswer::Kind::Write)
     Check(png.percent >= 3 && png.percent <= 200, "a PNG answer outside its limits writes");
-  Check(png.kind != ResizeAnswer::Kind::Nothing, "a PNG answer that neither writes nor refuses");
 }
 
 // Any bytes as a Netscape bookmark file: whatever is added stays one line

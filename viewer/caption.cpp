@@ -67,8 +67,10 @@ std::string ViewerCaption(const CaptionFacts& f, const LocalTime& now) {
          Place(f.index, f.count);
 }
 
-std::string UnreadableCaption(const std::string& path, int index, int count) {
+std::string UnreadableCaption(const std::string& path, const std::string& reason, int index,
+                              int count) {
   std::string s = "  " + NameOf(path) + kSep + "cannot be read as an image";
+  if (!reason.empty()) s += ": " + reason;
   if (index >= 0) s += kSep + Place(index, count);
   return s;
 }

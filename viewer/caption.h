@@ -20,9 +20,10 @@ struct CaptionFacts {
 };
 
 std::string ViewerCaption(const CaptionFacts& f, const LocalTime& now);
-// For a file that could not be decoded: its name, that it could not be
+// For a file that could not be decoded: its name, why it could not be
 // read, and its place in the listing.
-std::string UnreadableCaption(const std::string& path, int index, int count);
+std::string UnreadableCaption(const std::string& path, const std::string& reason, int index,
+                              int count);
 
 // "yyyy.mm.dd".
 std::string DateText(const LocalTime& t);

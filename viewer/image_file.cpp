@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "viewer/bmp_reader.h"
 #include "viewer/fit.h"
+#include "viewer/image_source.h"
 
 namespace zk {
 namespace {
@@ -70,38 +73,51 @@ bool TurnsQuarter(GdkPixbuf* p) {
   return v >= 5 && v <= 8;
 }
 
-Loaded Load(const std::string& path, int boxWidth, int boxHeight) {
-  Loaded out;
-  GError* err = nullptr;
-  GMappedFile* file = g_mapped_file_new(path.c_str(), FALSE, &err);
-  if (!file) {
-    out.error = err ? err->message : "cannot open the file";
-    g_clear_error(&err);
-    return out;
+// The gdk-pixbuf loaders a format may be read with, in the order tried. The
+// HEIF loader applies the rotation and mirroring the container asks for, so it
+// goes first for AVIF as well.
+std::vector<const char*> LoadersFor(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Jpeg:
+      return {"jpeg"};
+    case PictureFormat::Png:
+      return {"png"};
+    case PictureFormat::Bmp:
+      return {"bmp"};
+    case PictureFormat::Gif:
+      return {"gif"};
+    case PictureFormat::Tiff:
+      return {"tiff"};
+    case PictureFormat::Webp:
+      return {"webp"};
+    case PictureFormat::Heif:
+      return {"heif/avif", "avif"};
+    case PictureFormat::Unknown:
+      break;
   }
-  const auto* data = reinterpret_cast<const unsigned char*>(g_mapped_file_get_contents(file));
-  const std::size_t n = g_mapped_file_get_length(file);
-  if (n == 0 || !data) {
-    g_mapped_file_unref(file);
-    out.error = "the file is empty";
-    return out;
-  }
+  return {};
+}
 
+void LoadWith(const char* type, const std::string& bytes, int boxWidth, int boxHeight,
+              Loaded& out) {
+  GError* err = nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &err);
+  if (!loader) {
+    out.error = std::string("no reader for this format is installed (") + type + ")";
+    g_clear_error(&err);
+    return;
+  }
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
   SizeChoice choice{boxWidth, boxHeight, 0, 0};
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
   g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &choice);
   bool ok = gdk_pixbuf_loader_write(loader, data, n, &err);
   // close() must run even after a failed write, or the loader complains.
   ok = gdk_pixbuf_loader_close(loader, ok ? &err : nullptr) && ok;
   GdkPixbuf* decoded = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (decoded) {
-    GdkPixbufFormat* format = gdk_pixbuf_loader_get_format(loader);
-    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-    if (name && std::strcmp(name, "jpeg") == 0 && !JpegComplete(data, n)) {
-      decoded = nullptr;
-      out.error = "the JPEG file is cut off";
-    }
-    g_free(name);
+  if (decoded && std::strcmp(type, "jpeg") == 0 && !JpegComplete(data, n)) {
+    decoded = nullptr;
+    out.error = "the JPEG file is cut off";
   }
   if (decoded && (gdk_pixbuf_get_width(decoded) <= 0 || gdk_pixbuf_get_height(decoded) <= 0))
     decoded = nullptr;
@@ -112,12 +128,53 @@ Loaded Load(const std::string& path, int boxWidth, int boxHeight) {
     out.shownWidth = w;
     out.shownHeight = h;
     out.pixbuf = PixbufRef::Adopt(gdk_pixbuf_apply_embedded_orientation(decoded));
+    out.error.clear();
   } else if (out.error.empty()) {
     out.error = err ? err->message : "not an image this program can read";
   }
   g_clear_error(&err);
   g_object_unref(loader);
-  g_mapped_file_unref(file);
+}
+
+Loaded Load(const std::string& path, int boxWidth, int boxHeight) {
+  Loaded out;
+  const PictureFormat format = FormatOfName(path);
+  if (format == PictureFormat::Unknown) {
+    out.error = "not a picture format this program reads";
+    return out;
+  }
+  // Into memory, not mapped: a file cut short while it is decoded must only
+  // make the decode fail.
+  PictureBytes file = ReadPictureFile(path);
+  if (!file.error.empty()) {
+    out.error = std::move(file.error);
+    return out;
+  }
+  // Only the format the name stands for: a file of another kind under that
+  // name reaches no other reader.
+  const auto claimed = ClaimedSizeOf(format, file.bytes);
+  if (!claimed) {
+    out.error = "not a picture of the kind its name says";
+    return out;
+  }
+  out.error = TooLargeReason(*claimed);
+  if (!out.error.empty()) return out;
+  if (format == PictureFormat::Bmp) {
+    BmpResult bmp = ReadPlainBmp(file.bytes);
+    if (bmp.handled) {
+      out.error = std::move(bmp.error);
+      if (bmp.pixbuf) {
+        out.pixbuf = std::move(bmp.pixbuf);
+        out.shownWidth = out.pixbuf.width();
+        out.shownHeight = out.pixbuf.height();
+      }
+      return out;
+    }
+  }
+  for (const char* type : LoadersFor(format)) {
+    LoadWith(type, file.bytes, boxWidth, boxHeight, out);
+    if (out.pixbuf) break;
+  }
   return out;
 }
 

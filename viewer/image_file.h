@@ -1,7 +1,11 @@
-// Reading pictures through gdk-pixbuf and writing them as progressive JPEG
-// or PNG. The format follows the file's content, not its name; the embedded
-// orientation tag is honoured, so photos show as they were taken. None of
-// these touch the program state: they run on the worker thread as well.
+// Reading pictures through gdk-pixbuf (and a reader of its own for plain
+// BMPs) and writing them as progressive JPEG or PNG. A file is read into
+// memory whole and decoded only by the reader of the format its name stands
+// for; a picture whose header claims more than kMaxPicturePixels is refused
+// before it is decoded. The embedded orientation tag and the rotation and
+// mirroring of a HEIF/AVIF container are honoured, so photos show as they
+// were taken. None of these touch the program state: they run on the
+// worker thread.
 #pragma once
 
 #include <string>
@@ -14,8 +18,8 @@ namespace zk {
 // Decodes path for a boxWidth x boxHeight viewer. A picture larger than the
 // box is decoded at a reduced size (a JPEG through its DCT scaling), then
 // smoothed to the exact fit. An animation gives its first frame. A file that
-// cannot be decoded (no image, a truncated JPEG, an empty file) gives an
-// empty picture with the reason.
+// cannot be decoded (no image, a truncated JPEG, an empty file, a named pipe,
+// a picture too large) gives an empty picture with the reason.
 FittedPicture DecodeFitted(const std::string& path, int boxWidth, int boxHeight);
 
 struct DecodedPicture {

@@ -2,13 +2,18 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/geometry.h"
 #include "viewer/image_file.h"
+#include "viewer/image_source.h"
 #include "viewer/step.h"
 
 namespace zk {
@@ -22,6 +27,51 @@ int Side(int side, int percent) {
   // side * percent is exact, and dividing by 100 keeps an exact half exact.
   const int v = Rnd(static_cast<double>(side) * percent / 100.0);
   return v < 1 ? 1 : v;
+}
+
+// The process's file mode mask, read without changing it (umask() would
+// set it for every thread meanwhile).
+mode_t CurrentUmask() {
+  FILE* f = std::fopen("/proc/self/status", "re");
+  unsigned mask = 022;
+  if (f) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f))
+      if (std::sscanf(line, "Umask: %o", &mask) == 1) break;
+    std::fclose(f);
+  }
+  return static_cast<mode_t>(mask);
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "" : path.substr(0, slash);
+}
+
+// Gives the finished temporary file the first free copy name. A hard link
+// takes a name only when it is free, so a file that appears meanwhile is
+// never replaced; where the file system has no hard links, a rename that
+// refuses to replace does the same.
+bool NameWithoutReplacing(const std::string& temp, const std::string& source, CopyFormat format,
+                          CopyResult& r) {
+  for (int n = 1; n <= kMaxCopyNumber; ++n) {
+    r.path = ResizedCopyPath(source, format, n);
+    r.renumbered = n > 1;
+    if (::link(temp.c_str(), r.path.c_str()) == 0) return true;
+    if (errno == EEXIST) continue;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != EMLINK) {
+      r.error = std::strerror(errno);
+      return false;
+    }
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, r.path.c_str(), RENAME_NOREPLACE) == 0)
+      return true;
+    if (errno == EEXIST) continue;
+    r.error = std::strerror(errno);
+    return false;
+  }
+  r.error = "every copy name is taken";
+  return false;
 }
 
 }  // namespace
@@ -50,6 +100,11 @@ CopyResult WriteResizedCopy(const std::string& source, CopyFormat format, int pe
     return r;
   }
   const PixelSize size = ResizedSize(full.pixbuf.width(), full.pixbuf.height(), percent);
+  const std::string tooLarge = TooLargeReason({size.width, size.height});
+  if (!tooLarge.empty()) {
+    r.error = "the copy would be " + tooLarge;
+    return r;
+  }
   PixbufRef scaled = ScaleSmooth(full.pixbuf, size.width, size.height);
   full.pixbuf.reset();
   PixbufRef rgb = WithoutAlpha(scaled);
@@ -59,29 +114,26 @@ CopyResult WriteResizedCopy(const std::string& source, CopyFormat format, int pe
     return r;
   }
 
-  // O_EXCL makes taking the name and creating the file one step, so a file
-  // that appears meanwhile is not replaced either.
-  int fd = -1;
-  for (int n = 1; n <= kMaxCopyNumber && fd < 0; ++n) {
-    r.path = ResizedCopyPath(source, format, n);
-    fd = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) {
-      r.error = std::strerror(errno);
-      return r;
-    }
-    r.renumbered = n > 1;
-  }
+  // Written under a temporary name in the same folder and given its own
+  // name only when complete, so no half-written copy ever shows under it.
+  std::string temp = FolderOf(source) + "/.zelkova-copy-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
-    r.error = "every copy name is taken";
+    r.error = std::strerror(errno);
     return r;
   }
   bool ok = format == CopyFormat::Jpg ? WriteProgressiveJpeg(rgb, fd, quality, r.error)
                                       : WritePng(rgb, fd, r.error);
+  if (ok && ::fchmod(fd, 0666 & ~CurrentUmask()) != 0) {
+    r.error = std::strerror(errno);
+    ok = false;
+  }
   if (::close(fd) != 0 && ok) {
     r.error = std::strerror(errno);
     ok = false;
   }
-  if (!ok) ::unlink(r.path.c_str());
+  if (ok) ok = NameWithoutReplacing(temp, source, format, r);
+  ::unlink(temp.c_str());
   r.ok = ok;
   return r;
 }

@@ -1,6 +1,8 @@
 // Writing a resized copy of an image beside it: "-j1.jpg" as progressive
-// JPEG or "-p1.png" as PNG. An existing file is never replaced: the copy takes
-// the next free number. Runs on the worker thread; touches no program state.
+// JPEG or "-p1.png" as PNG. The copy is written under a temporary name in the
+// same folder and takes its name only once complete. An existing file is
+// never replaced: the copy takes the next free number. Runs on the worker
+// thread; touches no program state.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// The answers to the two resize dialogs: "size,quality" for a JPG copy,
-// "size" for a PNG copy, sizes in per cent.
+// The answers to the two resize dialogs: size and quality for a JPG copy,
+// the size for a PNG copy, sizes in per cent.
 #pragma once
 
 #include <string>
@@ -11,20 +11,21 @@ inline constexpr const char* kPngDialogInitial = "100";
 
 struct ResizeAnswer {
   enum class Kind {
-    Nothing,  // the answer does not have the expected shape: do nothing
-    Error,    // a size or quality outside its limits: tell the user "Error!"
+    Error,  // not an answer of the expected shape, or out of limits: "Error!"
     Write,
   };
-  Kind kind = Kind::Nothing;
+  Kind kind = Kind::Error;
   int percent = 100;
   int quality = 92;
 };
 
-// Split at every "," (empty pieces count); only exactly two pieces write.
-// A piece that is no decimal whole number stands for 100 (size) or 92
-// (quality). Limits: size 2..200, quality 10..100.
+// Size and quality as decimal whole numbers, between them blanks, a comma,
+// or both; the size may carry a "%"; blanks around the whole are ignored.
+// So "50,85", "50 85", "50, 85" and "50% 85" all ask for 50 % at quality 85.
+// Limits: size 2..200, quality 10..100. Anything else, a number too long to
+// hold included, is an error: nothing is written on a guess.
 ResizeAnswer ParseJpgAnswer(const std::string& answer);
-// The whole answer is the size, 100 when it is no number; limits 3..200.
+// The size alone, with an optional "%"; limits 3..200.
 ResizeAnswer ParsePngAnswer(const std::string& answer);
 
 }  // namespace zk

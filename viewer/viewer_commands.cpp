@@ -40,14 +40,54 @@ bool TakeAhead(ViewerState& v, const std::string& path, int w, int h, FittedPict
   return true;
 }
 
-void RequestAhead(App& app, const std::string& path, int w, int h) {
+void StartDecode(App& app);
+
+// The picture a request asked for is decoded: it goes on screen with its
+// caption, and the image a further step would show is decoded next.
+void Present(App& app, PictureRequest r, FittedPicture picture) {
   ViewerState& v = app.state.Viewer;
-  if (v.Ready.path == path && v.Ready.boxWidth == w && v.Ready.boxHeight == h) return;
-  // One decode at a time: quick steps must not pile up work on the worker.
-  if (v.AheadRunning) {
-    v.AheadWanted = path;
-    v.AheadWantedWidth = w;
-    v.AheadWantedHeight = h;
+  if (!picture.ok()) {
+    v.Caption = UnreadableCaption(r.path, picture.error, r.facts.index, r.facts.count);
+  } else if (r.facts.index != -1) {
+    r.facts.width = picture.imageWidth;
+    r.facts.height = picture.imageHeight;
+    v.Caption = ViewerCaption(r.facts, app.clock.now());
+  } else {
+    v.Caption.clear();
+  }
+  v.Shown = true;
+  v.Picture = std::move(picture);
+  v.BoxWidth = r.boxWidth;
+  v.BoxHeight = r.boxHeight;
+  app.screen.repaint(C::ImageViewer);
+  if (!r.aheadPath.empty() && r.aheadPath != r.path) {
+    v.AheadWanted = r.aheadPath;
+    v.AheadWantedWidth = r.boxWidth;
+    v.AheadWantedHeight = r.boxHeight;
+    StartDecode(app);
+  }
+}
+
+// Starts the one decode the worker may run: the picture the viewer waits
+// for first, else the one wanted ahead. Quick steps thus never pile up
+// work, and a picture the user has stepped past is never started.
+void StartDecode(App& app) {
+  ViewerState& v = app.state.Viewer;
+  if (v.AheadRunning) return;
+  std::string path;
+  int w = 0, h = 0;
+  if (!v.Awaited.path.empty()) {
+    path = v.Awaited.path;
+    w = v.Awaited.boxWidth;
+    h = v.Awaited.boxHeight;
+  } else if (!v.AheadWanted.empty()) {
+    path = std::exchange(v.AheadWanted, {});
+    w = v.AheadWantedWidth;
+    h = v.AheadWantedHeight;
+    if (v.Ready.path == path && v.Ready.boxWidth == w && v.Ready.boxHeight == h &&
+        StampOf(path) == v.Ready.stamp)
+      return;
+  } else {
     return;
   }
   v.AheadRunning = true;
@@ -65,20 +105,25 @@ void RequestAhead(App& app, const std::string& path, int w, int h) {
       [&app, job, generation] {
         ViewerState& v = app.state.Viewer;
         v.AheadRunning = false;
-        if (generation != v.Generation) return;
-        v.Ready = std::move(*job);
-        if (v.AheadWanted.empty()) return;
-        const std::string next = std::exchange(v.AheadWanted, {});
-        RequestAhead(app, next, v.AheadWantedWidth, v.AheadWantedHeight);
+        if (generation == v.Generation) {
+          const PictureRequest& a = v.Awaited;
+          if (a.path == job->path && a.boxWidth == job->boxWidth && a.boxHeight == job->boxHeight) {
+            Present(app, std::exchange(v.Awaited, {}), std::move(job->picture));
+          } else {
+            // Decoded ahead, or for a picture the user has stepped past:
+            // kept for a step that may come back to it, never drawn now.
+            v.Ready = std::move(*job);
+          }
+        }
+        StartDecode(app);
       });
 }
 
 // The image a further step in the last direction would show.
-void DecodeNextAhead(App& app, ViewerListing& l, const std::string& shown, int w, int h) {
+std::string NextAhead(App& app, ViewerListing& l) {
   const auto out = StepToImage(l.count(), l.entryIndex(), app.state.Viewer.Direction, ImageTest(l));
-  if (!out || !out->found) return;
-  const std::string next = l.path(out->selected);
-  if (next != shown) RequestAhead(app, next, w, h);
+  if (!out || !out->found) return {};
+  return l.path(out->selected);
 }
 
 void ShowSelected(App& app, ViewerListing& l) {
@@ -103,7 +148,12 @@ bool ResizePrecondition(App& app, const ViewerListing& l) {
 // seconds. The popup says it is saving and goes once the file is there;
 // the listing then shows the copy.
 void StartCopy(App& app, const std::string& source, CopyFormat format, int percent, int quality) {
-  if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) return;
+  if (!g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) return;
+  if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) {
+    // A named pipe or a device under a picture's name is never read.
+    ShowPopupMessage(app, "Could not write a copy of " + NameOf(source) + ": not a regular file");
+    return;
+  }
   const std::string saving = "Saving a copy of " + NameOf(source) + " ...";
   ShowPopupMessage(app, saving);
   ++app.state.Viewer.SavesRunning;
@@ -147,30 +197,27 @@ void PrepareWindowForViewer(App& app) {
 
 void ShowImage(App& app, ViewerListing& l, const std::string& path, int width, int height) {
   ViewerState& v = app.state.Viewer;
-  FittedPicture picture;
-  if (!TakeAhead(v, path, width, height, picture)) picture = DecodeFitted(path, width, height);
-  const int index = l.entryIndex();
-  if (!picture.ok()) {
-    v.Caption = UnreadableCaption(path, index, l.count());
-  } else if (index != -1) {
-    CaptionFacts f;
-    f.path = path;
-    f.width = picture.imageWidth;
-    f.height = picture.imageHeight;
-    f.sizeText = l.sizeText(index);
-    f.fileTime = LocalTimeOf(l.time(index));
-    f.index = index;
-    f.count = l.count();
-    v.Caption = ViewerCaption(f, app.clock.now());
-  } else {
-    v.Caption.clear();
+  PictureRequest r;
+  r.path = path;
+  r.boxWidth = width;
+  r.boxHeight = height;
+  r.facts.path = path;
+  r.facts.count = l.count();
+  r.facts.index = l.entryIndex();
+  if (r.facts.index != -1) {
+    r.facts.sizeText = l.sizeText(r.facts.index);
+    r.facts.fileTime = LocalTimeOf(l.time(r.facts.index));
   }
-  v.Shown = true;
-  v.Picture = std::move(picture);
-  v.BoxWidth = width;
-  v.BoxHeight = height;
-  app.screen.repaint(C::ImageViewer);
-  DecodeNextAhead(app, l, path, width, height);
+  r.aheadPath = NextAhead(app, l);
+  FittedPicture picture;
+  if (TakeAhead(v, path, width, height, picture)) {
+    v.Awaited = {};
+    Present(app, std::move(r), std::move(picture));
+    return;
+  }
+  // Decoded on the worker; until then the viewer keeps what it shows.
+  v.Awaited = std::move(r);
+  StartDecode(app);
 }
 
 void OpenViewer(App& app, ViewerListing& l) {
@@ -189,25 +236,43 @@ void CloseViewer(App& app) {
   if (!app.screen.visible(C::PanelImageViewer)) ForgetPictures(app.state.Viewer);
 }
 
+void HideViewer(App& app) {
+  if (!app.screen.visible(C::PanelImageViewer)) return;
+  ApplyWindowSize(app, ConfiguredWindowFraction(app));
+  app.screen.setVisible(C::PanelImageViewer, false);
+  ForgetPictures(app.state.Viewer);
+}
+
 void StepImage(App& app, ViewerListing& l, int direction) {
   if (!app.screen.visible(C::PanelFiles)) return;
-  const auto out = StepToImage(l.count(), l.entryIndex(), direction, ImageTest(l));
-  if (!out) return;
-  // Only the entry the walk ends on is selected: the entries passed over
-  // would each be selected and left again at once.
-  l.selectEntry(out->selected);
-  if (!out->found) return;
-  app.state.Viewer.Direction = direction;
-  ShowSelected(app, l);
+  const int count = l.count();
+  if (count < kMinEntriesToStep) return;
+  // Every entry passed is selected in turn, as the explorer's own step does
+  // (its list scrolls along); the index is carried instead of searched for.
+  int index = l.entryIndex();
+  for (int tries = 0; tries < count; ++tries) {
+    index = WrapIndex(index + direction, count);
+    l.selectEntry(index);
+    if (l.isImage(l.path(index))) {
+      app.state.Viewer.Direction = direction;
+      ShowSelected(app, l);
+      return;
+    }
+  }
 }
 
 void RandomImage(App& app, ViewerListing& l) {
   if (!app.screen.visible(C::PanelFiles)) return;
+  // Every entry tried is selected in turn, like the steps.
   const auto out = zk::RandomImage(
-      l.count(), [&](int n) { return app.random.next(n); }, ImageTest(l));
-  if (!out) return;
-  l.selectEntry(out->selected);
-  if (out->found) ShowSelected(app, l);
+      l.count(),
+      [&](int n) {
+        const int drawn = app.random.next(n);
+        l.selectEntry(drawn);
+        return drawn;
+      },
+      ImageTest(l));
+  if (out && out->found) ShowSelected(app, l);
 }
 
 namespace {
@@ -250,7 +315,7 @@ void ResizeImageAsJpg(App& app, ViewerListing& l) {
   const ResizeAnswer a = ParseJpgAnswer(*answer);
   if (a.kind == ResizeAnswer::Kind::Error)
     ShowPopupMessage(app, "Error!");
-  else if (a.kind == ResizeAnswer::Kind::Write)
+  else
     StartCopy(app, source, CopyFormat::Jpg, a.percent, a.quality);
   app.screen.setVisible(C::PanelFilesBottom, false);
 }

@@ -49,6 +49,9 @@ void OpenViewer(App& app, ViewerListing& listing);
 void ToggleViewer(App& app, ViewerListing& listing);
 // Escape's chain, and the picture is forgotten once the viewer is gone.
 void CloseViewer(App& app);
+// Closes the viewer itself, whatever lies above it: the window back to its
+// configured size, the picture forgotten.
+void HideViewer(App& app);
 
 // direction +1: next image (Down); -1: previous image (Up).
 void StepImage(App& app, ViewerListing& listing, int direction);

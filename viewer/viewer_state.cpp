@@ -16,6 +16,7 @@ void ForgetPictures(ViewerState& v) {
   v.Picture = {};
   v.Caption.clear();
   v.Ready = {};
+  v.Awaited = {};
   v.AheadWanted.clear();
   // A decode still running belongs to the closed viewer: its result is dropped.
   ++v.Generation;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "viewer/caption.h"
 #include "viewer/picture.h"
 
 namespace zk {
@@ -26,6 +27,16 @@ struct DecodedAhead {
   FittedPicture picture;
 };
 
+// A picture asked for that is being decoded, with what its caption needs
+// from the listing at the time it was asked for.
+struct PictureRequest {
+  std::string path;  // empty: none
+  int boxWidth = 0;
+  int boxHeight = 0;
+  CaptionFacts facts;     // index -1: the entry is not in the listing
+  std::string aheadPath;  // what a further step would show, to decode next
+};
+
 struct ViewerState {
   // Set once a picture (or a file that could not be read) has been drawn;
   // before that the panel's "Loading" shows through.
@@ -35,9 +46,14 @@ struct ViewerState {
   int BoxHeight = 0;
   std::string Caption;  // empty: no caption
 
+  // The picture on its way to the screen: until it is decoded the viewer
+  // keeps showing what it showed (or its "Loading").
+  PictureRequest Awaited;
+
   // The image a step in Direction would show next, decoded ahead.
   int Direction = 1;
   DecodedAhead Ready;
+  // One decode at a time runs on the worker.
   bool AheadRunning = false;
   // Asked for while a decode was running: started when it ends.
   std::string AheadWanted;

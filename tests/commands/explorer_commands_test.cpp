@@ -121,6 +121,24 @@ TEST(ExplorerKeys, F2OpensTheDetails) {
   EXPECT_EQ(e.d.f.screen.focus, C::MemoRenameFile);
 }
 
+// F2 on the picture on show: the viewer gives way (the window back to its
+// configured size), and the rename box opens for that picture, in sight.
+TEST(ExplorerKeys, F2InTheViewerClosesItAndOpensTheDetails) {
+  ExplorerDesk e;
+  e.key(Key::End);
+  e.key(Key::Up);
+  e.key(Key::Enter);
+  ASSERT_TRUE(e.d.f.screen.visible(C::PanelImageViewer));
+  e.key(Key::F2);
+  EXPECT_FALSE(e.d.f.screen.visible(C::PanelImageViewer));
+  EXPECT_TRUE(e.d.f.screen.visible(C::PanelFilesBottom));
+  EXPECT_EQ(e.d.f.screen.focus, C::MemoRenameFile);
+  EXPECT_EQ(e.d.f.screen.text(C::MemoRenameFile), "cat.png");
+  EXPECT_EQ(e.d.f.screen.bounds.width,
+            Rnd(static_cast<float>(e.d.f.app.state.Settings.WindowSize / 100.0) * 1920.0f))
+      << "back to the configured size";
+}
+
 TEST(ExplorerKeys, AltDListsTheChosenFolderEvenWhenTheExplorerWasHidden) {
   ExplorerDesk e;
   e.d.f.screen.setVisible(C::PanelFiles, false);

@@ -40,10 +40,12 @@ TEST(ViewerCaption, WholeDays) {
 }
 
 TEST(ViewerCaption, UnreadableFileIsNamed) {
-  EXPECT_EQ(UnreadableCaption("/p/broken.png", 1, 3),
+  EXPECT_EQ(UnreadableCaption("/p/broken.png", "", 1, 3),
             "  broken.png    /    cannot be read as an image    /    2 of 3 ");
-  EXPECT_EQ(UnreadableCaption("/p/broken.png", -1, 3),
+  EXPECT_EQ(UnreadableCaption("/p/broken.png", "", -1, 3),
             "  broken.png    /    cannot be read as an image");
+  EXPECT_EQ(UnreadableCaption("/p/z.png", "not a regular file", 0, 3),
+            "  z.png    /    cannot be read as an image: not a regular file    /    1 of 3 ");
 }
 
 TEST(ViewerCaption, LocalTimeOfTheEpochRoundTrips) {

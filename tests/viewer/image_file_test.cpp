@@ -46,14 +46,6 @@ TEST(DecodeFitted, FitsAndCentres) {
   EXPECT_TRUE(Near(ScreenAt(p, 400, 200), {200, 40, 40}, 2));
 }
 
-TEST(DecodeFitted, FollowsTheContentNotTheName) {
-  TempFolder t;
-  test::Save(test::Plain(30, 20), t.path() + "really-a-png.jpg", "png");
-  const FittedPicture p = DecodeFitted(t.path() + "really-a-png.jpg", 300, 300);
-  ASSERT_TRUE(p.ok()) << p.error;
-  EXPECT_EQ(p.imageWidth, 30);
-}
-
 // Turned a quarter clockwise (Exif orientation 6): a 60 x 40 stored picture
 // shows 40 x 60, with the stored left (red) at the top.
 TEST(DecodeFitted, HonoursTheOrientationTag) {

@@ -1,6 +1,7 @@
 #include "viewer/viewer_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "explorer/listing.h"
@@ -109,7 +110,8 @@ TEST(OpenViewer, AFileThatIsNoPictureShowsItsNameAndWhy) {
   OpenViewer(t.app, t.listing);
   EXPECT_TRUE(t.v().Shown);
   EXPECT_FALSE(t.v().Picture.ok());
-  EXPECT_EQ(t.v().Caption, UnreadableCaption(t.folder + "fake.png", 1, 3));
+  EXPECT_EQ(t.v().Caption, UnreadableCaption(t.folder + "fake.png",
+                                             "not a picture of the kind its name says", 1, 3));
 }
 
 TEST(StepImage, NextPreviousAndTheWrap) {
@@ -140,7 +142,8 @@ TEST(StepImage, TheOnlyImageLastIsFoundFromTheFirstEntry) {
   t.select("a.txt");
   StepImage(t.app, t.listing, +1);
   EXPECT_EQ(t.shownName(), "e.png");
-  EXPECT_EQ(t.listing.selected, std::vector<int>{4});
+  // Each entry passed is selected on the way, as the explorer's step does.
+  EXPECT_EQ(t.listing.selected, (std::vector<int>{1, 2, 3, 4}));
 }
 
 TEST(StepImage, NoImageLeavesTheSelectionWhereItWas) {
@@ -148,6 +151,7 @@ TEST(StepImage, NoImageLeavesTheSelectionWhereItWas) {
   t.select("b.txt");
   StepImage(t.app, t.listing, +1);
   EXPECT_EQ(t.app.state.SelectedPath, t.folder + "b.txt");
+  EXPECT_EQ(t.listing.selected, (std::vector<int>{2, 0, 1}));
   EXPECT_FALSE(t.v().Shown);
 }
 
@@ -167,6 +171,7 @@ TEST(RandomImage, DrawsUntilAnImage) {
   RandomImage(t.app, t.listing);
   EXPECT_EQ(t.shownName(), "d.png");
   EXPECT_EQ(t.random.ranges, (std::vector<int>{4, 4, 4}));
+  EXPECT_EQ(t.listing.selected, (std::vector<int>{1, 0, 3}));
 }
 
 TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
@@ -202,6 +207,12 @@ TEST(DecodeAhead, TheNextImageIsReadyBeforeTheStep) {
   t.worker.holdWork = true;
   t.select("a.png");
   OpenViewer(t.app, t.listing);
+  // The first picture is decoded on the worker too: until it is there the
+  // viewer shows its "Loading".
+  ASSERT_EQ(t.worker.pending.size(), 1u);
+  EXPECT_FALSE(t.v().Shown);
+  t.worker.runPending();
+  EXPECT_EQ(t.shownName(), "a.png");
   ASSERT_EQ(t.worker.pending.size(), 1u);
   t.worker.runPending();
   ASSERT_EQ(t.v().Ready.path, t.folder + "c.jpg");
@@ -232,6 +243,48 @@ TEST(DecodeAhead, AResultAfterClosingIsDropped) {
   EXPECT_FALSE(t.v().AheadRunning);
 }
 
+// Quick steps: while one decode runs, the steps that follow only change
+// what the viewer waits for; the picture stepped past is never decoded and
+// a late result is not drawn.
+TEST(DecodeAhead, QuickStepsDecodeOnlyTheLastPicture) {
+  Viewer t({"a.png", "b.jpg", "c.png", "d.jpg", "e.txt"});
+  t.worker.holdWork = true;
+  t.select("a.png");
+  OpenViewer(t.app, t.listing);
+  StepImage(t.app, t.listing, +1);
+  StepImage(t.app, t.listing, +1);
+  StepImage(t.app, t.listing, +1);
+  EXPECT_EQ(t.app.state.SelectedPath, t.folder + "d.jpg");
+  ASSERT_EQ(t.worker.pending.size(), 1u) << "one decode at a time";
+  EXPECT_FALSE(t.v().Shown) << "a.png is no longer wanted";
+  t.worker.runPending();  // a.png ends: kept aside, d.jpg starts
+  EXPECT_FALSE(t.v().Shown);
+  ASSERT_EQ(t.worker.pending.size(), 1u);
+  t.worker.runPending();
+  EXPECT_EQ(t.shownName(), "d.jpg");
+  EXPECT_EQ(t.v().Picture.imageWidth, 40);
+  EXPECT_NE(t.v().Caption.find("d.jpg"), std::string::npos);
+}
+
+// What the viewer cannot show it names with the reason, and it never
+// waits on a named pipe.
+TEST(OpenViewer, APipeAndABombAreNamedWithTheReason) {
+  Viewer t({"a.txt", "z.png", "c.txt"});
+  ::unlink((t.folder + "z.png").c_str());
+  ASSERT_EQ(::mkfifo((t.folder + "z.png").c_str(), 0600), 0);
+  t.select("z.png");
+  OpenViewer(t.app, t.listing);
+  EXPECT_TRUE(t.v().Shown);
+  EXPECT_NE(t.v().Caption.find("not a regular file"), std::string::npos) << t.v().Caption;
+
+  ::unlink((t.folder + "z.png").c_str());
+  test::WriteFile(
+      t.folder + "z.png",
+      std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xea\x60\0\0\xea\x60\x08\x06\0\0\0", 29));
+  OpenViewer(t.app, t.listing);
+  EXPECT_NE(t.v().Caption.find("too large: 60000x60000"), std::string::npos) << t.v().Caption;
+}
+
 struct Resize : Viewer {
   Resize() : Viewer({"a.txt", "b.png", "c.txt"}) { select("b.png"); }
   bool exists(const std::string& name) const { return access(path(name).c_str(), F_OK) == 0; }
@@ -250,9 +303,9 @@ TEST(ResizeImage, JpgAnswers) {
     bool error;
   };
   const Case cases[] = {
-      {"50,80", true, {50, 25}, false}, {"x,y", true, {100, 50}, false},
-      {"2,90", true, {2, 1}, false},    {"50", false, {}, false},
-      {"1,90", false, {}, true},
+      {"50,80", true, {50, 25}, false}, {"50 80", true, {50, 25}, false},
+      {"2,90", true, {2, 1}, false},    {"x,y", false, {}, true},
+      {"50", false, {}, true},          {"1,90", false, {}, true},
   };
   for (const auto& c : cases) {
     Resize t;
@@ -316,6 +369,17 @@ TEST(ResizeImage, ATakenNameIsKeptAndTheNewOneTold) {
   EXPECT_TRUE(t.exists("b-j2.jpg"));
   EXPECT_TRUE(t.screen.visible(C::PanelPopup));
   EXPECT_EQ(t.popup(), "Written as b-j2.jpg");
+}
+
+TEST(ResizeImage, APipeUnderAPicturesNameIsRefusedWithTheReason) {
+  Resize t;
+  ::unlink(t.path("b.png").c_str());
+  ASSERT_EQ(::mkfifo(t.path("b.png").c_str(), 0600), 0);
+  t.dialogs.inputAnswers = {std::string("50 80")};
+  ResizeImageAsJpg(t.app, t.listing);
+  EXPECT_EQ(t.popup(), "Could not write a copy of b.png: not a regular file");
+  EXPECT_FALSE(t.exists("b-j1.jpg"));
+  EXPECT_EQ(t.v().SavesRunning, 0);
 }
 
 TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {

@@ -20,7 +20,14 @@ void ImageViewerPaint(const ViewerState& viewer, const SettingsRecord& settings,
     cairo_restore(cr);
     cairo_surface_destroy(s);
   }
-  if (!viewer.Caption.empty()) canvas.text(0, 0, viewer.Caption, font, settings.ColorTextMain);
+  if (!viewer.Caption.empty()) {
+    // A strip of the main colour behind the text keeps it readable on any
+    // picture, light or dark.
+    const int w = canvas.textWidth(viewer.Caption, font);
+    const int h = canvas.textHeight(viewer.Caption, font);
+    canvas.fillRect(0, 0, w, h, settings.ColorMain);
+    canvas.text(0, 0, viewer.Caption, font, settings.ColorTextMain);
+  }
 }
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 // The image viewer (ImageViewer): the background in ColorMain, the picture
-// fitted and centred, and the caption line at the top-left corner.
+// fitted and centred, and the caption line at the top-left corner on a
+// strip of the main colour.
 #pragma once
 
 #include <cairo.h>

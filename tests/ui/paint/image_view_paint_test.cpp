@@ -95,6 +95,23 @@ TEST(ImageViewerPaint, CaptionInTheTextColourAtTheTopLeft) {
   EXPECT_EQ(p.at(100, 60), MakeColor(0, 0, 0));
 }
 
+// On a white picture the caption's pixels are only its text colour and the
+// main colour behind it: no pixel of the picture shows between the letters.
+TEST(ImageViewerPaint, CaptionHasABackingOnALightPicture) {
+  const std::string caption = "  white.png    /    1 of 3 ";
+  Painted p(Showing({0, 0, 200, 120}, 0xFFFFFFFFu, caption));
+  int text = 0, backing = 0, picture = 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 60; ++x) {
+      text += p.at(x, y) == kText;
+      backing += p.at(x, y) == kMain;
+      picture += p.at(x, y) == MakeColor(255, 255, 255);
+    }
+  EXPECT_GT(backing, 200);
+  EXPECT_EQ(picture, 0);
+  EXPECT_EQ(p.at(199, 119), MakeColor(255, 255, 255)) << "the picture away from the caption";
+}
+
 TEST(ImageViewerPaint, NothingBeforeTheFirstPicture) {
   ViewerState v;
   Painted p(v);

@@ -1,0 +1,24 @@
+// A reader for the plain BMP layouts: uncompressed 1, 4, 8, 16, 24 and 32
+// bits per pixel, with colour masks, under every Windows header from
+// BITMAPINFOHEADER to BITMAPV5HEADER. The pixels are taken from where the
+// file header says they start, so a gap after the header (as paint programs
+// leave it before 32-bit pixels) is no fault. Run-length compressed and
+// embedded JPEG/PNG files are left to gdk-pixbuf.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "viewer/pixbuf_ref.h"
+
+namespace zk {
+
+struct BmpResult {
+  bool handled = false;  // false: not a layout this reader takes
+  PixbufRef pixbuf;      // set when handled and read
+  std::string error;     // why a handled file could not be read
+};
+
+BmpResult ReadPlainBmp(std::string_view bytes);
+
+}  // namespace zk
