@@ -1,0 +1,202 @@
+// The explorer's questions and choosers in the real window: what a person
+// sees in the delete question, the folder chooser's start, a line feed
+// pasted into the rename box, and deleting with a data folder that cannot
+// be written.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "support/program_runner.h"
+
+namespace zk {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string n = e->d_name;
+      if (n != "." && n != "..") out.push_back(n);
+    }
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The visible windows of the program other than its main window: its
+// dialogs.
+std::vector<std::string> Dialogs(const test::RunningProgram& p) {
+  std::vector<std::string> out;
+  std::istringstream ids(test::Sh("xdotool search --onlyvisible --class zelkova 2>/dev/null"));
+  for (std::string id; std::getline(ids, id);)
+    if (!id.empty() && id != p.window()) out.push_back(id);
+  return out;
+}
+
+// Waits for a dialog other than notThis and answers its id ("" when none
+// came).
+std::string WaitForDialog(const test::RunningProgram& p, const std::string& notThis = "") {
+  std::string found;
+  test::WaitFor(
+      [&] {
+        for (const auto& id : Dialogs(p))
+          if (id != notThis) found = id;
+        return !found.empty();
+      },
+      10000);
+  return found;
+}
+
+void KeysTo(const std::string& window, const std::string& keys) {
+  test::Sh("xdotool windowfocus --sync " + window + " 2>/dev/null; xdotool key --delay 80 " + keys);
+}
+
+bool Gone(const test::RunningProgram& p, const std::string& dialog) {
+  return test::WaitFor([&] {
+    for (const auto& id : Dialogs(p))
+      if (id == dialog) return false;
+    return true;
+  });
+}
+
+// The number of clearly blue pixels in a window: the question icon is blue,
+// the rest of a plain dialog grey, white and black.
+int BluePixels(const std::string& window, const std::string& png) {
+  test::Sh("import -window " + window + " " + png + " 2>/dev/null");
+  std::istringstream txt(test::Sh("convert " + png + " -depth 8 txt:- 2>/dev/null"));
+  int blue = 0;
+  for (std::string line; std::getline(txt, line);) {
+    const auto hash = line.find('#');
+    if (hash == std::string::npos || line.size() < hash + 7) continue;
+    const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
+    const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255),
+              b = static_cast<int>(rgb & 255);
+    if (b - r > 60 && b > g) ++blue;
+  }
+  return blue;
+}
+
+// The search line takes commands only over more than five bookmarks.
+std::string EightBookmarks() {
+  std::string links;
+  for (int i = 1; i <= 8; ++i)
+    links +=
+        "https://example.com/" + std::to_string(i) + "^tag^0^24.05.01 09:00:00^24.05.01 09:00:00\n";
+  return links;
+}
+
+// A folder with two text files, shown in the explorer with the first one
+// selected.
+class ExplorerDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::mkdir(pics.c_str(), 0755);
+    ::mkdir((pics + "/inner").c_str(), 0755);
+    ::mkdir(data.c_str(), 0755);
+    ::mkdir(other.c_str(), 0755);
+    test::WriteFile(pics + "/a.txt", "a\n");
+    test::WriteFile(pics + "/b.txt", "b\n");
+  }
+  void TearDown() override { test::Sh("chattr -i '" + data + "' 2>/dev/null"); }
+  // Starts the program and shows pics with a.txt selected.
+  void start() {
+    program = std::make_unique<test::RunningProgram>(
+        std::map<std::string, std::string>{{"dirs.txt", pics + "\n" + other + "\n"},
+                                           {"links.txt", EightBookmarks()}},
+        std::map<std::string, std::string>{{"XDG_DATA_HOME", data}});
+    ASSERT_TRUE(program->start());
+    program->type("pics-d");
+    // inner, a.txt, b.txt: the second entry.
+    program->key("Home Down");
+  }
+
+  test::TempFolder desk;
+  std::string pics = desk.path() + "pics";
+  std::string data = desk.path() + "data";
+  // The jump to a remembered folder ("pics-d") needs a second one.
+  std::string other = desk.path() + "other";
+  std::unique_ptr<test::RunningProgram> program;
+};
+
+TEST_F(ExplorerDialogs, TheDeleteQuestionShowsTheQuestionIcon) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  program->key("F8");
+  const std::string dialog = WaitForDialog(*program);
+  ASSERT_FALSE(dialog.empty()) << "no question appeared";
+  EXPECT_GT(BluePixels(dialog, desk.path() + "question.png"), 100)
+      << "see " << desk.path() << "question.png";
+  KeysTo(dialog, "alt+n");
+  EXPECT_TRUE(Gone(*program, dialog));
+  EXPECT_TRUE(Exists(pics + "/a.txt"));
+}
+
+// A line feed pasted into the rename box makes no name with a line feed.
+// F9 (which empties the clipboard) after Enter tells when Enter was handled.
+TEST_F(ExplorerDialogs, TheRenameBoxRefusesAPastedLineFeed) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  const std::string pasted = "two\nlines.txt";
+  ASSERT_TRUE(test::CopyText(pasted));
+  program->key("F2 ctrl+a ctrl+v Return F9");
+  ASSERT_TRUE(test::WaitFor([] {
+    return test::Sh("xclip -selection clipboard -o 2>/dev/null").empty();
+  })) << "the keys were not handled";
+  EXPECT_EQ(Names(pics), (std::vector<std::string>{"a.txt", "b.txt", "inner"}));
+  // The box still renames with a name of one line.
+  program->key("ctrl+a");
+  program->type("c.txt");
+  program->key("Return");
+  EXPECT_TRUE(test::WaitFor([&] { return Exists(pics + "/c.txt"); }));
+  EXPECT_FALSE(Exists(pics + "/a.txt"));
+}
+
+// The first Alt+D opens the chooser at the shown folder, where a typed name
+// is taken at once: "inner" there is pics/inner, which is then listed (and
+// so remembered in dirs.txt).
+TEST_F(ExplorerDialogs, TheFolderChooserStartsAtTheShownFolderAndTakesATypedPath) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  program->key("alt+d");
+  const std::string dialog = WaitForDialog(*program);
+  ASSERT_FALSE(dialog.empty()) << "no chooser appeared";
+  test::Sh("xdotool windowfocus --sync " + dialog +
+           " 2>/dev/null; xdotool type --delay 80 './inner'");
+  KeysTo(dialog, "Return");
+  EXPECT_TRUE(test::WaitFor(
+      [&] { return program->read("dirs.txt").find(pics + "/inner\n") != std::string::npos; },
+      10000))
+      << program->read("dirs.txt");
+  EXPECT_TRUE(Gone(*program, dialog));
+}
+
+// With a data folder that cannot be written there is no trash: the second
+// question offers to delete for good, and Yes does.
+TEST_F(ExplorerDialogs, AReadOnlyDataFolderAsksToDeletePermanently) {
+  int status = 0;
+  test::Sh("chattr +i '" + data + "' 2>/dev/null", &status);
+  if (status != 0) GTEST_SKIP() << "cannot make the data folder read-only here (chattr)";
+  ASSERT_NO_FATAL_FAILURE(start());
+  program->key("F8");
+  const std::string first = WaitForDialog(*program);
+  ASSERT_FALSE(first.empty()) << "no question appeared";
+  KeysTo(first, "alt+y");
+  ASSERT_TRUE(Gone(*program, first));
+  const std::string second = WaitForDialog(*program, first);
+  ASSERT_FALSE(second.empty()) << "no second question";
+  KeysTo(second, "alt+y");
+  EXPECT_TRUE(test::WaitFor([&] { return !Exists(pics + "/a.txt"); }))
+      << "the file was not deleted after the second Yes";
+  EXPECT_TRUE(Exists(pics + "/b.txt"));
+  EXPECT_FALSE(Exists(data + "/Trash"));
+}
+
+}  // namespace
+}  // namespace zk
