@@ -41,14 +41,20 @@ void WrapParagraph(std::string_view para, int width, const FontStyle& font, Canv
   auto fits = [&](const std::string& s) { return canvas.textWidth(s, font) <= width; };
   std::size_t at = 0;
   while (at < para.size()) {
-    const std::size_t end = std::min(para.find(' ', at), para.size());
-    std::string_view word = para.substr(at, end - at);
-    at = end + 1;
-    if (word.empty()) continue;
+    // The blanks before a word stay as they were, unless the word starts a
+    // line.
+    const std::size_t wordAt = std::min(para.find_first_not_of(' ', at), para.size());
+    if (wordAt >= para.size()) break;
+    const std::size_t end = std::min(para.find(' ', wordAt), para.size());
+    const std::string_view blanks = para.substr(at, wordAt - at);
+    std::string_view word = para.substr(wordAt, end - wordAt);
+    at = end;
     if (!line.empty()) {
-      const std::string joined = line + " " + std::string(word);
+      std::string joined = line;
+      joined += blanks;
+      joined += word;
       if (fits(joined)) {
-        line = joined;
+        line = std::move(joined);
         continue;
       }
       out.push_back(std::move(line));

@@ -130,6 +130,11 @@ TEST(WrapText, BreaksAWordOnlyWhenItAloneIsTooWide) {
     const FontStyle font{"DejaVu Sans", 12, false, false};
     const int width = canvas.textWidth("abcdefghij", font);
     EXPECT_EQ(WrapText("abc def", width, font, canvas), (std::vector<std::string>{"abc def"}));
+    // Blanks inside a line stay as typed; at a break they go.
+    EXPECT_EQ(WrapText("ab   /  cd", width, font, canvas),
+              (std::vector<std::string>{"ab   /  cd"}));
+    EXPECT_EQ(WrapText("abcdefgh   ijklmnop", width, font, canvas),
+              (std::vector<std::string>{"abcdefgh", "ijklmnop"}));
     const auto path = WrapText("/aaaa/bbbb/cccc/dddd/eeee", width, font, canvas);
     ASSERT_GE(path.size(), 3u);
     std::string joined;
