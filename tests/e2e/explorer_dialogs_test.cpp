@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/layout.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -76,8 +77,9 @@ int BluePixels(const std::string& window, const std::string& png) {
   std::istringstream txt(test::Sh("convert " + png + " -depth 8 txt:- 2>/dev/null"));
   int blue = 0;
   for (std::string line; std::getline(txt, line);) {
+    // The first line is a comment; then "x,y: (r,g,b)  #RRGGBB  srgb(...)".
     const auto hash = line.find('#');
-    if (hash == std::string::npos || line.size() < hash + 7) continue;
+    if (hash == 0 || hash == std::string::npos || line.size() < hash + 7) continue;
     const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
     const int r = static_cast<int>((rgb >> 16) & 255), g = static_cast<int>((rgb >> 8) & 255),
               b = static_cast<int>(rgb & 255);
@@ -175,6 +177,71 @@ TEST_F(ExplorerDialogs, TheFolderChooserStartsAtTheShownFolderAndTakesATypedPath
       10000))
       << program->read("dirs.txt");
   EXPECT_TRUE(Gone(*program, dialog));
+}
+
+// Pixels of one column of a screenshot, from top to bottom.
+std::vector<Color> Column(const std::string& png, int x, int top, int height) {
+  std::vector<Color> out;
+  std::istringstream txt(test::Sh("convert " + png + " -crop 1x" + std::to_string(height) + "+" +
+                                  std::to_string(x) + "+" + std::to_string(top) +
+                                  " -depth 8 txt:- 2>/dev/null"));
+  for (std::string line; std::getline(txt, line);) {
+    // The first line is a comment; then "x,y: (r,g,b)  #RRGGBB  srgb(...)".
+    const auto hash = line.find('#');
+    if (hash == 0 || hash == std::string::npos || line.size() < hash + 7) continue;
+    const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
+    out.push_back(MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                            static_cast<int>(rgb & 255)));
+  }
+  return out;
+}
+
+// A move of a file with a long name ends in a long popup message: it is
+// written on several lines inside the popup, none of it under the popup's
+// left or right edge.
+TEST_F(ExplorerDialogs, ALongPopupMessageWrapsInsideThePopup) {
+  const std::string name =
+      "a-file-name-far-too-long-for-one-line-of-the-popup-so-it-must-wrap-somewhere.txt";
+  test::WriteFile(pics + "/" + name, "x\n");
+  ASSERT_NO_FATAL_FAILURE(start());
+  // inner, the long name, a.txt, b.txt: Alt+Z moves the selected file into
+  // the folder above its own, which the question proposes.
+  program->key("alt+z");
+  const std::string dialog = WaitForDialog(*program);
+  ASSERT_FALSE(dialog.empty()) << "no question appeared";
+  KeysTo(dialog, "Return");
+  ASSERT_TRUE(test::WaitFor([&] { return Exists(desk.path() + name); }));
+  ASSERT_TRUE(Gone(*program, dialog));
+
+  const Rect g = program->geometry();
+  Layout l;
+  l.W = g.width;
+  l.H = g.height;
+  const int left = g.left + g.width / 2 - ScaleW(l, 15), top = g.top + g.height / 2 - ScaleH(l, 15);
+  const int width = ScaleW(l, 30), height = ScaleH(l, 30);
+  const std::string png = desk.path() + "popup.png";
+  std::vector<Color> middle;
+  // The popup is drawn once the move is done; wait until its text shows.
+  ASSERT_TRUE(test::WaitFor([&] {
+    program->screenshot(png);
+    middle = Column(png, left + width / 2, top, height);
+    return std::count(middle.begin(), middle.end(), middle.empty() ? 0 : middle[4]) <
+           static_cast<long>(middle.size()) - 4;
+  })) << "see "
+      << png;
+  const Color background = middle[4];
+  // Text in the middle column: at least three separate bands of lines.
+  int bands = 0;
+  for (std::size_t y = 5; y + 5 < middle.size(); ++y)
+    if (middle[y] != background && middle[y - 1] == background) ++bands;
+  EXPECT_GE(bands, 3) << "see " << png;
+  // Just inside the frame on both sides: no text.
+  for (const int x : {left + 4, left + width - 5}) {
+    const auto column = Column(png, x, top + 4, height - 8);
+    EXPECT_EQ(std::count(column.begin(), column.end(), background),
+              static_cast<long>(column.size()))
+        << "text at x " << x - g.left << ", see " << png;
+  }
 }
 
 // With a data folder that cannot be written there is no trash: the second
