@@ -3,6 +3,7 @@
 // pasted into the rename box, and deleting with a data folder that cannot
 // be written.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +11,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/components.h"
 #include "app/layout.h"
+#include "settings/settings_file.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -242,6 +245,45 @@ TEST_F(ExplorerDialogs, ALongPopupMessageWrapsInsideThePopup) {
               static_cast<long>(column.size()))
         << "text at x " << x - g.left << ", see " << png;
   }
+}
+
+// F8 while the digest of a large file runs: the popup says why nothing is
+// deleted, instead of nothing happening. The file is sparse: reading its
+// 256 GB of zeros keeps the digest busy for far longer than the test needs.
+TEST_F(ExplorerDialogs, DeleteWhileADigestRunsSaysSo) {
+  const std::string big = pics + "/big.bin";
+  const int fd = ::open(big.c_str(), O_CREAT | O_WRONLY, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 256LL << 30), 0);
+  ::close(fd);
+  ASSERT_NO_FATAL_FAILURE(start());
+  // inner, a.txt, b.txt, big.bin: F2 opens the details of big.bin with its
+  // MD5 button.
+  program->key("End F2");
+
+  const Rect g = program->geometry();
+  const Layout m = ComputeLayout(g.width, g.height, ParseSettings({}),
+                                 [](int px, const std::string&) { return px + px / 4; });
+  const Rect inside = m.component[Index(Component::PanelFilesInside)];
+  const Rect bottom = m.component[Index(Component::PanelFilesBottom)];
+  const Rect md5 = m.button[Index(Btn::btnMD5)];
+  program->click(inside.left + bottom.left + md5.left + md5.width / 2,
+                 inside.top + bottom.top + md5.top + md5.height / 2);
+
+  const Rect popup = m.component[Index(Component::PanelPopup)];
+  const std::string png = desk.path() + "busy.png";
+  auto popupInk = [&] {
+    program->screenshot(png);
+    const auto column =
+        Column(png, g.left + popup.left + popup.width / 2, g.top + popup.top + 4, popup.height - 8);
+    return !column.empty() &&
+           std::count(column.begin(), column.end(), column[0]) < static_cast<long>(column.size());
+  };
+  ASSERT_FALSE(popupInk()) << "the popup shows before F8, see " << png;
+  program->key("F8");
+  EXPECT_TRUE(test::WaitFor(popupInk)) << "nothing said, see " << png;
+  EXPECT_TRUE(Dialogs(*program).empty()) << "no question while the digest runs";
+  EXPECT_TRUE(Exists(big));
 }
 
 // With a data folder that cannot be written there is no trash: the second
