@@ -180,6 +180,19 @@ TEST_F(ExplorerDialogs, TheFolderChooserStartsAtTheShownFolderAndTakesATypedPath
       10000))
       << program->read("dirs.txt");
   EXPECT_TRUE(Gone(*program, dialog));
+
+  // A whole path typed into the next chooser is taken as well.
+  const std::string elsewhere = desk.path() + "elsewhere";
+  ASSERT_EQ(::mkdir(elsewhere.c_str(), 0755), 0);
+  program->key("alt+d");
+  const std::string again = WaitForDialog(*program, dialog);
+  ASSERT_FALSE(again.empty()) << "no second chooser appeared";
+  test::Sh("xdotool windowfocus --sync " + again + " 2>/dev/null; xdotool type --delay 80 '" +
+           elsewhere + "'");
+  KeysTo(again, "Return");
+  EXPECT_TRUE(test::WaitFor(
+      [&] { return program->read("dirs.txt").find(elsewhere + "\n") != std::string::npos; }, 10000))
+      << program->read("dirs.txt");
 }
 
 // Pixels of one column of a screenshot, from top to bottom.
