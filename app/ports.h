@@ -85,6 +85,13 @@ class Dialogs {
   // Answers the chosen font's family name.
   virtual std::optional<std::string> chooseFont(const std::string& family) = 0;
   virtual std::optional<std::string> chooseFolder() = 0;
+  // The folder chooser opened at start (an existing folder): what the
+  // explorer shows is where a person looks first, and a typed path is
+  // taken at once.
+  virtual std::optional<std::string> chooseFolderFrom(const std::string& start) {
+    (void)start;
+    return chooseFolder();
+  }
 };
 
 // The desktop's default handlers. Nothing goes through a shell.

@@ -85,6 +85,8 @@ struct ProgramState {
   // The cancel flag of the digest or folder deletion under way; empty when
   // none runs (one at a time).
   std::shared_ptr<std::atomic<bool>> FileJob;
+  // What that job is doing, in words for the user who asks for another.
+  std::string FileJobText;
 
   LanguageRecord Lang;
   SettingsRecord Settings;

@@ -80,7 +80,9 @@ void OpenShownFolder(App& app) {
 }
 
 void ChooseFolderAndList(App& app) {
-  const auto folder = app.dialogs.chooseFolder();
+  const std::string shown = app.state.ShownFolder;
+  const auto folder =
+      EntrySize(shown) == -1 ? app.dialogs.chooseFolderFrom(shown) : app.dialogs.chooseFolder();
   if (!folder) return;
   ListFolder(app, *folder, "");
 }

@@ -38,7 +38,8 @@ void GoUp(App& app);
 void ReloadShownFolder(App& app);
 // Opens the shown folder with the desktop's file manager.
 void OpenShownFolder(App& app);
-// Asks for a folder; on OK lists it in the explorer and remembers it.
+// Asks for a folder, starting at the shown one while it exists; on OK lists
+// it in the explorer and remembers it.
 void ChooseFolderAndList(App& app);
 
 // Writes a resized copy of the selected image, as JPG or as PNG.

@@ -34,6 +34,24 @@ void FinishJob(App& app, const std::shared_ptr<std::atomic<bool>>& job) {
   if (app.state.FileJob == job) app.state.FileJob.reset();
 }
 
+std::shared_ptr<std::atomic<bool>> StartJob(App& app, const std::string& text) {
+  auto job = std::make_shared<std::atomic<bool>>(false);
+  app.state.FileJob = job;
+  app.state.FileJobText = text;
+  return job;
+}
+
+// One job runs at a time; a command that must wait for it says so instead
+// of doing nothing.
+bool SayWhileBusy(App& app) {
+  if (!app.state.FileJob) return false;
+  ShowPopupMessage(app, app.state.FileJobText + " Escape stops it.");
+  return true;
+}
+
+constexpr const char* kDigestRunning = "The MD5 digest is still running.";
+constexpr const char* kDeleteRunning = "A folder is still being deleted.";
+
 // After a deletion: the entry above the deleted one is selected and the folder
 // listed again, unless the user has moved on to another folder meanwhile.
 void ListAfterDelete(App& app, const std::string& deleted, const std::string& shownBefore) {
@@ -46,8 +64,7 @@ void ListAfterDelete(App& app, const std::string& deleted, const std::string& sh
 }
 
 void DeleteFolderOnWorker(App& app, const std::string& path) {
-  auto job = std::make_shared<std::atomic<bool>>(false);
-  app.state.FileJob = job;
+  auto job = StartJob(app, kDeleteRunning);
   auto result = std::make_shared<DeleteResult>();
   const std::string shown = app.state.ShownFolder;
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
@@ -80,7 +97,10 @@ void DeleteFolderOnWorker(App& app, const std::string& path) {
 void RenameSelectedEntry(App& app) {
   const std::string name = app.screen.text(Component::MemoRenameFile);
   const std::string target = app.state.SelectedParent + name;
-  if (name.empty() || !RenameNoReplace(app.state.SelectedPath, target).ok()) {
+  // The box is one line: a line break in it came from a paste, and a name
+  // holding one would be hard to see and to type anywhere else.
+  const bool oneLine = name.find_first_of("\r\n") == std::string::npos;
+  if (name.empty() || !oneLine || !RenameNoReplace(app.state.SelectedPath, target).ok()) {
     ShowPopupMessage(app, app.state.Lang.ErrorRenaming);
     return;
   }
@@ -149,9 +169,8 @@ void CreateTextFileInShownFolder(App& app) {
 
 void ShowDigestOfSelected(App& app) {
   const std::string path = app.state.SelectedPath;
-  if (EntrySize(path) < 0 || app.state.FileJob) return;
-  auto job = std::make_shared<std::atomic<bool>>(false);
-  app.state.FileJob = job;
+  if (EntrySize(path) < 0 || SayWhileBusy(app)) return;
+  auto job = StartJob(app, kDigestRunning);
   auto result = std::make_shared<DigestResult>();
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
   ShowProgress(app, path, "   MD5: 0 %");
@@ -185,7 +204,7 @@ void ShowDigestOfSelected(App& app) {
 void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
   const std::string path = app.state.SelectedPath;
   const std::int64_t size = EntrySize(path);
-  if (size == -2 || app.state.FileJob) return;
+  if (size == -2 || SayWhileBusy(app)) return;
   const bool folder = size == -1;
   const std::string name = NameOf(path);
   if (!app.dialogs.confirm(app.state.Lang.Delete + ":\n\n" + name)) return;

@@ -5,7 +5,8 @@
 //
 // The digest and the deletion of a folder run on the worker, off the
 // user-interface thread, with their progress in the details line; one such
-// job runs at a time and CancelFileWork stops it.
+// job runs at a time and CancelFileWork stops it. Asked for a digest or a
+// deletion while one runs, the commands say so in the message popup.
 #pragma once
 
 #include <functional>
@@ -18,7 +19,8 @@ namespace zk {
 struct App;
 
 // Enter in the rename box: renames SelectedPath to SelectedParent followed by
-// the box's text (a "/" in it reaches into another folder).
+// the box's text (a "/" in it reaches into another folder). A text holding a
+// line break is refused like any other name that cannot be used.
 void RenameSelectedEntry(App& app);
 
 // Every key released in the rename box: the text takes ColorDocument while

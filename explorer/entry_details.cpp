@@ -1,5 +1,7 @@
 #include "explorer/entry_details.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -26,6 +28,11 @@ void FocusRenameBox(App& app, std::string_view extension) {
   sc.setCaretAt(C::MemoRenameFile, static_cast<int>(length >= ext ? length - ext : length));
 }
 
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 std::string FolderDetails(const FolderTotalsResult& t) {
   return "   " + FormatSizeShort(t.bytes) + "   /   " + FormatSizeBytes(t.bytes) + "   /   " +
          "Dirs: " + std::to_string(t.folders) + "   /   " + "Files: " + std::to_string(t.files);
@@ -41,11 +48,13 @@ void CountFolder(App& app, const std::string& folder) {
   const auto token = app.state.Details.begin();
   auto result = std::make_shared<FolderTotalsResult>();
   app.worker.run([folder, token, result] { *result = FolderTotals(folder, token.get()); },
-                 [&app, token, result] {
+                 [&app, token, result, link = IsLink(folder)] {
                    if (!app.state.Details.finish(token)) return;
                    SetButtonCaption(app, Btn::btnPanelFilesInfo, FolderDetails(*result));
+                   // Deleting a link to a folder removes the link alone,
+                   // however much lies behind it.
                    app.screen.setButtonVisible(Btn::btnFileDel,
-                                               result->bytes <= kMaxDeletableFolderBytes);
+                                               link || result->bytes <= kMaxDeletableFolderBytes);
                    if (auto then = std::exchange(app.state.AfterDetails, nullptr)) then();
                  });
 }
@@ -65,6 +74,8 @@ void ShowEntryDetails(App& app) {
   auto& sc = app.screen;
   const std::string path = s.SelectedPath;
   const std::string_view extension = Extension(path);
+  // A name edited but not applied for the entry shown before is gone.
+  sc.setTextColor(C::MemoRenameFile, s.Settings.ColorBright);
   sc.setVisible(C::PanelFilesBottom, true);
   try {
     FocusRenameBox(app, extension);

@@ -17,7 +17,9 @@ inline constexpr std::int64_t kMaxDeletableFolderBytes = 5'000'000'000;
 // date  =  age". For a folder: the details line shows "…" while the totals
 // are counted off the user-interface thread, then "short / bytes / Dirs: n /
 // Files: n"; the delete button shows only once the total is known to be at
-// most kMaxDeletableFolderBytes. A total that arrives after the selection
+// most kMaxDeletableFolderBytes (for a link to a folder, which a delete
+// removes alone, whatever the total). The rename box starts in ColorBright,
+// since it holds the entry's own name again. A total that arrives after the selection
 // moved on is dropped. For anything else the line keeps its text.
 void ShowEntryDetails(App& app);
 // Runs then once the delete button's fate is known: at once for a file, when

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace zk {
@@ -117,6 +120,26 @@ FileResult CreateNewFile(const std::string& path, const std::string& content) {
   return Fail(FileOutcome::Failed, path, err);
 }
 
+namespace {
+
+// Why a path that is not a plain file has no content to digest.
+std::string NotAFileReason(mode_t mode) {
+  if (S_ISDIR(mode)) return std::strerror(EISDIR);
+  if (S_ISFIFO(mode)) return "it is a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "it is a device";
+  if (S_ISSOCK(mode)) return "it is a socket";
+  return "it is not a regular file";
+}
+
+// What tells one state of a file's content from another.
+bool SameContentStamp(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
 DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress,
                        const std::atomic<bool>* cancel) {
   DigestResult r;
@@ -124,9 +147,19 @@ DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress,
     static_cast<FileResult&>(r) = Fail(o, path, err);
     return r;
   };
-  // Without O_NONBLOCK a named pipe with no writer would hold the open, and
-  // with it the worker, for ever; a pipe has no content to digest anyway.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  auto refuse = [&](const std::string& reason) {
+    fail(FileOutcome::Failed, 0);
+    r.reason = reason;
+    return r;
+  };
+  // Only a plain file has content to digest. A device or a named pipe is
+  // never opened for reading: a terminal or a pipe without a writer would
+  // hold the worker for ever, and opening some devices does something.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) return fail(FileOutcome::Failed, errno);
+  if (!S_ISREG(before.st_mode)) return refuse(NotAFileReason(before.st_mode));
+  // O_NONBLOCK and O_NOCTTY in case the path became something else since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return fail(FileOutcome::Failed, errno);
   struct stat st {};
   if (::fstat(fd, &st) != 0) {
@@ -134,11 +167,9 @@ DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress,
     ::close(fd);
     return fail(FileOutcome::Failed, err);
   }
-  if (S_ISFIFO(st.st_mode)) {
+  if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    fail(FileOutcome::Failed, 0);
-    r.reason = "it is a named pipe";
-    return r;
+    return refuse(NotAFileReason(st.st_mode));
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   const std::uint64_t total = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -168,7 +199,13 @@ DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress,
     done += static_cast<std::uint64_t>(n);
     if (progress) progress(done, total);
   }
+  // A file written to while it was read (truncated, rewritten in place,
+  // grown) gives a digest of neither its old nor its new content.
+  struct stat after {};
+  const bool stamped = ::fstat(fd, &after) == 0;
   ::close(fd);
+  if (!stamped || done != total || !SameContentStamp(st, after))
+    return refuse("it changed while it was read");
   r.digest = g_checksum_get_string(sum.get());
   return r;
 }
@@ -205,18 +242,99 @@ bool MountOf(int fd, MountKey& key) {
   return true;
 }
 
-// One open folder on the way down: its handle, and its path for messages.
-struct OpenFolder {
-  DIR* dir;
+// How many folders on the way down stay open at once. A deeper tree closes
+// the ones nearest the top and opens each again through its child's ".."
+// when the walk climbs back, so the descriptors a delete holds never depend
+// on how deep the tree goes.
+constexpr std::size_t kOpenFolders = 32;
+
+// The reason for a folder that is, or holds, the root of another mount.
+constexpr const char* kMountedThere = "another file system is mounted there";
+// The reason when a folder met again through ".." is not the one left.
+constexpr const char* kMovedAway = "the folder was moved while it was deleted";
+
+// One folder on the way down: its handle while open, its path for messages,
+// and who it is, to know it again when it is opened anew from below.
+struct Level {
+  DIR* dir = nullptr;
   std::string path;
+  dev_t device = 0;
+  ino_t inode = 0;
 };
+
+// mountinfo writes blanks, tabs, newlines and backslashes in a mount point as
+// a backslash and three octal digits.
+std::string UnescapeMountPoint(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '3' && s[i + 2] >= '0' &&
+        s[i + 2] <= '7' && s[i + 3] >= '0' && s[i + 3] <= '7') {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+      continue;
+    }
+    out += s[i];
+  }
+  return out;
+}
+
+// The first mount point strictly below the folder open at fd, as a path
+// relative to it ("sub/mnt"); empty when there is none, or when the system
+// does not tell.
+std::string MountBelow(int fd) {
+  char link[64];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink(link, buf, sizeof buf);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf || buf[0] != '/') return {};
+  std::string root(buf, static_cast<std::size_t>(n));
+  if (root.back() != '/') root += '/';
+  FILE* info = std::fopen("/proc/self/mountinfo", "re");
+  if (!info) return {};
+  std::string found;
+  char* line = nullptr;
+  std::size_t cap = 0;
+  while (found.empty() && ::getline(&line, &cap, info) > 0) {
+    // Fields: mount id, parent id, major:minor, root, mount point, ...
+    std::string_view l(line);
+    std::size_t at = 0;
+    for (int field = 0; field < 4 && at != std::string_view::npos; ++field) {
+      at = l.find(' ', at);
+      if (at != std::string_view::npos) ++at;
+    }
+    if (at == std::string_view::npos) continue;
+    const std::size_t end = l.find(' ', at);
+    const std::string point = UnescapeMountPoint(l.substr(at, end == l.npos ? l.npos : end - at));
+    if (point.size() > root.size() && point.compare(0, root.size(), root) == 0)
+      found = point.substr(root.size());
+  }
+  std::free(line);
+  std::fclose(info);
+  return found;
+}
+
+// Whether the folder open at fd is itself the root of a mount.
+bool IsMountRoot(int fd, const MountKey& key) {
+  struct statx sx {};
+  if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT))
+    return (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  const int up = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (up < 0) return false;
+  MountKey parent;
+  const bool known = MountOf(up, parent);
+  ::close(up);
+  return known && !(parent == key);
+}
 
 class TreeDeleter {
  public:
   TreeDeleter(const DeleteProgress& progress, const std::atomic<bool>* cancel)
       : progress_(progress), cancel_(cancel) {}
   ~TreeDeleter() {
-    for (auto& f : stack_) ::closedir(f.dir);
+    for (auto& l : stack_)
+      if (l.dir) ::closedir(l.dir);
   }
 
   DeleteResult run(const std::string& path) {
@@ -234,6 +352,16 @@ class TreeDeleter {
       ::close(fd);
       return fail(path, err);
     }
+    // A mount point, or a folder holding one, is refused before anything is
+    // removed: emptying it would empty another file system.
+    if (IsMountRoot(fd, root_)) {
+      ::close(fd);
+      return fail(path, kMountedThere);
+    }
+    if (const std::string below = MountBelow(fd); !below.empty()) {
+      ::close(fd);
+      return fail(path + "/" + below, kMountedThere);
+    }
     if (!push(fd, path)) return result_;
     if (!empty()) return result_;
     if (::rmdir(path.c_str()) != 0) return fail(path, errno);
@@ -244,13 +372,46 @@ class TreeDeleter {
 
  private:
   bool push(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return stop(path, err);
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
       const int err = errno;
       ::close(fd);
       return stop(path, err);
     }
-    stack_.push_back({dir, path});
+    stack_.push_back({dir, path, st.st_dev, st.st_ino});
+    if (stack_.size() - firstOpen_ > kOpenFolders) {
+      ::closedir(stack_[firstOpen_].dir);
+      stack_[firstOpen_].dir = nullptr;
+      ++firstOpen_;
+    }
+    return true;
+  }
+
+  // Opens the folder above the top of the stack again through "..", making
+  // sure it is still the one the walk came down from.
+  bool reopenParent() {
+    Level& parent = stack_[stack_.size() - 2];
+    const int fd = ::openat(::dirfd(stack_.back().dir), "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return stop(parent.path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != parent.device || st.st_ino != parent.inode) {
+      ::close(fd);
+      fail(parent.path, kMovedAway);
+      return false;
+    }
+    parent.dir = ::fdopendir(fd);
+    if (!parent.dir) {
+      const int err = errno;
+      ::close(fd);
+      return stop(parent.path, err);
+    }
+    firstOpen_ = stack_.size() - 2;
     return true;
   }
 
@@ -258,15 +419,20 @@ class TreeDeleter {
   // subfolder from its parent when done with it.
   bool empty() {
     while (!stack_.empty()) {
-      OpenFolder& top = stack_.back();
+      Level& top = stack_.back();
       errno = 0;
       const dirent* e = ::readdir(top.dir);
       if (!e) {
         if (errno != 0) return stop(top.path, errno);
-        const std::string done = top.path;
-        ::closedir(top.dir);
+        if (stack_.size() == 1) {
+          ::closedir(top.dir);
+          stack_.pop_back();
+          return true;
+        }
+        if (!stack_[stack_.size() - 2].dir && !reopenParent()) return false;
+        const std::string done = stack_.back().path;
+        ::closedir(stack_.back().dir);
         stack_.pop_back();
-        if (stack_.empty()) return true;
         // The finished folder is an entry of the one below it on the stack.
         const std::string name = done.substr(done.rfind('/') + 1);
         if (!removeEntry(::dirfd(stack_.back().dir), name, done, AT_REMOVEDIR)) return false;
@@ -295,7 +461,8 @@ class TreeDeleter {
       MountKey key;
       if (!MountOf(fd, key) || !(key == root_)) {
         ::close(fd);
-        return stop(child, EXDEV);
+        fail(child, kMountedThere);
+        return false;
       }
       if (!push(fd, child)) return false;
     }
@@ -317,10 +484,11 @@ class TreeDeleter {
     return false;
   }
 
-  DeleteResult fail(const std::string& item, int err) {
+  DeleteResult fail(const std::string& item, int err) { return fail(item, std::strerror(err)); }
+
+  DeleteResult fail(const std::string& item, const char* reason) {
     result_.outcome = FileOutcome::Failed;
-    // A mount point inside the tree is not ours to empty.
-    result_.reason = err == EXDEV ? "another file system is mounted there" : std::strerror(err);
+    result_.reason = reason;
     result_.item = item;
     report();
     return result_;
@@ -329,7 +497,8 @@ class TreeDeleter {
   const DeleteProgress& progress_;
   const std::atomic<bool>* cancel_;
   MountKey root_;
-  std::vector<OpenFolder> stack_;
+  std::vector<Level> stack_;
+  std::size_t firstOpen_ = 0;  // the first level of stack_ whose folder is open
   DeleteResult result_;
 };
 
@@ -348,6 +517,29 @@ DeleteResult DeleteTree(const std::string& path, const DeleteProgress& progress,
   return TreeDeleter(progress, cancel).run(p);
 }
 
+namespace {
+
+// Whether the user's own trash can take an entry: its two folders can be
+// written, or made below the nearest folder above them that exists. A
+// read-only data folder has no trash, which GLib reports only as a refusal.
+bool HomeTrashWritable() {
+  const std::string trash = std::string(g_get_user_data_dir()) + "/Trash";
+  for (const std::string& wanted : {trash + "/files", trash + "/info"}) {
+    std::string at = wanted;
+    struct stat st {};
+    while (::stat(at.c_str(), &st) != 0) {
+      if (errno != ENOENT) return false;
+      const std::size_t slash = at.rfind('/');
+      if (slash == std::string::npos) return false;
+      at.resize(slash == 0 ? 1 : slash);
+    }
+    if (!S_ISDIR(st.st_mode) || ::access(at.c_str(), W_OK | X_OK) != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 FileResult MoveToTrash(const std::string& path) {
   GFile* file = g_file_new_for_path(path.c_str());
   GError* error = nullptr;
@@ -355,7 +547,7 @@ FileResult MoveToTrash(const std::string& path) {
   g_object_unref(file);
   if (ok) return Done();
   FileResult r;
-  r.outcome = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)
+  r.outcome = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED) || !HomeTrashWritable()
                   ? FileOutcome::NotSupported
                   : FileOutcome::Failed;
   r.reason = error ? error->message : "";

@@ -71,8 +71,11 @@ using DigestProgress = std::function<void(std::uint64_t done, std::uint64_t tota
 struct DigestResult : FileResult {
   std::string digest;  // 32 lower-case hexadecimal digits, only when done
 };
-// The MD5 digest (RFC 1321) of a file's content. A file that cannot be read
-// to its end gives Failed with the reason, never a digest.
+// The MD5 digest (RFC 1321) of a file's content. Only a regular file is
+// read: anything else (a folder, a device, a named pipe) gives Failed with
+// the reason, without a read that could wait for ever. A file that cannot be
+// read to its end, or that changed while it was read, gives Failed with the
+// reason, never a digest.
 DigestResult Md5OfFile(const std::string& path, const DigestProgress& progress = {},
                        const std::atomic<bool>* cancel = nullptr);
 
@@ -83,14 +86,17 @@ struct DeleteResult : FileResult {
 };
 // Deletes path: a file or a link is unlinked (a link to a folder removes the
 // link only); a folder is emptied and removed, depth first. It never follows
-// a link and never descends into another mounted file system. The first item
-// that cannot be removed stops it (item names it); what was removed stays
-// removed.
+// a link and never descends into another mounted file system: a folder that
+// is a mount point, or holds one, is refused before anything is removed. The
+// first item that cannot be removed stops it (item names it); what was
+// removed stays removed. However deep the tree, it holds a few dozen open
+// folders at most.
 DeleteResult DeleteTree(const std::string& path, const DeleteProgress& progress = {},
                         const std::atomic<bool>* cancel = nullptr);
 
 // Moves path to the user's trash (the freedesktop.org trash, through GIO). A
-// file system where that is not possible gives NotSupported.
+// file system where that is not possible, or a trash that cannot be written
+// (a read-only data folder), gives NotSupported.
 FileResult MoveToTrash(const std::string& path);
 
 // After deleting the entry at index deleted of a listing of count entries,

@@ -36,7 +36,9 @@ FolderTotalsResult FolderTotals(const std::string& folder, const std::atomic<boo
     while (const dirent* d = ::readdir(dir)) {
       const char* name = d->d_name;
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-      if (::fstatat(fd, name, &st, 0) != 0) continue;
+      // A link counts as the small file it is: what it leads to is not in
+      // the folder, and deleting the folder removes only the link.
+      if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       if (!S_ISDIR(st.st_mode)) {
         r.bytes += st.st_size;
         ++r.files;

@@ -17,11 +17,12 @@ struct FolderTotalsResult {
 };
 
 // Every file and folder below folder (not folder itself), hidden ones
-// included, symbolic links followed. A folder met a second time (a link back
-// into the tree, or the same folder under two names), known by device and
-// inode, counts as a folder but is not walked again, so a link cycle ends. An
-// unreadable folder contributes nothing below itself. When cancel turns true
-// the walk stops early and its result means nothing.
+// included. folder itself may be a link to a folder; below it a symbolic
+// link is never followed but counts as one file of its own size, so a
+// folder holding a link to "/" stays as small as what deleting it removes.
+// A folder met a second time (known by device and inode) is not walked
+// again. An unreadable folder contributes nothing below itself. When cancel
+// turns true the walk stops early and its result means nothing.
 FolderTotalsResult FolderTotals(const std::string& folder,
                                 const std::atomic<bool>* cancel = nullptr);
 

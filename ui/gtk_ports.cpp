@@ -54,6 +54,12 @@ bool GtkDialogs::confirm(const std::string& question) {
   Depth depth(depth_);
   Gtk::MessageDialog dialog(parent_, question, false, Gtk::MESSAGE_QUESTION, Gtk::BUTTONS_YES_NO,
                             true);
+  // GTK 3 no longer draws the message type's icon by itself.
+  Gtk::Image icon;
+  icon.set_from_icon_name("dialog-question", Gtk::ICON_SIZE_DIALOG);
+  icon.set_valign(Gtk::ALIGN_START);
+  dialog.set_image(icon);
+  icon.show();
   return dialog.run() == Gtk::RESPONSE_YES;
 }
 
@@ -80,12 +86,26 @@ std::optional<std::string> GtkDialogs::chooseFont(const std::string& family) {
 }
 
 std::optional<std::string> GtkDialogs::chooseFolder() {
+  return chooseFolderFrom("");
+}
+
+std::optional<std::string> GtkDialogs::chooseFolderFrom(const std::string& start) {
   Depth depth(depth_);
   Gtk::FileChooserDialog dialog(parent_, "", Gtk::FILE_CHOOSER_ACTION_SELECT_FOLDER);
   dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
   dialog.add_button("_OK", Gtk::RESPONSE_OK);
+  dialog.set_default_response(Gtk::RESPONSE_OK);
+  dialog.set_local_only(true);
+  // Without a folder of its own the chooser opens on "Recent", where OK
+  // stays grey and a typed path is not taken until a place is clicked.
+  const std::string folder = start.empty() ? Glib::get_home_dir() : start;
+  dialog.set_current_folder(folder);
   if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;
-  return std::string(dialog.get_filename());
+  std::string chosen = dialog.get_filename();
+  // OK with nothing selected means the folder on show.
+  if (chosen.empty()) chosen = dialog.get_current_folder();
+  if (chosen.empty()) return std::nullopt;
+  return chosen;
 }
 
 // --- Desktop -----------------------------------------------------------------

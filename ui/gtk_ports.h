@@ -23,6 +23,7 @@ class GtkDialogs : public Dialogs {
   std::optional<Color> chooseColor(Color initial) override;
   std::optional<std::string> chooseFont(const std::string& family) override;
   std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFolderFrom(const std::string& start) override;
 
   // True while a modal dialog runs (its nested main loop lets timers tick).
   bool modal() const { return depth_ > 0; }

@@ -7,6 +7,7 @@
 #include "ui/paint/file_list_paint.h"
 #include "ui/paint/frame_paint.h"
 #include "ui/paint/image_view_paint.h"
+#include "ui/paint/message_paint.h"
 
 namespace zk {
 
@@ -72,7 +73,9 @@ void PaintButtonView(App& app, Btn b, Canvas& canvas, bool hovered, HintFollower
   const auto& s = app.state.Settings;
   const Color fontColor = b == Btn::btnPanelFilesDir ? s.ColorFolder : s.ColorTextTop;
   const HintAction action =
-      PaintButton(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas);
+      b == Btn::btnMessage
+          ? PaintMessage(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas)
+          : PaintButton(app.state.button(b), s, WindowFont(app), fontColor, hovered, canvas);
   hint.apply(app.screen, b, action);
 }
 

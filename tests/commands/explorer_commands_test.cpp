@@ -151,6 +151,17 @@ TEST(ExplorerKeys, AltDListsTheChosenFolderEvenWhenTheExplorerWasHidden) {
   EXPECT_EQ(e.d.f.app.state.Dirs.size(), 2u);
 }
 
+// The chooser opens where the explorer is, not on an empty view of its own.
+TEST(ExplorerKeys, AltDOpensTheChooserAtTheShownFolder) {
+  ExplorerDesk e;
+  const std::string shown = e.d.f.app.state.ShownFolder;
+  ASSERT_FALSE(shown.empty());
+  FormKeyDown(e.d.f.app, {Key::D, true});
+  e.d.f.app.state.ShownFolder = "/nonexistent/zelkova";
+  FormKeyDown(e.d.f.app, {Key::D, true});
+  EXPECT_EQ(e.d.f.dialogs.folderStarts, (std::vector<std::string>{shown, ""}));
+}
+
 TEST(ExplorerButtons, CaptionOpensTheShownFolderAndXCloses) {
   ExplorerDesk e;
   ButtonClick(e.d.f.app, Btn::btnPanelFilesDir);

@@ -88,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RenameCase{"existing file", "b.txt", "Cannot rename", "a.txt"},
                       RenameCase{"nothing typed", "", "Cannot rename", "a.txt"},
                       RenameCase{"into a folder beside it", "sub/a.txt", "", "sub/a.txt"},
-                      RenameCase{"into a missing folder", "none/a.txt", "Cannot rename", "a.txt"}));
+                      RenameCase{"into a missing folder", "none/a.txt", "Cannot rename", "a.txt"},
+                      RenameCase{"a pasted line feed", "c\n.txt", "Cannot rename", "a.txt"},
+                      RenameCase{"a line feed at the end", "c.txt\n", "Cannot rename", "a.txt"},
+                      RenameCase{"a carriage return", "c\r.txt", "Cannot rename", "a.txt"}));
 
 // An empty listing selects the shown folder itself, so the rename box holds
 // that folder's name and the rename applies to it.
@@ -262,6 +265,47 @@ TEST_F(FileCommands, DigestShowsProgressAndEscapeDropsTheResult) {
   EXPECT_FALSE(CancelFileWork(f.app));
 }
 
+// Delete (F8 or the button) and another digest while one runs: the user is
+// told why nothing happens, and nothing is asked or removed.
+TEST_F(FileCommands, DeleteOrDigestWhileADigestRunsSaysSo) {
+  WriteFile(In("big"), std::string(3 << 20, 'x'));
+  WriteFile(In("f.txt"), "x");
+  Select(In("big"));
+  f.worker.holdWork = true;
+  ShowDigestOfSelected(f.app);
+  Select(In("f.txt"));
+  f.dialogs.confirmAnswers = {true};
+  DeleteSelectedEntry(f.app);
+  EXPECT_TRUE(f.screen.visible(Component::PanelPopup));
+  EXPECT_EQ(Popup(), "The MD5 digest is still running. Escape stops it.");
+  EXPECT_TRUE(f.dialogs.questions.empty());
+  EXPECT_TRUE(Exists(In("f.txt")));
+
+  f.screen.setVisible(Component::PanelPopup, false);
+  ShowDigestOfSelected(f.app);
+  EXPECT_TRUE(f.screen.visible(Component::PanelPopup));
+  EXPECT_EQ(f.worker.pending.size(), 1u) << "one job at a time";
+
+  f.worker.runPending();
+  ASSERT_FALSE(FileWorkRunning(f.app));
+  DeleteSelectedEntry(f.app);
+  EXPECT_FALSE(Exists(In("f.txt")));
+}
+
+TEST_F(FileCommands, DigestWhileAFolderIsDeletedSaysSo) {
+  MakeFolder("tree");
+  WriteFile(In("tree/f"), "");
+  WriteFile(In("g.txt"), "g");
+  Select(In("tree"));
+  f.dialogs.confirmAnswers = {true};
+  f.worker.holdWork = true;
+  DeleteSelectedEntry(f.app);
+  Select(In("g.txt"));
+  ShowDigestOfSelected(f.app);
+  EXPECT_EQ(Popup(), "A folder is still being deleted. Escape stops it.");
+  EXPECT_EQ(f.worker.pending.size(), 1u);
+}
+
 // --- delete ------------------------------------------------------------
 
 TEST_F(FileCommands, DeleteAsksWithTheNameAndNoKeepsTheFile) {
@@ -398,6 +442,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TrashRefused,
                          ::testing::Values(TrashRefusedCase{"yes", true},
                                            TrashRefusedCase{"no", false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A read-only data folder has no trash: the question to delete for good
+// comes, as it does where the file system has no trash.
+TEST_F(FileCommands, AReadOnlyTrashAsksToDeletePermanently) {
+  const std::string trash = test::TestDataHome() + "Trash/";
+  fs::create_directories(trash + "files");
+  fs::create_directories(trash + "info");
+  const test::ReadOnlyFolder files(trash + "files"), info(trash + "info");
+  if (!files.ok() || !info.ok()) GTEST_SKIP() << "no way here to make a folder read-only";
+  f.app.state.Settings.DeleteToTrash = 1;
+  WriteFile(In("f.txt"), "x");
+  Select(In("f.txt"));
+  f.dialogs.confirmAnswers = {true, true};
+  DeleteSelectedEntry(f.app);
+  ASSERT_EQ(f.dialogs.questions.size(), 2u)
+      << (f.dialogs.messages.empty() ? "" : f.dialogs.messages[0]);
+  EXPECT_EQ(f.dialogs.questions[1], "f.txt cannot be moved to the trash: delete permanently?");
+  EXPECT_TRUE(f.dialogs.messages.empty());
+  EXPECT_FALSE(Exists(In("f.txt")));
+}
 
 TEST_F(FileCommands, TrashFailingOtherwiseDeletesNothing) {
   f.app.state.Settings.DeleteToTrash = 1;

@@ -1,14 +1,18 @@
 #include "explorer/file_ops.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <random>
 
 #include "explorer/file_test_support.h"
@@ -273,6 +277,82 @@ INSTANTIATE_TEST_SUITE_P(Cases, Md5Unreadable,
 
 // --- delete ------------------------------------------------------------
 
+// Another program writes to the file while its digest is read: whatever it
+// did, the answer is no digest (the bytes read belong to neither version).
+struct ChangedCase {
+  const char* what;
+  void (*change)(const std::string& path);
+};
+
+void PrintTo(const ChangedCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class Md5Changed : public ::testing::TestWithParam<ChangedCase> {};
+
+TEST_P(Md5Changed, WhileReadGivesNoDigest) {
+  TempFolder t;
+  const std::string path = t.path() + "f";
+  WriteFile(path, std::string(3 << 20, 'x'));
+  bool changed = false;
+  const DigestResult r = Md5OfFile(path, [&](std::uint64_t, std::uint64_t) {
+    if (!changed) GetParam().change(path);
+    changed = true;
+  });
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "it changed while it was read");
+  EXPECT_EQ(r.digest, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Md5Changed,
+                         ::testing::Values(ChangedCase{"truncated",
+                                                       [](const std::string& p) {
+                                                         ASSERT_EQ(::truncate(p.c_str(), 10), 0);
+                                                       }},
+                                           ChangedCase{"rewritten in place, same size",
+                                                       [](const std::string& p) {
+                                                         const int fd = ::open(p.c_str(), O_WRONLY);
+                                                         ASSERT_GE(fd, 0);
+                                                         // The part not read yet: the size stays,
+                                                         // the content does not.
+                                                         ASSERT_EQ(
+                                                             ::pwrite(fd, "yyyy", 4, (3 << 20) - 4),
+                                                             4);
+                                                         ::close(fd);
+                                                       }},
+                                           ChangedCase{"grown",
+                                                       [](const std::string& p) {
+                                                         const int fd =
+                                                             ::open(p.c_str(), O_WRONLY | O_APPEND);
+                                                         ASSERT_GE(fd, 0);
+                                                         ASSERT_EQ(::write(fd, "more", 4), 4);
+                                                         ::close(fd);
+                                                       }}),
+                         [](const auto& info) { return std::to_string(info.index); });
+
+// A terminal is no file to digest: the answer comes at once, without a read
+// that would wait for someone to type.
+TEST(Md5, ATerminalIsRefusedWithoutWaitingForInput) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+    GTEST_SKIP() << "no pseudo-terminal here";
+  const std::string terminal = ::ptsname(master);
+  auto digest = std::async(std::launch::async, [&] { return Md5OfFile(terminal); });
+  if (digest.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    // Let the read that hangs end, so the test can.
+    const std::string input = "x\n";
+    ::write(master, input.data(), input.size());
+    ::close(master);
+    FAIL() << "the digest waited for the terminal";
+  }
+  const DigestResult r = digest.get();
+  ::close(master);
+  EXPECT_EQ(r.outcome, FileOutcome::Failed);
+  EXPECT_EQ(r.reason, "it is a device");
+  EXPECT_EQ(r.digest, "");
+}
+
 std::size_t CountEntries(const std::string& folder) {
   std::size_t n = 0;
   for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator();
@@ -358,6 +438,43 @@ TEST(DeleteTree, StopsAtTheFirstItemItCannotRemoveAndNamesIt) {
   EXPECT_EQ(CountEntries(root) + r.removed, 22u);
 }
 
+// Far deeper than a process may hold open folders: the limit is lowered for
+// the test so the tree is several times deeper than it, whatever the
+// machine allows.
+TEST(DeleteTree, ATreeDeeperThanTheOpenFileLimit) {
+  constexpr int kDepth = 1500;
+  TempFolder t;
+  const std::string root = t.path() + "deep";
+  MakeFolder(root);
+  int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  // Paths this deep are longer than the system takes whole: each level is
+  // made relative to the one above.
+  for (int i = 0; i < kDepth; ++i) {
+    const int file = ::openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    ASSERT_EQ(::mkdirat(fd, "d", 0755), 0) << "level " << i;
+    const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+    ::close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  ::close(fd);
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = std::min<rlim_t>(before.rlim_cur, 256);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const DeleteResult r = DeleteTree(root);
+  ::setrlimit(RLIMIT_NOFILE, &before);
+
+  ASSERT_TRUE(r.ok()) << r.item.substr(0, 80) << "...: " << r.reason;
+  EXPECT_FALSE(Exists(root));
+  EXPECT_EQ(r.removed, 2u * kDepth + 1);
+}
+
 TEST(DeleteTree, CancelStopsWithWhatIsLeft) {
   TempFolder t;
   const std::string root = t.path() + "tree";
@@ -393,16 +510,49 @@ TEST(DeleteTree, NeverEntersAnotherMount) {
       ::_exit(77);
     const DeleteResult r = DeleteTree(p + "tree");
     const bool stopped = r.outcome == FileOutcome::Failed && r.item == p + "tree/bind" &&
-                         r.reason == "another file system is mounted there";
+                         r.reason == "another file system is mounted there" && r.removed == 0;
     ::_exit(stopped ? 0 : 1);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no private mount namespace here";
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the delete did not stop at the mount";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the delete did not refuse the mount at once";
   EXPECT_EQ(ReadFile(p + "outside/keep"), "1");
   EXPECT_TRUE(fs::is_directory(p + "tree/bind"));
+  EXPECT_EQ(ReadFile(p + "tree/mine"), "x") << "nothing is removed from a tree holding a mount";
+}
+
+// A folder that is itself the root of a mount (a small memory file system
+// here): refused before anything of it is removed. A child with a private
+// mount namespace mounts it, where the system allows.
+TEST(DeleteTree, RefusesAMountPointAtOnce) {
+  TempFolder t;
+  const std::string p = t.path();
+  MakeFolder(p + "mnt");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) ::_exit(77);
+    if (::mount("none", "/", "", MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+    if (::mount("zelkova-test", (p + "mnt").c_str(), "tmpfs", 0, "size=1m") != 0) ::_exit(77);
+    ::mkdir((p + "mnt/sub").c_str(), 0755);
+    WriteFile(p + "mnt/a", "1");
+    WriteFile(p + "mnt/sub/b", "2");
+    const DeleteResult r = DeleteTree(p + "mnt");
+    const bool refused = r.outcome == FileOutcome::Failed && r.item == p + "mnt" &&
+                         r.reason == "another file system is mounted there" && r.removed == 0;
+    const bool kept = ReadFile(p + "mnt/a") == "1" && ReadFile(p + "mnt/sub/b") == "2";
+    ::_exit(!refused ? 1 : !kept ? 2 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "mounting is not permitted here";
+  EXPECT_NE(WEXITSTATUS(status), 1) << "the delete did not refuse the mount point";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "files of the mounted file system were removed";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::is_directory(p + "mnt"));
 }
 
 // --- trash -------------------------------------------------------------
@@ -421,6 +571,21 @@ TEST(MoveToTrash, PutsTheFileIntoTheTrashWithItsInfo) {
   const std::string info = ReadFile(trash + "info/" + name + ".trashinfo");
   EXPECT_NE(info.find("[Trash Info]"), std::string::npos) << info;
   EXPECT_NE(info.find("Path="), std::string::npos) << info;
+}
+
+// A data folder that cannot be written has no trash: that is "not possible
+// here", for the command to offer deleting for good, not a failure.
+TEST(MoveToTrash, AReadOnlyTrashIsNotPossibleThere) {
+  const std::string trash = test::TestDataHome() + "Trash/";
+  fs::create_directories(trash + "files");
+  fs::create_directories(trash + "info");
+  const test::ReadOnlyFolder files(trash + "files"), info(trash + "info");
+  if (!files.ok() || !info.ok()) GTEST_SKIP() << "no way here to make a folder read-only";
+  TempFolder t;
+  WriteFile(t.path() + "f", "x");
+  const FileResult r = MoveToTrash(t.path() + "f");
+  EXPECT_EQ(r.outcome, FileOutcome::NotSupported) << r.reason;
+  EXPECT_EQ(ReadFile(t.path() + "f"), "x");
 }
 
 TEST(MoveToTrash, MissingFileFails) {

@@ -69,6 +69,18 @@ Undeletable::~Undeletable() {
   if (how_ == How::ReadOnlyParent) ::chmod(Parent(path_).c_str(), 0755);
 }
 
+ReadOnlyFolder::ReadOnlyFolder(const std::string& path) : path_(path) {
+  if (SetImmutable(path, true))
+    how_ = How::Immutable;
+  else if (::geteuid() != 0 && ::chmod(path.c_str(), 0555) == 0)
+    how_ = How::NoWrite;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder() {
+  if (how_ == How::Immutable) SetImmutable(path_, false);
+  if (how_ == How::NoWrite) ::chmod(path_.c_str(), 0755);
+}
+
 const char* Undeletable::reason() const {
   return how_ == How::Immutable ? "Operation not permitted" : "Permission denied";
 }

@@ -30,4 +30,21 @@ class Undeletable {
   How how_ = How::None;
 };
 
+// Makes a folder refuse new entries while it lives: the immutable flag where
+// allowed, else (not root) no write permission. ok() is false when neither
+// works here.
+class ReadOnlyFolder {
+ public:
+  explicit ReadOnlyFolder(const std::string& path);
+  ~ReadOnlyFolder();
+  ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+  ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+  bool ok() const { return how_ != How::None; }
+
+ private:
+  enum class How { None, Immutable, NoWrite };
+  std::string path_;
+  How how_ = How::None;
+};
+
 }  // namespace zk::test

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "commands/explorer_commands.h"
+#include "commands/file_commands.h"
 #include "explorer/entry_details.h"
 #include "explorer/listing.h"
 #include "support/fakes.h"
@@ -23,7 +24,7 @@ void Sparse(const std::string& path, off_t size) {
   ::close(fd);
 }
 
-TEST(FolderTotals, CountsEverythingBelowAndEndsOnALinkCycle) {
+TEST(FolderTotals, CountsEverythingBelowAndEachLinkAsTheSmallFileItIs) {
   TempFolder t;
   const std::string p = t.path();
   ::mkdir((p + "a").c_str(), 0755);
@@ -32,14 +33,27 @@ TEST(FolderTotals, CountsEverythingBelowAndEndsOnALinkCycle) {
   WriteFile(p + "a/one", "1");
   WriteFile(p + "a/b/two", "22");
   WriteFile(p + "a/.c/.three", "333");
-  // Back up to a: counted as a folder once, never walked again.
+  // A link's own size is the length of what it names; what it leads to is
+  // not below the folder.
   ASSERT_EQ(::symlink("..", (p + "a/b/up").c_str()), 0);
   ASSERT_EQ(::symlink("missing", (p + "a/dangling").c_str()), 0);
   ASSERT_EQ(::symlink("one", (p + "a/to-one").c_str()), 0);
   const FolderTotalsResult r = FolderTotals(p + "a");
-  EXPECT_EQ(r.bytes, 1 + 2 + 3 + 1);
-  EXPECT_EQ(r.files, 4);
-  EXPECT_EQ(r.folders, 3);  // b, .c, up
+  EXPECT_EQ(r.bytes, 1 + 2 + 3 + 2 + 7 + 3);
+  EXPECT_EQ(r.files, 6);
+  EXPECT_EQ(r.folders, 2);  // b, .c
+}
+
+// What deleting the folder would remove: the link, not the whole disk.
+TEST(FolderTotals, AFolderHoldingALinkToTheRootIsTiny) {
+  TempFolder t;
+  const std::string p = t.path();
+  ::mkdir((p + "a").c_str(), 0755);
+  ASSERT_EQ(::symlink("/", (p + "a/root").c_str()), 0);
+  const FolderTotalsResult r = FolderTotals(p + "a");
+  EXPECT_EQ(r.bytes, 1);
+  EXPECT_EQ(r.files, 1);
+  EXPECT_EQ(r.folders, 0);
 }
 
 TEST(FolderTotals, NothingForAFileOrAMissingFolder) {
@@ -75,6 +89,36 @@ TEST_F(DetailsTest, BigFolderShowsItsTotalsAndCannotBeDeleted) {
   EXPECT_FALSE(f.screen.buttonVisible(Btn::btnImgResize));
   EXPECT_EQ(f.screen.focus, Component::MemoRenameFile);
   EXPECT_EQ(f.screen.calls.back(), "caretAt MemoRenameFile 3");
+}
+
+// F8 on a link to a big folder removes only the link, so the delete button
+// shows whatever lies behind it.
+TEST_F(DetailsTest, ALinkToABigFolderCanBeDeleted) {
+  Sparse(dir + "/one", 6000000000LL);
+  const std::string link = t.path() + "link";
+  ASSERT_EQ(::symlink(dir.c_str(), link.c_str()), 0);
+  ListFolder(f.app, t.path(), link);
+  ASSERT_EQ(f.app.state.SelectedPath, link);
+  ShowEntryDetails(f.app);
+  EXPECT_EQ(details(), "   6.00 GB   /   6 000 000 000 bytes   /   Dirs: 0   /   Files: 1");
+  EXPECT_TRUE(f.screen.buttonVisible(Btn::btnFileDel));
+}
+
+// An edited name left unapplied does not colour the next entry's name.
+TEST_F(DetailsTest, TheRenameBoxStartsBrightForEachEntry) {
+  WriteFile(dir + "/a.txt", "a");
+  WriteFile(dir + "/b.txt", "b");
+  f.app.state.Settings.ColorBright = MakeColor(250, 250, 250);
+  f.app.state.Settings.ColorDocument = MakeColor(183, 183, 255);
+  ListFolder(f.app, dir, dir + "/a.txt");
+  ShowEntryDetails(f.app);
+  f.screen.setText(Component::MemoRenameFile, "a-edited.txt");
+  MemoRenameFileKeyUp(f.app);
+  ASSERT_EQ(f.screen.textColors[Index(Component::MemoRenameFile)], MakeColor(183, 183, 255));
+  SelectEntry(f.app, 1);
+  ASSERT_EQ(f.app.state.SelectedPath, dir + "/b.txt");
+  ShowEntryDetails(f.app);
+  EXPECT_EQ(f.screen.textColors[Index(Component::MemoRenameFile)], MakeColor(250, 250, 250));
 }
 
 TEST_F(DetailsTest, TotalShowsAnEllipsisUntilDoneAndAStaleOneIsDropped) {

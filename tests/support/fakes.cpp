@@ -59,6 +59,12 @@ std::optional<std::string> FakeDialogs::chooseFont(const std::string& family) {
 }
 
 std::optional<std::string> FakeDialogs::chooseFolder() {
+  folderStarts.emplace_back();
+  return Next(folderAnswers);
+}
+
+std::optional<std::string> FakeDialogs::chooseFolderFrom(const std::string& start) {
+  folderStarts.push_back(start);
   return Next(folderAnswers);
 }
 

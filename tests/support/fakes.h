@@ -101,6 +101,7 @@ class FakeDialogs : public Dialogs {
   std::optional<Color> chooseColor(Color initial) override;
   std::optional<std::string> chooseFont(const std::string& family) override;
   std::optional<std::string> chooseFolder() override;
+  std::optional<std::string> chooseFolderFrom(const std::string& start) override;
 
   // Scripted answers, used front first; an empty queue answers Cancel / No.
   std::deque<std::optional<std::string>> inputAnswers;
@@ -108,6 +109,8 @@ class FakeDialogs : public Dialogs {
   std::deque<std::optional<Color>> colorAnswers;
   std::deque<std::optional<std::string>> fontAnswers;
   std::deque<std::optional<std::string>> folderAnswers;
+  // Where each folder chooser opened ("" for none given).
+  std::vector<std::string> folderStarts;
 
   struct Input {
     std::string caption, prompt, initial;

@@ -29,6 +29,39 @@ int CharsFrom(int x, int right) {
   return std::max(0, right - x);
 }
 
+// Draws a cell of the right-hand columns at x so that it ends before right:
+// a text too wide for its column (a narrow window, the bold selected row) is
+// drawn in a smaller font, down to three fifths of the window font, centred
+// on the row's text; what is still too wide then loses its last characters.
+void FittedCell(Canvas& canvas, int x, int y, int right, std::string text, FontStyle font,
+                Color color) {
+  const int room = right - x;
+  if (room <= 0) return;
+  const int width = text.empty() ? 0 : canvas.textWidth(text, font);
+  if (width <= room) {
+    canvas.text(x, y, text, font, color);
+    return;
+  }
+  const int height = canvas.textHeight(text, font);
+  const int smallest = std::max(1, font.pixels * 3 / 5);
+  font.pixels = std::max(smallest, font.pixels * room / width);
+  while (font.pixels > smallest && canvas.textWidth(text, font) > room) --font.pixels;
+  if (canvas.textWidth(text, font) > room) {
+    // The most characters that fit, found by halving.
+    std::size_t lo = 0, hi = CharCount(text);
+    while (lo < hi) {
+      const std::size_t mid = (lo + hi + 1) / 2;
+      if (canvas.textWidth(std::string(CutChars(text, mid)), font) <= room)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    text = std::string(CutChars(text, lo));
+  }
+  y += (height - canvas.textHeight(text, font)) / 2;
+  canvas.text(x, y, text, font, color);
+}
+
 }  // namespace
 
 std::string ShownCellText(std::string_view field, int maxChars) {
@@ -37,6 +70,13 @@ std::string ShownCellText(std::string_view field, int maxChars) {
   out.reserve(cut.size());
   for (std::size_t i = 0; i < cut.size(); ++i) {
     const auto c = static_cast<unsigned char>(cut[i]);
+    if (c < 0x20 || c == 0x7F) {
+      // A line break would start a second line over the next row.
+      char mark[12];
+      std::snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(c));
+      out += mark;
+      continue;
+    }
     if (c == 0xE2 && i + 2 < cut.size() &&
         IsHiddenControl(static_cast<unsigned char>(cut[i + 1]),
                         static_cast<unsigned char>(cut[i + 2]))) {
@@ -100,12 +140,14 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     canvas.fillRect(m.XTag, top, W, yb, set.ColorMain);
     canvas.text(m.XTag + 8, y, ShownCellText(f.tag, CharsFrom(m.XTag + 8, W)), font,
                 ColumnColor(s, "tag"));
-    canvas.text(m.XCount, y, ShownCellText(f.count, CharsFrom(m.XCount, W)), font,
-                ColumnColor(s, "count"));
-    canvas.text(m.XDateA, y, ShownCellText(f.datea, CharsFrom(m.XDateA, W)), font,
-                ColumnColor(s, "datea"));
-    canvas.text(m.XDateM, y, ShownCellText(f.datem, CharsFrom(m.XDateM, W)), font,
-                ColumnColor(s, "datem"));
+    // The count and the two dates each end a gap before the next column.
+    const int gap = std::max(2, m.Gap);
+    FittedCell(canvas, m.XCount, y, m.XDateA - gap, ShownCellText(f.count, CharsFrom(m.XCount, W)),
+               font, ColumnColor(s, "count"));
+    FittedCell(canvas, m.XDateA, y, m.XDateM - gap, ShownCellText(f.datea, CharsFrom(m.XDateA, W)),
+               font, ColumnColor(s, "datea"));
+    FittedCell(canvas, m.XDateM, y, W - m.ScrollW - gap,
+               ShownCellText(f.datem, CharsFrom(m.XDateM, W)), font, ColumnColor(s, "datem"));
 
     const int ly = yb - set.LineHeight;
     if (set.ColorLineRow != set.ColorMain)

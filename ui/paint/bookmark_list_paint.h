@@ -20,7 +20,10 @@ void BoxSearchPaint(App& app, Canvas& canvas);
 // (no character is narrower than a pixel, so a cell maxChars pixels wide
 // loses nothing visible), and every bidirectional or invisible control
 // character written as a visible mark "<U+202E>", so that a link cannot look
-// like it ends in ".jpg" when it does not. The stored text is not changed.
+// like it ends in ".jpg" when it does not. The other control characters (a
+// line feed, a tab) get the same kind of mark ("<U+000A>"), so a text is
+// always one line. The stored text is not changed. The file list shows file
+// names through it too.
 std::string ShownCellText(std::string_view field, int maxChars);
 
 }  // namespace zk

@@ -46,6 +46,9 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
   }
   if (m.DirRowHeight <= 0) return;
 
+  // Every row starts a small gap inside the panel, so the top level (and
+  // the root's "/", whose ink reaches its left side) never touches the edge.
+  const int margin = std::max(2, m.Gap);
   const std::string shownUpper = UpperCase(s.ShownFolder);
   const std::size_t rows =
       std::min(s.Dirs.size(), static_cast<std::size_t>(H / m.DirRowHeight + 1));
@@ -53,11 +56,13 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
     const std::string& e = s.Dirs[i];
     const int top = static_cast<int>(i) * m.DirRowHeight;
     const int bottom = top + m.DirRowHeight - 1;
-    const int indent = ScaleW(m, 2) * Depth(e);
+    const int depth = Depth(e);
+    const int indent = margin + ScaleW(m, 2) * depth;
     // The shown folder and every listed folder above it are bright.
     const bool onPath = shownUpper.find(UpperCase(e)) != std::string::npos;
     canvas.text(indent, top, Label(e), font, onPath ? set.ColorBright : set.ColorFolder);
-    canvas.line(indent - 4, top, indent - 4, bottom, set.ColorNumber, 1);
+    // The level line left of a row below the top level.
+    if (depth > 0) canvas.line(indent - 4, top, indent - 4, bottom, set.ColorNumber, 1);
     if (e == s.ShownFolder) canvas.line(0, bottom, W, bottom, set.ColorLine, 1);
   }
 }

@@ -1,5 +1,6 @@
 #include "ui/paint/file_list_paint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "explorer/file_info.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
+#include "ui/paint/bookmark_list_paint.h"
 
 namespace zk {
 
@@ -62,7 +64,8 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
     // Cuts a long number at the name column.
     canvas.fillRect(nameX, top, W, bottom, set.ColorMain);
-    std::string row(e.name());
+    // A name holding a line break or an override is drawn on its one row.
+    std::string row = ShownCellText(e.name(), std::max(0, bandX - nameX));
     row += kFieldGap;
     Color color = set.ColorFolder;
     if (!e.isFolder()) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/layout.h"
 #include "support/fakes.h"
 #include "ui/paint/cairo_canvas.h"
 
@@ -161,6 +162,9 @@ TEST(ShownCellText, ControlCharactersBecomeVisibleMarks) {
       // Neighbours that are ordinary characters stay as they are.
       {"\u200A\u2010\u2029\u202F\u2065\u206A", "\u200A\u2010\u2029\u202F\u2065\u206A"},
       {"plain", "plain"},
+      // A line feed, a carriage return, a tab and the other control bytes.
+      {"a\nb", "a<U+000A>b"},
+      {"\r\t\x01\x1F\x7F", "<U+000D><U+0009><U+0001><U+001F><U+007F>"},
       {"\xE2\x80", "\xE2\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownCellText(c.field, 100), c.shown) << c.field;
@@ -198,6 +202,87 @@ TEST_F(ListPaintTest, TextsAreCutToTheirRoomBeforeTheyAreShaped) {
       EXPECT_LE(t.s.size(), static_cast<std::size_t>(s.Metrics.XTag - s.Metrics.XPath - 8));
     else
       EXPECT_LE(t.s.size(), static_cast<std::size_t>(W - t.x));
+  }
+}
+
+// A narrow window: at 1024 pixels wide the two date columns are about 117
+// pixels apart, less than a date and time in the window font. Each date
+// ends before the next column starts, on plain and on bold rows, and is
+// still written whole.
+TEST(ListPaintNarrow, DateColumnsNeverRunIntoEachOther) {
+  constexpr int W = 1024;
+  const std::string date = "24.05.05 09:03:07";
+  struct Drawn {
+    int x, y;
+    std::string s;
+    FontStyle font;
+  };
+  struct Recorder : CairoCanvas {
+    using CairoCanvas::CairoCanvas;
+    void text(int x, int y, const std::string& s, const FontStyle& f, Color c) override {
+      drawn.push_back({x, y, s, f});
+      CairoCanvas::text(x, y, s, f, c);
+    }
+    std::vector<Drawn> drawn;
+  };
+  for (const int H : {600, 768, 800}) {
+    SCOPED_TRACE(H);
+    FakeApp f;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 30; ++i)
+      lines.push_back("https://example.com/" + std::to_string(i) + "^tag^12345^" + date + "^" +
+                      date);
+    f.setBookmarks(lines);
+    auto& s = f.app.state;
+    s.ViewList = ToLines(lines);
+    s.SelIndex = 1;
+    s.Settings.FontName = "DejaVu Sans";
+    s.Settings.ColorMain = kMain;
+    s.Settings.ColorLineRow = kMain;
+    s.Settings.LineHeight = 1;
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 10, 10);
+    cairo_t* scr = cairo_create(scratch);
+    CairoCanvas measure(scr, 10, 10);
+    s.Metrics = ComputeLayout(W, H, s.Settings, [&](int px, const std::string& t) {
+      return measure.textHeight(t, {"DejaVu Sans", px, false, false});
+    });
+    const Layout& m = s.Metrics;
+    const int boxH = m.component[Index(Component::BoxSearch)].height;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, boxH);
+    cairo_t* cr = cairo_create(surface);
+    {
+      Recorder canvas(cr, W, boxH);
+      BoxSearchPaint(f.app, canvas);
+      cairo_surface_flush(surface);
+      int dates = 0;
+      for (const auto& d : canvas.drawn) {
+        if (d.x != m.XDateA && d.x != m.XDateM && d.x != m.XCount) continue;
+        const int next = d.x == m.XCount ? m.XDateA : d.x == m.XDateA ? m.XDateM : W - m.ScrollW;
+        EXPECT_LT(d.x + canvas.textWidth(d.s, d.font), next) << d.s << (d.font.bold ? " bold" : "");
+        if (d.x != m.XCount) {
+          EXPECT_EQ(d.s, date);
+          EXPECT_GE(d.font.pixels, m.FontPixels * 3 / 5);
+          ++dates;
+        }
+      }
+      EXPECT_GE(dates, 20);
+      // Just left of the second date column the rows hold no ink.
+      const auto* data = cairo_image_surface_get_data(surface);
+      const int stride = cairo_image_surface_get_stride(surface);
+      int inked = 0;
+      for (int y = 0; y < boxH; ++y)
+        for (int x = m.XDateM - 2; x < m.XDateM; ++x) {
+          const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + y * stride)[x];
+          if (MakeColor((p >> 16) & 255, (p >> 8) & 255, p & 255) != kMain &&
+              (y + 1) % m.RowHeight != 0)
+            ++inked;
+        }
+      EXPECT_EQ(inked, 0);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    cairo_destroy(scr);
+    cairo_surface_destroy(scratch);
   }
 }
 

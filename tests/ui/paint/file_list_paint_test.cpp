@@ -205,6 +205,26 @@ TEST_F(PanelPaintTest, LongNameIsCutAtTheScrollBand) {
   EXPECT_EQ(pixel(band, y), kLine);
 }
 
+// A file name may hold any byte but "/": a line feed in it is shown as a
+// mark on the name's own row, never as a second line over the next row.
+TEST_F(PanelPaintTest, ALineBreakInANameIsAMarkOnItsRow) {
+  auto& list = f.app.state.FileList;
+  list.clear();
+  list.emplace_back("/d/two\nlines\r.txt", 1, 0);
+  list.emplace_back("/d/tab\there", 1, 0);
+  paintFiles();
+  const auto names = at(NameColumnX(f.app));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0].rfind("two<U+000A>lines<U+000D>.txt    /    ", 0), 0u) << names[0];
+  EXPECT_EQ(names[1].rfind("tab<U+0009>here    /    ", 0), 0u) << names[1];
+  for (const auto& t : canvas->texts) EXPECT_EQ(t.s.find_first_of("\n\r\t"), std::string::npos);
+  // Below the two rows nothing is drawn.
+  int inked = 0;
+  for (int y = 2 * m().RowHeight; y < 3 * m().RowHeight; ++y)
+    for (int x = 0; x < W - m().ScrollW; ++x) inked += pixel(x, y) != kMain;
+  EXPECT_EQ(inked, 0);
+}
+
 TEST_F(PanelPaintTest, EmptyListingIsOnlyBackground) {
   entries(0);
   paintFiles();
@@ -245,7 +265,7 @@ TEST_F(PanelPaintTest, FolderListBrightensTheShownFolderAndItsAncestors) {
   for (std::size_t i = 0; i < std::size(want); ++i) {
     const auto& t = canvas->texts[i];
     EXPECT_EQ(t.s, want[i].label);
-    EXPECT_EQ(t.x, ScaleW(m(), 2) * want[i].depth) << t.s;
+    EXPECT_EQ(t.x, std::max(2, m().Gap) + ScaleW(m(), 2) * want[i].depth) << t.s;
     EXPECT_EQ(t.y, static_cast<int>(i) * m().DirRowHeight);
     EXPECT_EQ(t.c, want[i].bright ? s.Settings.ColorBright : s.Settings.ColorFolder) << t.s;
   }
@@ -254,6 +274,28 @@ TEST_F(PanelPaintTest, FolderListBrightensTheShownFolderAndItsAncestors) {
   s.ShownFolder = "/home/ann/Music";
   paintDirs();
   EXPECT_EQ(pixel(W - 2, 4 * m().DirRowHeight - 1), kLine);
+}
+
+// The root and the top-level folders sit inside the panel's left edge: no
+// ink in its first columns, and the root's "/" whole.
+TEST_F(PanelPaintTest, TheRootRowSitsInsideTheLeftEdge) {
+  auto& s = f.app.state;
+  s.Settings.ColorBright = MakeColor(250, 250, 250);
+  s.Settings.ColorFolder = MakeColor(250, 250, 250);
+  for (const char* d : {"/", "/home", "/home/ann"}) s.Dirs.add(d);
+  s.ShownFolder = "/home";
+  paintDirs();
+  ASSERT_EQ(canvas->texts.size(), 3u);
+  EXPECT_EQ(canvas->texts[0].s, "/");
+  EXPECT_GE(canvas->texts[0].x, 2);
+  EXPECT_EQ(canvas->texts[0].x, canvas->texts[1].x) << "the root lines up with the top level";
+  int edge = 0, root = 0;
+  for (int y = 0; y < 2 * m().DirRowHeight - 1; ++y) {
+    edge += pixel(0, y) != kMain;
+    for (int x = 0; x < m().DirRowHeight; ++x) root += y < m().DirRowHeight && pixel(x, y) != kMain;
+  }
+  EXPECT_EQ(edge, 0);
+  EXPECT_GT(root, 0);
 }
 
 }  // namespace
