@@ -63,36 +63,36 @@ std::string ValidAddress(std::string_view s) {
   return out;
 }
 
-// The tag's words, comma-separated as browsers keep tags.
-std::string TagsAttribute(std::string_view tag) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= tag.size()) {
-    auto end = tag.find_first_of(" ,", start);
-    if (end == std::string_view::npos) end = tag.size();
-    if (end > start) {
-      if (!out.empty()) out += ',';
-      out += tag.substr(start, end - start);
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
 void DateAttribute(std::string& out, const char* name, std::string_view stamp) {
   if (const auto t = UnixTimeFromStamp(stamp))
     out.append(" ").append(name).append("=\"").append(std::to_string(*t)).append("\"");
 }
 
-void WriteLink(std::string& out, const FavRecord& r, const char* indent) {
+// The title an import kept as the sixth field, if any.
+std::string_view TitleOf(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
+}
+
+struct Bookmark {
+  FavRecord record;
+  std::string title;
+};
+
+void WriteLink(std::string& out, const Bookmark& b, const char* indent) {
+  const FavRecord& r = b.record;
   const std::string href = Escape(ValidAddress(r.path));
   out.append(indent).append("<DT><A HREF=\"").append(href).append("\"");
   DateAttribute(out, "ADD_DATE", r.datea);
   DateAttribute(out, "LAST_MODIFIED", r.datem);
-  const std::string tags = TagsAttribute(r.tag);
-  if (!tags.empty()) out.append(" TAGS=\"").append(Escape(ValidText(tags))).append("\"");
-  // A bookmark has no title of its own: the address is the best name.
-  out.append(">").append(href).append("</A>\n");
+  // The tag as stored, blanks and commas included: a browser takes the
+  // comma-separated parts as its tags, and our import (which knows the file
+  // by its generator line) takes it back unchanged.
+  if (!r.tag.empty()) out.append(" TAGS=\"").append(Escape(ValidText(r.tag))).append("\"");
+  // Without a title the address is the best name.
+  out.append(">").append(b.title.empty() ? href : Escape(ValidText(b.title))).append("</A>\n");
 }
 
 }  // namespace
@@ -101,26 +101,26 @@ NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
   NetscapeExport result;
   // Group by tag, keeping first appearance order.
   std::vector<std::string> tags;
-  std::vector<std::vector<FavRecord>> groups;
+  std::vector<std::vector<Bookmark>> groups;
   std::unordered_map<std::string, std::size_t> groupOf;
-  std::vector<FavRecord> untagged;
+  std::vector<Bookmark> untagged;
   for (const Line& line : favs) {
-    FavRecord r = ParseFav(line);
-    if (!IsLink(r.path)) {
+    Bookmark b{ParseFav(line), std::string(TitleOf(line))};
+    if (!IsLink(b.record.path)) {
       ++result.leftOut;
       continue;
     }
     ++result.links;
-    if (r.tag.empty()) {
-      untagged.push_back(std::move(r));
+    if (b.record.tag.empty()) {
+      untagged.push_back(std::move(b));
       continue;
     }
-    const auto [it, isNew] = groupOf.emplace(r.tag, tags.size());
+    const auto [it, isNew] = groupOf.emplace(b.record.tag, tags.size());
     if (isNew) {
-      tags.push_back(r.tag);
+      tags.push_back(b.record.tag);
       groups.emplace_back();
     }
-    groups[it->second].push_back(std::move(r));
+    groups[it->second].push_back(std::move(b));
   }
 
   std::string& out = result.html;
@@ -130,14 +130,17 @@ NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
       "     It will be read and overwritten.\n"
       "     DO NOT EDIT! -->\n"
       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+      "<META NAME=\"generator\" CONTENT=\"" +
+      std::string(kGeneratorName) +
+      "\">\n"
       "<TITLE>Bookmarks</TITLE>\n"
       "<H1>Bookmarks</H1>\n"
       "<DL><p>\n";
-  for (const FavRecord& r : untagged) WriteLink(out, r, "    ");
+  for (const Bookmark& b : untagged) WriteLink(out, b, "    ");
   for (std::size_t g = 0; g < tags.size(); ++g) {
     out.append("    <DT><H3>").append(Escape(ValidText(tags[g]))).append("</H3>\n");
     out.append("    <DL><p>\n");
-    for (const FavRecord& r : groups[g]) WriteLink(out, r, "        ");
+    for (const Bookmark& b : groups[g]) WriteLink(out, b, "        ");
     out.append("    </DL><p>\n");
   }
   out.append("</DL><p>\n");

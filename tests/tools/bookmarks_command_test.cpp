@@ -61,10 +61,10 @@ TEST(NetscapeExport, OneFolderPerTagWithDatesTagsAndEscapes) {
   const std::string& h = file.html;
   EXPECT_EQ(h.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n", 0), 0u);
   EXPECT_NE(h.find("<DT><A HREF=\"https://a.example/?q=&quot;x&quot;&amp;y=&lt;1&gt;\" "
-                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news,daily\">"),
+                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news daily\">"),
             std::string::npos);
   EXPECT_NE(h.find("<DT><H3>Tom &amp; &quot;Jerry&quot;</H3>"), std::string::npos);
-  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom,&amp;,"
+  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom &amp; "
                    "&quot;Jerry&quot;\">"),
             std::string::npos);
   // The untagged link sits at the top, before any folder; both news links
@@ -135,7 +135,8 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
       {{"export", dir.path() + "exists.html"}, "exists; add --force to replace it"},
       {{"check", "--parallel", "0"}, "--parallel wants a whole number from 1 to 64"},
       {{"check", "--tag"}, "--tag wants a value"},
-      {{"check", "--tag", "a^b"}, "cannot be empty or contain ^"},
+      {{"check", "--tag", "a^b"}, "--tag wants one word"},
+      {{"export", "--from", "firefox", "x"}, "--from belongs to import"},
       {{"--dir", dir.path() + "nowhere", "check"}, "no such folder"},
       {{"check", "--bogus"}, "unknown option --bogus"},
   };
@@ -163,6 +164,63 @@ TEST(BookmarksCommand, ChangesAreLineEditsThatKeepOtherWritersLines) {
   const std::string after = test::ReadFile(dir.path() + "links.txt");
   EXPECT_NE(after.find("https://a.example/^x^"), std::string::npos) << after;
   EXPECT_NE(after.find("https://b.example/^"), std::string::npos) << after;
+}
+
+// Tags as stored (commas, runs of blanks, blanks around) and titles come
+// back from an export exactly, and a browser still gets the title as the
+// link's text.
+TEST(BookmarksCommand, ExportThenImportKeepsTagsExactlyAndTitles) {
+  test::UtcZone utc;
+  test::TempFolder from, to, files;
+  const std::vector<std::string> lines = {
+      "https://a.example/^Linux, Unix OS,Other   stuff^0^23.11.14 22:13:20^23.11.14 22:15:00^"
+      "A title & <more>",
+      "https://b.example/^ spaced  ^0^23.11.14 22:13:20^23.11.14 22:13:20",
+      "https://c.example/^news daily^0^23.11.14 22:13:20^23.11.14 22:13:20^Caf\xC3\xA9",
+      "https://d.example/^a,b^0^23.11.14 22:13:20^23.11.14 22:13:20^title^and a later field",
+  };
+  std::string content;
+  for (const std::string& l : lines) content += l + "\n";
+  test::WriteFile(from.path() + "links.txt", content);
+  const std::string html = files.path() + "out.html";
+  ASSERT_EQ(Command({"--dir", from.path(), "export", html}).status, 0);
+  const std::string exported = test::ReadFile(html);
+  EXPECT_NE(exported.find("TAGS=\"Linux, Unix OS,Other   stuff\">A title &amp; &lt;more&gt;</A>"),
+            std::string::npos)
+      << exported;
+  ASSERT_EQ(Command({"--dir", to.path(), "import", html}).status, 0);
+  auto got = SplitLines(test::ReadFile(to.path() + "links.txt"));
+  std::sort(got.begin(), got.end());
+  auto want = lines;
+  want[3] = "https://d.example/^a,b^0^23.11.14 22:13:20^23.11.14 22:13:20^title";
+  EXPECT_EQ(got, want);
+}
+
+TEST(BookmarksCommand, AProgressLineOnlyWhenStderrIsATerminal) {
+  test::TempFolder dir, files;
+  std::string html = "<DL>";
+  for (int i = 0; i < 10000; ++i)
+    html += "<DT><A HREF=\"https://p.example/" + std::to_string(i) + "\">t</A>";
+  test::WriteFile(files.path() + "in.html", html + "</DL>");
+  for (const bool terminal : {false, true}) {
+    test::TempFolder folder;
+    std::ostringstream out, err;
+    CommandContext context;
+    context.progressOnTerminal = terminal;
+    context.progressIntervalMs = 0;
+    ASSERT_EQ(RunBookmarksCommand({"--dir", folder.path(), "import", files.path() + "in.html"},
+                                  context, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "added 10000, already there 0, skipped 0\n");
+    if (!terminal) {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find("\rread 8192 links"), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find("\rsaving 10000 new bookmarks"), std::string::npos);
+      EXPECT_EQ(err.str().back(), '\n');
+    }
+  }
 }
 
 TEST(BookmarksCommand, HelpListsTheCommands) {
