@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <clocale>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -27,9 +28,16 @@ std::string OwnFolder() {
 int main(int argc, char** argv) {
   // Letter case is compared by the user's locale, as in the window.
   std::setlocale(LC_ALL, "");
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  zk::CommandContext context;
-  context.programFolder = OwnFolder();
-  context.progressOnTerminal = ::isatty(STDERR_FILENO) == 1;
-  return zk::RunBookmarksCommand(args, context, std::cout, std::cerr);
+  // The command turns its own failures into one line; this catches what
+  // could fail before it starts.
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    zk::CommandContext context;
+    context.programFolder = OwnFolder();
+    context.progressOnTerminal = ::isatty(STDERR_FILENO) == 1;
+    return zk::RunBookmarksCommand(args, context, std::cout, std::cerr);
+  } catch (const std::exception& e) {
+    std::cerr << "zelkova-bookmarks: " << e.what() << '\n';
+    return 1;
+  }
 }

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <glib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -178,6 +180,34 @@ std::string FirstBytes(const std::string& file, std::size_t n) {
   return head;
 }
 
+// The whole file, read into memory that a failing allocation reports
+// (std::bad_alloc) instead of ending the program.
+std::string ReadAll(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure{"cannot read " + file + ": " + std::strerror(errno)};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    text.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxBookmarkFileBytes + 1));
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure{"cannot read " + file + ": " + std::strerror(errno)};
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxBookmarkFileBytes)
+      throw Failure{file + " is too big for a bookmark file (at most " +
+                    std::to_string(kMaxBookmarkFileBytes >> 20) + " MB)"};
+  }
+  return text;
+}
+
 std::vector<ImportedLink> ReadBookmarkFile(const std::string& file, const ReadProgress& progress) {
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec))
@@ -190,11 +220,9 @@ std::vector<ImportedLink> ReadBookmarkFile(const std::string& file, const ReadPr
   const BookmarkFileKind kind = KindOfBookmarkFile(FirstBytes(file, 64));
   try {
     if (kind == BookmarkFileKind::FirefoxPlaces) return ReadFirefoxPlaces(file, progress);
-    std::string error;
-    const auto text = ReadWholeFile(file, &error);
-    if (!text) throw Failure{"cannot read " + file + ": " + error};
-    if (kind == BookmarkFileKind::ChromiumJson) return ReadChromiumBookmarks(*text, progress);
-    return ReadNetscapeBookmarks(*text, progress);
+    const std::string text = ReadAll(file);
+    if (kind == BookmarkFileKind::ChromiumJson) return ReadChromiumBookmarks(text, progress);
+    return ReadNetscapeBookmarks(text, progress);
   } catch (const std::runtime_error& e) {
     throw Failure{"cannot import " + file + ": " + e.what()};
   }

@@ -4,10 +4,13 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "app/file_io.h"
@@ -221,6 +224,68 @@ TEST(BookmarksCommand, AProgressLineOnlyWhenStderrIsATerminal) {
       EXPECT_EQ(err.str().back(), '\n');
     }
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZK_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZK_UNDER_SANITIZER 1
+#endif
+#endif
+
+// Memory running out is one more failure: one line and status 1, not an
+// abort. A child process gets an address-space limit below what the file
+// needs (a sanitizer's shadow memory cannot live under such a limit).
+TEST(BookmarksCommand, RunningOutOfMemoryIsOneLineAndStatusOne) {
+#ifdef ZK_UNDER_SANITIZER
+  GTEST_SKIP() << "an address-space limit and a sanitizer do not mix";
+#else
+  test::TempFolder dir, files;
+  const std::string file = files.path() + "big.html";
+  {
+    std::string chunk;
+    for (int i = 0; i < 10000; ++i)
+      chunk += "<DT><A HREF=\"https://big.example/" + std::to_string(i) + "\">t</A>\n";
+    std::string all;
+    while (all.size() < (64u << 20)) all += chunk;
+    test::WriteFile(file, all);
+  }
+  int pipeFd[2];
+  ASSERT_EQ(::pipe(pipeFd), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFd[0]);
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (24u << 20), now + (24u << 20)};
+    ::setrlimit(RLIMIT_AS, &limit);
+    std::ostringstream out, err;
+    CommandContext context;
+    const int status =
+        RunBookmarksCommand({"--dir", dir.path(), "import", file}, context, out, err);
+    const std::string said = std::to_string(status) + "|" + err.str();
+    if (::write(pipeFd[1], said.data(), said.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(pipeFd[1]);
+  std::string said;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0)
+    said.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFd[0]);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "the child ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(said, "1|zelkova-bookmarks: out of memory\n");
+  EXPECT_FALSE(IsFile(dir.path() + "links.txt"));
+#endif
 }
 
 TEST(BookmarksCommand, HelpListsTheCommands) {
