@@ -25,6 +25,19 @@ void Bookmarks::hashRemove(const Line& line) {
 
 void Bookmarks::hashSettle() const {
   if (added_.empty() && removed_.empty()) return;
+  // A few changes (the window's one edit at a time) go in place; a batch
+  // is merged in one pass.
+  if (added_.size() + removed_.size() <= 16) {
+    for (std::uint64_t h : added_)
+      hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), h), h);
+    for (std::uint64_t h : removed_) {
+      const auto it = std::lower_bound(hashes_.begin(), hashes_.end(), h);
+      if (it != hashes_.end() && *it == h) hashes_.erase(it);
+    }
+    added_.clear();
+    removed_.clear();
+    return;
+  }
   std::sort(added_.begin(), added_.end());
   std::sort(removed_.begin(), removed_.end());
   // A line removed may be one added since the last settle: both sides count.

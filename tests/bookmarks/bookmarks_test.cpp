@@ -91,16 +91,17 @@ TEST(Bookmarks, ASameSizeEditIsSeenByTheNextNarrowingSearch) {
 }
 
 // Whether a line has an equal elsewhere must follow every kind of change,
-// also many changes in a row with no question between them (an import
-// appends a batch, a check retags one) and lines put in and taken out again
-// before anyone asks.
+// one at a time (the window) or many in a row with no question between them
+// (an import appends a batch, a check retags one), lines put in and taken
+// out again before anyone asks included.
 TEST(Bookmarks, UniqueFollowsEveryChangeAlsoInBatches) {
   std::mt19937 rng(5);
   const auto word = [&] { return Line(std::string(1, static_cast<char>('a' + rng() % 6))); };
   Bookmarks b;
   b.assign({Line("a"), Line("b"), Line("a")});
   for (int round = 0; round < 600; ++round) {
-    const int changes = static_cast<int>(rng() % 4);
+    // Mostly a few changes at a time, now and then a batch.
+    const int changes = rng() % 8 == 0 ? 40 : static_cast<int>(rng() % 4);
     for (int k = 0; k < changes; ++k) {
       const std::size_t n = b.size();
       switch (rng() % 4) {
