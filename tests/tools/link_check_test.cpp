@@ -157,6 +157,10 @@ TEST(LinkCheck, TellsAnswersFromDeadLinksAndTimesOutAHang) {
   }
   EXPECT_TRUE(results[5].timedOut);
   EXPECT_FALSE(results[6].timedOut);
+  // Only the refused connection went unreached: the hang was connected.
+  for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(results[i].unreachable, i == 6) << i;
+  EXPECT_FALSE(NetworkSeemsDown(results));
+  EXPECT_TRUE(NetworkSeemsDown({results[6]}));
   EXPECT_FALSE(results[6].error.empty());
   ASSERT_EQ(progress.size(), urls.size());
   EXPECT_EQ(progress.back().done, urls.size());
