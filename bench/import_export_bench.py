@@ -91,7 +91,8 @@ def main():
     buku = None if args.no_buku else shutil.which("buku")
 
     rows = []
-    for n in [int(s) for s in args.sizes.split(",")]:
+    buku_gave_up_at = None  # buku is not tried on more links than it managed
+    for n in sorted(int(s) for s in args.sizes.split(",")):
         html = export_file(n)
         size_mb = os.path.getsize(html) / 1e6
         with tempfile.TemporaryDirectory() as work:
@@ -103,14 +104,19 @@ def main():
             exported = run([tool, "--dir", folder, "export", out])
             rows.append((f"{n:,}", f"{size_mb:.0f} MB", "zelkova-bookmarks", cell(first),
                          cell(again), cell(exported)))
-            if buku:
+            if buku and buku_gave_up_at:
+                rows.append((f"{n:,}", f"{size_mb:.0f} MB", "buku",
+                             f"not tried (did not finish {buku_gave_up_at:,})", "", ""))
+            elif buku:
                 home = os.path.join(work, "home")
                 os.makedirs(home)
                 env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"))
                 imported = run([buku, "--nostdin", "--tacit", "-i", html], env=env,
                                timeout=args.buku_timeout)
                 bexport = None
-                if imported:
+                if not imported:
+                    buku_gave_up_at = n
+                else:
                     bexport = run([buku, "--nostdin", "--tacit", "-e",
                                    os.path.join(work, "buku.html")], env=env,
                                   timeout=args.buku_timeout)
