@@ -418,8 +418,8 @@ std::string ImportSummaryText(const ImportSummary& s) {
   }
   if (s.unreadableDates)
     text += "; " + std::to_string(s.unreadableDates) +
-            (s.unreadableDates == 1 ? " link has" : " links have") +
-            " a date that could not be read and got the time of import";
+            (s.unreadableDates == 1 ? " link had" : " links had") +
+            " a date that could not be read (the time of import or the date added was used)";
   return text;
 }
 

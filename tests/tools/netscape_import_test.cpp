@@ -185,8 +185,8 @@ TEST_F(NetscapeImport, DatesInSecondsMillisecondsAndMicrosecondsAreToldApartBySi
   // A date given but unreadable is told; one not given (or 0) is not.
   EXPECT_EQ(s.unreadableDates, 2u);
   EXPECT_EQ(ImportSummaryText(s),
-            "added 7, already there 0, skipped 0; 2 links have a date that could not be read and "
-            "got the time of import");
+            "added 7, already there 0, skipped 0; 2 links had a date that could not be read (the "
+            "time of import or the date added was used)");
 }
 
 TEST_F(NetscapeImport, TheTitleIsASixthFieldCleanedForTheLineForm) {
