@@ -13,12 +13,17 @@ namespace zk {
 
 namespace {
 
-// Text for an attribute value or element content.
+// Text for an attribute value or element content: the runs between the
+// characters that need an entity are copied whole.
 std::string Escape(std::string_view s) {
   std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
+  out.reserve(s.size() + 16);
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = s.find_first_of("&<>\"", from);
+    out.append(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) break;
+    switch (s[at]) {
       case '&':
         out += "&amp;";
         break;
@@ -28,12 +33,10 @@ std::string Escape(std::string_view s) {
       case '>':
         out += "&gt;";
         break;
-      case '"':
-        out += "&quot;";
-        break;
       default:
-        out += c;
+        out += "&quot;";
     }
+    from = at + 1;
   }
   return out;
 }
