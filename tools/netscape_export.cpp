@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -79,13 +80,9 @@ std::string_view TitleOf(std::string_view line) {
   return extra.substr(0, extra.find('^'));
 }
 
-struct Bookmark {
-  FavRecord record;
-  std::string title;
-};
-
-void WriteLink(std::string& out, const Bookmark& b, const char* indent) {
-  const FavRecord& r = b.record;
+void WriteLink(std::string& out, const Line& line, const char* indent) {
+  const FavRecord r = ParseFav(line);
+  const std::string_view title = TitleOf(line);
   const std::string href = Escape(ValidAddress(r.path));
   out.append(indent).append("<DT><A HREF=\"").append(href).append("\"");
   DateAttribute(out, "ADD_DATE", r.datea);
@@ -95,35 +92,37 @@ void WriteLink(std::string& out, const Bookmark& b, const char* indent) {
   // by its generator line) takes it back unchanged.
   if (!r.tag.empty()) out.append(" TAGS=\"").append(Escape(ValidText(r.tag))).append("\"");
   // Without a title the address is the best name.
-  out.append(">").append(b.title.empty() ? href : Escape(ValidText(b.title))).append("</A>\n");
+  out.append(">").append(title.empty() ? href : Escape(ValidText(title))).append("</A>\n");
 }
 
 }  // namespace
 
 NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
   NetscapeExport result;
-  // Group by tag, keeping first appearance order.
+  // Group by tag, keeping first appearance order; the groups hold positions
+  // in favs, each line is read again when it is written.
   std::vector<std::string> tags;
-  std::vector<std::vector<Bookmark>> groups;
+  std::vector<std::vector<std::uint32_t>> groups;
   std::unordered_map<std::string, std::size_t> groupOf;
-  std::vector<Bookmark> untagged;
-  for (const Line& line : favs) {
-    Bookmark b{ParseFav(line), std::string(TitleOf(line))};
-    if (!IsLink(b.record.path)) {
+  std::vector<std::uint32_t> untagged;
+  for (std::size_t i = 0; i < favs.size(); ++i) {
+    const FavRecord r = ParseFav(favs[i]);
+    if (!IsLink(r.path)) {
       ++result.leftOut;
       continue;
     }
     ++result.links;
-    if (b.record.tag.empty()) {
-      untagged.push_back(std::move(b));
+    const auto at = static_cast<std::uint32_t>(i);
+    if (r.tag.empty()) {
+      untagged.push_back(at);
       continue;
     }
-    const auto [it, isNew] = groupOf.emplace(b.record.tag, tags.size());
+    const auto [it, isNew] = groupOf.emplace(r.tag, tags.size());
     if (isNew) {
-      tags.push_back(b.record.tag);
+      tags.push_back(r.tag);
       groups.emplace_back();
     }
-    groups[it->second].push_back(std::move(b));
+    groups[it->second].push_back(at);
   }
 
   std::string& out = result.html;
@@ -139,11 +138,11 @@ NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
       "<TITLE>Bookmarks</TITLE>\n"
       "<H1>Bookmarks</H1>\n"
       "<DL><p>\n";
-  for (const Bookmark& b : untagged) WriteLink(out, b, "    ");
+  for (std::uint32_t i : untagged) WriteLink(out, favs[i], "    ");
   for (std::size_t g = 0; g < tags.size(); ++g) {
     out.append("    <DT><H3>").append(Escape(ValidText(tags[g]))).append("</H3>\n");
     out.append("    <DL><p>\n");
-    for (const Bookmark& b : groups[g]) WriteLink(out, b, "        ");
+    for (std::uint32_t i : groups[g]) WriteLink(out, favs[i], "        ");
     out.append("    </DL><p>\n");
   }
   out.append("</DL><p>\n");
