@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 
 namespace zk {
@@ -15,16 +16,45 @@ std::uint64_t HashOf(const Line& line) {
 }  // namespace
 
 void Bookmarks::hashAdd(const Line& line) {
-  const std::uint64_t h = HashOf(line);
-  hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), h), h);
+  added_.push_back(HashOf(line));
 }
 
 void Bookmarks::hashRemove(const Line& line) {
-  const auto it = std::lower_bound(hashes_.begin(), hashes_.end(), HashOf(line));
-  if (it != hashes_.end()) hashes_.erase(it);
+  removed_.push_back(HashOf(line));
+}
+
+void Bookmarks::hashSettle() const {
+  if (added_.empty() && removed_.empty()) return;
+  // A few changes (the window's one edit at a time) go in place; a batch
+  // is merged in one pass.
+  if (added_.size() + removed_.size() <= 16) {
+    for (std::uint64_t h : added_)
+      hashes_.insert(std::upper_bound(hashes_.begin(), hashes_.end(), h), h);
+    for (std::uint64_t h : removed_) {
+      const auto it = std::lower_bound(hashes_.begin(), hashes_.end(), h);
+      if (it != hashes_.end() && *it == h) hashes_.erase(it);
+    }
+    added_.clear();
+    removed_.clear();
+    return;
+  }
+  std::sort(added_.begin(), added_.end());
+  std::sort(removed_.begin(), removed_.end());
+  // A line removed may be one added since the last settle: both sides count.
+  std::vector<std::uint64_t> all;
+  all.reserve(hashes_.size() + added_.size());
+  std::merge(hashes_.begin(), hashes_.end(), added_.begin(), added_.end(), std::back_inserter(all));
+  std::vector<std::uint64_t> kept;
+  kept.reserve(all.size());
+  std::set_difference(all.begin(), all.end(), removed_.begin(), removed_.end(),
+                      std::back_inserter(kept));
+  hashes_ = std::move(kept);
+  added_.clear();
+  removed_.clear();
 }
 
 bool Bookmarks::unique(std::size_t i) const {
+  hashSettle();
   const auto range = std::equal_range(hashes_.begin(), hashes_.end(), HashOf(lines_.at(i)));
   return range.second - range.first == 1;
 }
@@ -33,6 +63,8 @@ void Bookmarks::assign(std::vector<Line> lines) {
   lines_ = std::move(lines);
   upper_.rebuild(lines_);
   hashes_.clear();
+  added_.clear();
+  removed_.clear();
   hashes_.reserve(lines_.size());
   for (const Line& l : lines_) hashes_.push_back(HashOf(l));
   std::sort(hashes_.begin(), hashes_.end());
@@ -42,7 +74,10 @@ void Bookmarks::assign(std::vector<Line> lines) {
 void Bookmarks::assign(Bookmarks&& built) {
   lines_ = std::move(built.lines_);
   upper_ = std::move(built.upper_);
+  built.hashSettle();
   hashes_ = std::move(built.hashes_);
+  added_.clear();
+  removed_.clear();
   built.clear();
   changed();
 }

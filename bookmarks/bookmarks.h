@@ -89,8 +89,16 @@ class Bookmarks {
 
   std::vector<Line> lines_;
   SearchIndex upper_;
+  // Puts the hashes added and removed since the last question into hashes_:
+  // one sort and one pass for any number of changes, so that appending a
+  // million lines costs no more than loading them.
+  void hashSettle() const;
+
   // The hash of every line, sorted: a duplicate shows as two equal hashes.
-  std::vector<std::uint64_t> hashes_;
+  // Changes wait in added_ and removed_ until unique() asks.
+  mutable std::vector<std::uint64_t> hashes_;
+  mutable std::vector<std::uint64_t> added_;
+  mutable std::vector<std::uint64_t> removed_;
   std::uint64_t version_ = 0;
   Change lastChange_;
   // The last search, for narrowing: a needle that contains it can only be in

@@ -38,15 +38,21 @@ bool ReplaceAndSave(App& app, int index, std::string_view line) {
   return SaveLinks(app, {LineEdit::Replace(old.str(), std::string(line))});
 }
 
+// The line with one field rewritten, stamped as changed.
+template <typename Change>
+std::string ChangedLine(std::string_view old, const std::string& stamp, Change change) {
+  FavRecord r = ParseFav(old);
+  change(r);
+  r.datem = stamp;
+  return JoinFav(r).append(ExtraFields(old));
+}
+
 // Rewrites one field of the bookmark at index and stamps it as changed.
 template <typename Change>
 bool EditFav(App& app, int index, Change change) {
   if (!InRange(app, index)) return false;
   const Line old = app.state.FavList[static_cast<std::size_t>(index)];
-  FavRecord r = ParseFav(old);
-  change(r);
-  r.datem = NowStamp(app);
-  return ReplaceAndSave(app, index, JoinFav(r).append(ExtraFields(old)));
+  return ReplaceAndSave(app, index, ChangedLine(old.view(), NowStamp(app), change));
 }
 
 }  // namespace
@@ -60,9 +66,14 @@ bool SetFavPath(App& app, int index, const std::string& path) {
   return EditFav(app, index, [&](FavRecord& r) { r.path = path; });
 }
 
+std::string RetagLine(std::string_view line, const std::string& tag, const std::string& stamp) {
+  return ChangedLine(line, stamp, [&](FavRecord& r) { r.tag = tag; });
+}
+
 bool SetFavTag(App& app, int index, const std::string& tag) {
   if (!InRange(app, index) || !Storable(app, tag)) return false;
-  return EditFav(app, index, [&](FavRecord& r) { r.tag = tag; });
+  const Line old = app.state.FavList[static_cast<std::size_t>(index)];
+  return ReplaceAndSave(app, index, RetagLine(old.view(), tag, NowStamp(app)));
 }
 
 bool SetFavCount(App& app, int index, const std::string& count) {

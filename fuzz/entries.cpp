@@ -11,6 +11,7 @@
 #include "app/file_writer.h"
 #include "app/line.h"
 #include "app/text.h"
+#include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/tags.h"
@@ -19,6 +20,7 @@
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
+#include "tools/browser_import.h"
 #include "tools/headless_ports.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"
@@ -205,20 +207,47 @@ void ResizeAnswers(std::string_view bytes) {
 // Any bytes as a Netscape bookmark file: whatever is added stays one line
 // each in the form links.txt keeps, and exporting the result and reading it
 // back gives the same addresses. Nothing is loaded or saved.
+// What an import added: one line each, with an address the clipboard would
+// take too, and folder names within their limit.
+void CheckImported(App& app, const std::vector<ImportedLink>& links, const ImportSummary& s) {
+  Check(s.added == app.state.FavList.size(), "the summary counts other additions than made");
+  for (const ImportedLink& link : links)
+    Check(link.folderName().size() <= kMaxFolderNameBytes, "a folder name is over its limit");
+  for (const Line& line : app.state.FavList) {
+    Check(line.view().find_first_of("\r\n") == std::string_view::npos, "an added line breaks");
+    const FavRecord r = ParseFav(line);
+    Check(r.path.find('^') == std::string::npos, "an added path holds a ^");
+    Check(IsCapturableLink(r.path), "an added path is no link the clipboard would take");
+    Check(std::count(line.view().begin(), line.view().end(), '^') <= 5, "more than six fields");
+  }
+}
+
 void NetscapeImport(std::string_view html) {
   HeadlessProgram program("/nonexistent/");
   App& app = program.app();
   const auto links = ReadNetscapeBookmarks(html);
   const ImportSummary s = AddImportedLinks(app, links);
-  Check(s.added == app.state.FavList.size(), "the summary counts other additions than made");
-  for (const Line& line : app.state.FavList) {
-    Check(line.view().find_first_of("\r\n") == std::string_view::npos, "an added line breaks");
-    Check(ParseFav(line).path.find('^') == std::string::npos, "an added path holds a ^");
-  }
+  CheckImported(app, links, s);
   const auto exported = NetscapeFileContent(app.state.FavList.lines());
   Check(exported.links == app.state.FavList.size(), "the export leaves out bookmarks");
   Check(ReadNetscapeBookmarks(exported.html).size() == exported.links,
         "the export does not read back");
+}
+
+// Any bytes as a Chromium-family "Bookmarks" file: refused with a reason, or
+// read into links that are added as above.
+void ChromiumImport(std::string_view json) {
+  HeadlessProgram program("/nonexistent/");
+  App& app = program.app();
+  std::vector<ImportedLink> links;
+  try {
+    links = ReadChromiumBookmarks(json);
+  } catch (const std::runtime_error& e) {
+    Check(std::string_view(e.what()).find("expected") != std::string_view::npos,
+          "a refusal does not say what was expected");
+    return;
+  }
+  CheckImported(app, links, AddImportedLinks(app, links));
 }
 
 }  // namespace
@@ -227,7 +256,7 @@ const std::vector<Target>& Targets() {
   static const std::vector<Target> targets = {
       {"links", Links},          {"settings", Settings},       {"language", Language},
       {"color", ColorText},      {"listing", ListingLine},     {"tags", PopularTagLines},
-      {"resize", ResizeAnswers}, {"netscape", NetscapeImport},
+      {"resize", ResizeAnswers}, {"netscape", NetscapeImport}, {"chromium", ChromiumImport},
   };
   return targets;
 }

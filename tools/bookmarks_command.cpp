@@ -1,10 +1,16 @@
 #include "tools/bookmarks_command.h"
 
 #include <fcntl.h>
+#include <glib.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -14,9 +20,11 @@
 #include "app/file_io.h"
 #include "app/file_writer.h"
 #include "app/text.h"
+#include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/open.h"
+#include "tools/browser_import.h"
 #include "tools/headless_ports.h"
 #include "tools/link_check.h"
 #include "tools/netscape_export.h"
@@ -43,6 +51,7 @@ struct Options {
   std::vector<std::string> operands;
   bool force = false;
   std::optional<std::string> tag;
+  std::optional<std::string> from;
   CheckLimits limits;
   bool help = false;
 };
@@ -71,6 +80,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.force = true;
     } else if (a == "--tag") {
       o.tag = value();
+    } else if (a == "--from") {
+      o.from = value();
     } else if (a == "--parallel") {
       o.limits.parallel = PositiveNumber(a, value(), 64);
     } else if (a == "--timeout") {
@@ -118,27 +129,144 @@ void Save(HeadlessProgram& program, std::vector<LineEdit> edits) {
                                                      : program.messages().back())};
 }
 
-void Import(const Options& o, const std::string& folder, std::ostream& out) {
-  const std::string& file = OnlyOperand(o, "the bookmark file to read");
+// A progress line on a terminal: counts, rewritten in place at most five
+// times a second; ended with a line break once anything was shown.
+class ProgressLine {
+ public:
+  ProgressLine(const CommandContext& context, std::ostream& err)
+      : on_(context.progressOnTerminal), intervalMs_(context.progressIntervalMs), err_(err) {}
+  ~ProgressLine() { finish(); }
+
+  void show(const std::string& text, bool last = false) {
+    if (!on_) return;
+    const auto now = Clock::now();
+    if (!last && shown_ && now - lastShown_ < std::chrono::milliseconds(intervalMs_)) return;
+    if (!last && !shown_ && now - started_ < std::chrono::milliseconds(intervalMs_)) return;
+    lastShown_ = now;
+    shown_ = true;
+    // Blanks over what is left of a longer line before.
+    const std::size_t pad = text.size() < shownLength_ ? shownLength_ - text.size() : 0;
+    err_ << '\r' << text << std::string(pad, ' ') << std::flush;
+    shownLength_ = text.size();
+  }
+  void finish() {
+    if (shown_) err_ << '\n' << std::flush;
+    shown_ = false;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool on_;
+  int intervalMs_;
+  std::ostream& err_;
+  Clock::time_point started_ = Clock::now();
+  Clock::time_point lastShown_;
+  bool shown_ = false;
+  std::size_t shownLength_ = 0;
+};
+
+const char* kFileExpected =
+    "expected a bookmark file as browsers export it (HTML), a Chromium-family \"Bookmarks\" "
+    "file (JSON) or Firefox's places.sqlite";
+
+// The first bytes of a file, to tell what it is.
+std::string FirstBytes(const std::string& file, std::size_t n) {
+  std::string head(n, '\0');
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure{"cannot read " + file + ": " + std::strerror(errno)};
+  const ssize_t got = ::read(fd, head.data(), n);
+  ::close(fd);
+  head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  return head;
+}
+
+// The whole file, read into memory that a failing allocation reports
+// (std::bad_alloc) instead of ending the program.
+std::string ReadAll(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw Failure{"cannot read " + file + ": " + std::strerror(errno)};
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    text.reserve(
+        std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kMaxBookmarkFileBytes + 1));
+  char buf[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw Failure{"cannot read " + file + ": " + std::strerror(errno)};
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxBookmarkFileBytes)
+      throw Failure{file + " is too big for a bookmark file (at most " +
+                    std::to_string(kMaxBookmarkFileBytes >> 20) + " MB)"};
+  }
+  return text;
+}
+
+std::vector<ImportedLink> ReadBookmarkFile(const std::string& file, const ReadProgress& progress) {
   std::error_code ec;
+  if (std::filesystem::is_directory(file, ec))
+    throw Failure{file + " is a folder; " + kFileExpected};
   const auto size = std::filesystem::file_size(file, ec);
   if (ec) throw Failure{"cannot read " + file + ": " + ec.message()};
   if (size > kMaxBookmarkFileBytes)
     throw Failure{file + " is too big for a bookmark file (" + std::to_string(size >> 20) +
                   " MB; at most " + std::to_string(kMaxBookmarkFileBytes >> 20) + " MB)"};
-  std::string error;
-  const auto html = ReadWholeFile(file, &error);
-  if (!html) throw Failure{"cannot read " + file + ": " + error};
-  const auto links = ReadNetscapeBookmarks(*html);
+  const BookmarkFileKind kind = KindOfBookmarkFile(FirstBytes(file, 64));
+  try {
+    if (kind == BookmarkFileKind::FirefoxPlaces) return ReadFirefoxPlaces(file, progress);
+    const std::string text = ReadAll(file);
+    if (kind == BookmarkFileKind::ChromiumJson) return ReadChromiumBookmarks(text, progress);
+    return ReadNetscapeBookmarks(text, progress);
+  } catch (const std::runtime_error& e) {
+    throw Failure{"cannot import " + file + ": " + e.what()};
+  }
+}
+
+void Import(const Options& o, const std::string& folder, const CommandContext& context,
+            std::ostream& out, std::ostream& err) {
+  std::string file;
+  if (o.from) {
+    if (!o.operands.empty()) throw Failure{"import takes either FILE or --from BROWSER"};
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) throw Failure{"--from needs HOME to find the browser's profile"};
+    try {
+      file = FindBrowserBookmarks(*o.from, home);
+    } catch (const std::runtime_error& e) {
+      throw Failure{e.what()};
+    }
+  } else {
+    file = OnlyOperand(o, "the bookmark file to read");
+  }
+
+  ProgressLine line(context, err);
+  std::vector<ImportedLink> links = ReadBookmarkFile(
+      file, [&](std::size_t n) { line.show("read " + std::to_string(n) + " links"); });
+  if (links.empty()) throw Failure{file + " holds no link; " + kFileExpected};
 
   HeadlessProgram program(folder);
   Load(program);
   const auto& favs = program.app().state.FavList;
   const std::size_t before = favs.size();
-  const ImportSummary summary = AddImportedLinks(program.app(), links);
+  const std::size_t total = links.size();
+  const ImportSummary summary = AddImportedLinks(program.app(), links, [&](std::size_t n) {
+    line.show("looked at " + std::to_string(n) + " of " + std::to_string(total) + " links");
+  });
+  // The links are in FavList now; their copies are no longer needed while saving.
+  std::vector<ImportedLink>().swap(links);
   std::vector<LineEdit> edits;
+  edits.reserve(favs.size() - before);
   for (std::size_t i = before; i < favs.size(); ++i) edits.push_back(LineEdit::Add(favs[i].str()));
-  if (!edits.empty()) Save(program, std::move(edits));
+  if (!edits.empty()) {
+    line.show("saving " + std::to_string(edits.size()) + " new bookmarks", true);
+    Save(program, std::move(edits));
+  }
+  line.finish();
   out << ImportSummaryText(summary) << '\n';
 }
 
@@ -163,14 +291,61 @@ bool IsWebLink(std::string_view path) {
   return IsLink(path) && (up.starts_with("HTTP://") || up.starts_with("HTTPS://"));
 }
 
-// Puts tag on every bookmark whose path is one of the dead addresses (any
-// letter case), stamping the change as an edit in the window does.
-std::size_t TagDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
-                    const std::string& tag) {
-  std::unordered_set<std::string> dead;
-  for (const LinkCheck& c : results)
-    if (c.checked && c.dead) dead.insert(UpperCase(c.url));
-  if (dead.empty()) return 0;
+// Where word stands in tag as a whole word (words are separated by blanks).
+std::vector<std::pair<std::size_t, std::size_t>> WordSpans(std::string_view tag,
+                                                           std::string_view word) {
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  std::size_t i = 0;
+  while (i < tag.size()) {
+    if (tag[i] == ' ') {
+      ++i;
+      continue;
+    }
+    const std::size_t end = std::min(tag.find(' ', i), tag.size());
+    if (tag.substr(i, end - i) == word) spans.emplace_back(i, end);
+    i = end;
+  }
+  return spans;
+}
+
+// The tag with word added at the end, unless it is there already.
+std::string WithWord(const std::string& tag, const std::string& word) {
+  if (!WordSpans(tag, word).empty()) return tag;
+  return tag.empty() ? word : tag + " " + word;
+}
+
+// The tag without word, each time with the blank that joined it to the
+// rest: every other word, and the blanks between them, stay as they were.
+std::string WithoutWord(const std::string& tag, const std::string& word) {
+  std::string out = tag;
+  const auto spans = WordSpans(tag, word);
+  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
+    auto [from, to] = *it;
+    if (from > 0)
+      --from;
+    else if (to < out.size())
+      ++to;
+    out.erase(from, to - from);
+  }
+  return out;
+}
+
+struct Marks {
+  std::size_t marked = 0;
+  std::size_t unmarked = 0;
+};
+
+// Adds word to the tag of every bookmark whose address answered as dead and
+// takes it off those that answered (any letter case), stamping each change
+// as an edit in the window does; other words and extra fields stay.
+Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
+               const std::string& word) {
+  std::unordered_set<std::string> dead, alive;
+  for (const LinkCheck& c : results) {
+    if (!c.checked) continue;
+    (c.dead ? dead : alive).insert(UpperCase(c.url));
+  }
+  Marks marks;
   Load(program);
   App& app = program.app();
   auto& favs = app.state.FavList;
@@ -178,25 +353,74 @@ std::size_t TagDead(HeadlessProgram& program, const std::vector<LinkCheck>& resu
   std::vector<LineEdit> edits;
   for (std::size_t i = 0; i < favs.size(); ++i) {
     const std::string_view upper = favs.upper(i);
-    if (!dead.contains(std::string(upper.substr(0, upper.find('^'))))) continue;
-    FavRecord r = ParseFav(favs[i]);
-    if (r.tag == tag) continue;
-    r.tag = tag;
-    r.datem = now;
-    std::string retagged = JoinFav(r);
-    edits.push_back(LineEdit::Replace(favs[i].str(), retagged));
-    favs.set(i, Line(retagged));
+    const std::string path(upper.substr(0, upper.find('^')));
+    const bool isDead = dead.contains(path);
+    if (!isDead && !alive.contains(path)) continue;
+    const std::string tag = ParseFav(favs[i]).tag;
+    const std::string retag = isDead ? WithWord(tag, word) : WithoutWord(tag, word);
+    if (retag == tag) continue;
+    ++(isDead ? marks.marked : marks.unmarked);
+    std::string line = RetagLine(favs[i].view(), retag, now);
+    edits.push_back(LineEdit::Replace(favs[i].str(), line));
+    favs.set(i, Line(std::move(line)));
   }
-  const std::size_t tagged = edits.size();
-  if (tagged > 0) Save(program, std::move(edits));
-  return tagged;
+  if (!edits.empty()) Save(program, std::move(edits));
+  return marks;
+}
+
+// Text for a terminal: control characters (C0, DEL and C1) and bytes that
+// are not UTF-8 are written %XX, so that no address can move the cursor or
+// change the terminal.
+std::string TerminalSafe(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const auto hex = [&](unsigned char c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f)
+        hex(c);
+      else
+        out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    const gunichar u = g_utf8_get_char_validated(p, end - p);
+    if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
+      hex(c);
+      ++p;
+      continue;
+    }
+    const char* next = g_utf8_next_char(p);
+    if (u >= 0x80 && u <= 0x9f) {
+      for (const char* q = p; q < next; ++q) hex(static_cast<unsigned char>(*q));
+    } else {
+      out.append(p, next);
+    }
+    p = next;
+  }
+  return out;
+}
+
+bool IsTagWord(const std::string& word) {
+  if (word.empty()) return false;
+  for (unsigned char c : word)
+    if (c <= 0x20 || c == 0x7f || c == '^') return false;
+  return true;
 }
 
 void Check(const Options& o, const std::string& folder, const CommandContext& context,
            std::ostream& out, std::ostream& err) {
   if (!o.operands.empty()) throw Failure{"check takes no file (try --help)"};
-  if (o.tag && (o.tag->empty() || o.tag->find_first_of("^\r\n") != std::string::npos))
-    throw Failure{"a tag cannot be empty or contain ^ or a line break"};
+  if (o.tag && !IsTagWord(*o.tag))
+    throw Failure{"--tag wants one word: not empty, without blanks, ^ or control characters"};
   HeadlessProgram program(folder);
   Load(program);
   std::vector<std::string> urls;
@@ -206,31 +430,36 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
     if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
   }
 
-  using Clock = std::chrono::steady_clock;
-  auto lastShown = Clock::now() - std::chrono::seconds(1);
-  const auto show = [&](const CheckProgress& p) {
-    if (!context.progressOnTerminal) return;
-    const auto now = Clock::now();
-    if (p.done < p.total && now - lastShown < std::chrono::milliseconds(200)) return;
-    lastShown = now;
-    err << "\rchecked " << p.done << " of " << p.total << ", " << p.dead << " dead" << std::flush;
-  };
-  const auto results = CheckLinks(urls, o.limits, show);
-  if (context.progressOnTerminal) err << '\n';
+  std::vector<LinkCheck> results;
+  {
+    ProgressLine line(context, err);
+    results = CheckLinks(urls, o.limits, [&](const CheckProgress& p) {
+      line.show("checked " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", " +
+                    std::to_string(p.dead) + " dead",
+                p.done == p.total);
+    });
+  }
+  // Without network every link looks dead: that is no news about the links.
+  if (NetworkSeemsDown(results))
+    throw Failure{"the network seems down: none of the " + std::to_string(results.size()) +
+                  " links could be reached (names did not resolve or connections failed); "
+                  "nothing was changed"};
 
   std::size_t dead = 0, unchecked = 0;
   for (const LinkCheck& c : results) {
     if (!c.checked) ++unchecked;
     if (c.checked && c.dead) ++dead;
-    if (!c.checked || c.dead) out << c.url << '\t' << CheckResultText(c, o.limits) << '\n';
+    if (!c.checked || c.dead)
+      out << TerminalSafe(c.url) << '\t' << TerminalSafe(CheckResultText(c, o.limits)) << '\n';
   }
   err << "checked " << results.size() - unchecked << " of " << results.size() << " links: " << dead
       << " dead";
   if (unchecked) err << ", " << unchecked << " not checked (overall time limit)";
   err << '\n';
   if (o.tag) {
-    const std::size_t tagged = TagDead(program, results, *o.tag);
-    err << "tagged " << tagged << " bookmarks \"" << *o.tag << "\"\n";
+    const Marks marks = MarkDead(program, results, *o.tag);
+    err << "marked " << marks.marked << " bookmarks \"" << *o.tag << "\", unmarked "
+        << marks.unmarked << '\n';
   }
 }
 
@@ -243,13 +472,19 @@ std::string BookmarksHelp() {
          "it can be written, else $XDG_DATA_HOME/zelkova (~/.local/share/zelkova).\n"
          "\n"
          "Commands:\n"
-         "  import FILE       add the links of a Netscape bookmark file (as browsers\n"
-         "                    export it) that are not bookmarks yet\n"
-         "  export FILE       write the bookmarks as a Netscape bookmark file, one\n"
-         "                    folder per tag (--force replaces an existing FILE)\n"
+         "  import FILE       add the links that are not bookmarks yet from FILE: a\n"
+         "                    bookmark file as browsers export it (HTML), a\n"
+         "                    Chromium-family \"Bookmarks\" file (JSON) or Firefox's\n"
+         "                    places.sqlite; each link's title is kept\n"
+         "  import --from B   the same from the default profile of browser B:\n"
+         "                    firefox, chromium, chrome or brave\n"
+         "  export FILE       write the bookmarks as a bookmark file, one folder per\n"
+         "                    tag (--force replaces an existing FILE)\n"
          "  check             ask every http(s) bookmark whether it still answers and\n"
-         "                    list the dead ones\n"
-         "      --tag TAG     also set the tag of the dead ones to TAG (e.g. dead)\n"
+         "                    list the dead ones; changes nothing when no link at all\n"
+         "                    could be reached (the network seems down)\n"
+         "      --tag WORD    also add WORD (e.g. dead) to the tag of the dead ones,\n"
+         "                    and take it off those that answer again\n"
          "      --parallel N  requests at once (default 8)\n"
          "      --timeout S   seconds for one request (default 15)\n"
          "      --total S     seconds for the whole check (default 600)\n"
@@ -271,16 +506,23 @@ int RunBookmarksCommand(const std::vector<std::string>& args, const CommandConte
       throw Failure{"unknown command " + o.command + " (try --help)"};
     if (o.force && o.command != "export") throw Failure{"--force belongs to export"};
     if (o.tag && o.command != "check") throw Failure{"--tag belongs to check"};
+    if (o.from && o.command != "import") throw Failure{"--from belongs to import"};
     const std::string folder = FolderOf(o, context);
     if (o.command == "import")
-      Import(o, folder, out);
+      Import(o, folder, context, out, err);
     else if (o.command == "export")
       Export(o, folder, out);
     else
       Check(o, folder, context, out, err);
     return 0;
   } catch (const Failure& f) {
-    err << "zelkova-bookmarks: " << f.why << '\n';
+    err << "zelkova-bookmarks: " << OneLine(f.why) << '\n';
+    return 1;
+  } catch (const std::bad_alloc&) {
+    err << "zelkova-bookmarks: out of memory\n";
+    return 1;
+  } catch (const std::exception& e) {
+    err << "zelkova-bookmarks: " << OneLine(e.what()) << '\n';
     return 1;
   }
 }

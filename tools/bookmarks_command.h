@@ -11,6 +11,7 @@ namespace zk {
 struct CommandContext {
   std::string programFolder;        // used when no --dir is given; ends with "/"
   bool progressOnTerminal = false;  // stderr is a terminal: a live progress line
+  int progressIntervalMs = 200;     // the line shows first after this, then at most this often
 };
 
 // Runs one command line (without the program name). Output goes to out,

@@ -56,7 +56,16 @@ bool WorthAGet(CURLcode code, long status) {
          code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_HTTP2 || code == CURLE_PARTIAL_FILE;
 }
 
-void Finish(LinkCheck& c, CURLcode code, long status, const char* error) {
+// No answer because the name did not resolve or no connection was made:
+// what every link gives on a machine without network.
+bool Unreachable(CURLcode code, bool connected) {
+  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+      code == CURLE_COULDNT_CONNECT)
+    return true;
+  return code == CURLE_OPERATION_TIMEDOUT && !connected;
+}
+
+void Finish(LinkCheck& c, CURLcode code, long status, const char* error, bool connected) {
   c.checked = true;
   c.status = status;
   // The GET was cut at the first bytes of the body on purpose.
@@ -68,6 +77,7 @@ void Finish(LinkCheck& c, CURLcode code, long status, const char* error) {
   c.dead = true;
   c.status = 0;
   c.timedOut = code == CURLE_OPERATION_TIMEDOUT;
+  c.unreachable = Unreachable(code, connected);
   c.error = error && *error ? error : curl_easy_strerror(code);
 }
 
@@ -126,6 +136,8 @@ std::vector<LinkCheck> CheckLinks(const std::vector<std::string>& urls, const Ch
       const CURLcode code = msg->data.result;
       long status = 0;
       curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+      curl_off_t connectTime = 0;
+      curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connectTime);
       curl_multi_remove_handle(multi, t->easy);
       if (t->phase == Phase::Head && WorthAGet(code, status)) {
         t->phase = Phase::Get;
@@ -134,7 +146,7 @@ std::vector<LinkCheck> CheckLinks(const std::vector<std::string>& urls, const Ch
         continue;
       }
       LinkCheck& c = results[t->index];
-      Finish(c, code, status, t->error);
+      Finish(c, code, status, t->error, connectTime > 0);
       idle.push_back(t);
       ++p.done;
       if (c.dead) ++p.dead;
@@ -153,6 +165,16 @@ std::vector<LinkCheck> CheckLinks(const std::vector<std::string>& urls, const Ch
   }
   curl_multi_cleanup(multi);
   return results;
+}
+
+bool NetworkSeemsDown(const std::vector<LinkCheck>& results) {
+  bool any = false;
+  for (const LinkCheck& c : results) {
+    if (!c.checked) continue;
+    if (!c.unreachable) return false;
+    any = true;
+  }
+  return any;
 }
 
 std::string CheckResultText(const LinkCheck& c, const CheckLimits& limits) {

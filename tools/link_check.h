@@ -22,8 +22,9 @@ struct LinkCheck {
   bool checked = false;  // false: the overall limit ran out first
   bool dead = false;
   bool timedOut = false;
-  long status = 0;    // the last HTTP status (after redirects), 0 without an answer
-  std::string error;  // why there was no answer
+  bool unreachable = false;  // the name did not resolve or no connection could be made
+  long status = 0;           // the last HTTP status (after redirects), 0 without an answer
+  std::string error;         // why there was no answer
 };
 
 struct CheckProgress {
@@ -40,6 +41,10 @@ bool IsDeadStatus(long status);
 // in the order of urls. progress runs after each finished link.
 std::vector<LinkCheck> CheckLinks(const std::vector<std::string>& urls, const CheckLimits& limits,
                                   const std::function<void(const CheckProgress&)>& progress = {});
+
+// Whether the results look like a machine without network: some link was
+// checked and none of those checked could be reached at all.
+bool NetworkSeemsDown(const std::vector<LinkCheck>& results);
 
 // "404", "timed out after 15 s", "could not resolve host ...", or
 // "not checked (overall time limit)".

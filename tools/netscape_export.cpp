@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 
@@ -13,12 +14,17 @@ namespace zk {
 
 namespace {
 
-// Text for an attribute value or element content.
+// Text for an attribute value or element content: the runs between the
+// characters that need an entity are copied whole.
 std::string Escape(std::string_view s) {
   std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
+  out.reserve(s.size() + 16);
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t at = s.find_first_of("&<>\"", from);
+    out.append(s.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) break;
+    switch (s[at]) {
       case '&':
         out += "&amp;";
         break;
@@ -28,12 +34,10 @@ std::string Escape(std::string_view s) {
       case '>':
         out += "&gt;";
         break;
-      case '"':
-        out += "&quot;";
-        break;
       default:
-        out += c;
+        out += "&quot;";
     }
+    from = at + 1;
   }
   return out;
 }
@@ -63,56 +67,54 @@ std::string ValidAddress(std::string_view s) {
   return out;
 }
 
-// The tag's words, comma-separated as browsers keep tags.
-std::string TagsAttribute(std::string_view tag) {
-  std::string out;
-  std::size_t start = 0;
-  while (start <= tag.size()) {
-    auto end = tag.find_first_of(" ,", start);
-    if (end == std::string_view::npos) end = tag.size();
-    if (end > start) {
-      if (!out.empty()) out += ',';
-      out += tag.substr(start, end - start);
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
 void DateAttribute(std::string& out, const char* name, std::string_view stamp) {
   if (const auto t = UnixTimeFromStamp(stamp))
     out.append(" ").append(name).append("=\"").append(std::to_string(*t)).append("\"");
 }
 
-void WriteLink(std::string& out, const FavRecord& r, const char* indent) {
+// The title an import kept as the sixth field, if any.
+std::string_view TitleOf(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
+}
+
+void WriteLink(std::string& out, const Line& line, const char* indent) {
+  const FavRecord r = ParseFav(line);
+  const std::string_view title = TitleOf(line);
   const std::string href = Escape(ValidAddress(r.path));
   out.append(indent).append("<DT><A HREF=\"").append(href).append("\"");
   DateAttribute(out, "ADD_DATE", r.datea);
   DateAttribute(out, "LAST_MODIFIED", r.datem);
-  const std::string tags = TagsAttribute(r.tag);
-  if (!tags.empty()) out.append(" TAGS=\"").append(Escape(ValidText(tags))).append("\"");
-  // A bookmark has no title of its own: the address is the best name.
-  out.append(">").append(href).append("</A>\n");
+  // The tag as stored, blanks and commas included: a browser takes the
+  // comma-separated parts as its tags, and our import (which knows the file
+  // by its generator line) takes it back unchanged.
+  if (!r.tag.empty()) out.append(" TAGS=\"").append(Escape(ValidText(r.tag))).append("\"");
+  // Without a title the address is the best name.
+  out.append(">").append(title.empty() ? href : Escape(ValidText(title))).append("</A>\n");
 }
 
 }  // namespace
 
 NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
   NetscapeExport result;
-  // Group by tag, keeping first appearance order.
+  // Group by tag, keeping first appearance order; the groups hold positions
+  // in favs, each line is read again when it is written.
   std::vector<std::string> tags;
-  std::vector<std::vector<FavRecord>> groups;
+  std::vector<std::vector<std::uint32_t>> groups;
   std::unordered_map<std::string, std::size_t> groupOf;
-  std::vector<FavRecord> untagged;
-  for (const Line& line : favs) {
-    FavRecord r = ParseFav(line);
+  std::vector<std::uint32_t> untagged;
+  for (std::size_t i = 0; i < favs.size(); ++i) {
+    const FavRecord r = ParseFav(favs[i]);
     if (!IsLink(r.path)) {
       ++result.leftOut;
       continue;
     }
     ++result.links;
+    const auto at = static_cast<std::uint32_t>(i);
     if (r.tag.empty()) {
-      untagged.push_back(std::move(r));
+      untagged.push_back(at);
       continue;
     }
     const auto [it, isNew] = groupOf.emplace(r.tag, tags.size());
@@ -120,7 +122,7 @@ NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
       tags.push_back(r.tag);
       groups.emplace_back();
     }
-    groups[it->second].push_back(std::move(r));
+    groups[it->second].push_back(at);
   }
 
   std::string& out = result.html;
@@ -130,14 +132,17 @@ NetscapeExport NetscapeFileContent(const std::vector<Line>& favs) {
       "     It will be read and overwritten.\n"
       "     DO NOT EDIT! -->\n"
       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+      "<META NAME=\"generator\" CONTENT=\"" +
+      std::string(kGeneratorName) +
+      "\">\n"
       "<TITLE>Bookmarks</TITLE>\n"
       "<H1>Bookmarks</H1>\n"
       "<DL><p>\n";
-  for (const FavRecord& r : untagged) WriteLink(out, r, "    ");
+  for (std::uint32_t i : untagged) WriteLink(out, favs[i], "    ");
   for (std::size_t g = 0; g < tags.size(); ++g) {
     out.append("    <DT><H3>").append(Escape(ValidText(tags[g]))).append("</H3>\n");
     out.append("    <DL><p>\n");
-    for (const FavRecord& r : groups[g]) WriteLink(out, r, "        ");
+    for (std::uint32_t i : groups[g]) WriteLink(out, favs[i], "        ");
     out.append("    </DL><p>\n");
   }
   out.append("</DL><p>\n");

@@ -1,6 +1,6 @@
 // Writing the bookmarks as a Netscape bookmark file, the HTML that every
 // browser imports: one folder per tag, ADD_DATE and LAST_MODIFIED from the
-// two dates, the tag's words in TAGS.
+// two dates, the tag as stored in TAGS, the title as the link text.
 #pragma once
 
 #include <cstddef>

@@ -4,12 +4,15 @@
 #include <libxml/HTMLparser.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 
 #include "app/app.h"
 #include "app/text.h"
+#include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
 
@@ -41,23 +44,57 @@ std::string RepairUtf8(std::string_view in) {
   return out;
 }
 
+// Whether the parser takes a numeric character reference of this value as a
+// character. It cuts an attribute short at one it does not (&#0;, &#27;), so
+// that a hostile address would be stored cut instead of refused.
+bool ParserTakes(std::uint32_t v) {
+  if (v == 0x9 || v == 0xA || v == 0xD) return true;
+  if (v < 0x20) return false;
+  if (v >= 0xD800 && v <= 0xDFFF) return false;
+  return v <= 0x10FFFF;
+}
+
+// The file with each numeric character reference the parser would not take
+// replaced by the control character U+0001, which no bookmark can hold: the
+// address that carried it is then refused and counted, and text gets a
+// blank. Nothing when there is none.
+std::optional<std::string> ReplaceBadCharRefs(std::string_view in) {
+  std::optional<std::string> out;
+  std::size_t copied = 0;
+  for (std::size_t at = in.find("&#"); at != std::string_view::npos; at = in.find("&#", at + 1)) {
+    std::size_t j = at + 2;
+    const bool hex = j < in.size() && (in[j] == 'x' || in[j] == 'X');
+    if (hex) ++j;
+    const std::size_t digitsFrom = j;
+    std::uint64_t v = 0;
+    while (j < in.size()) {
+      const char c = in[j];
+      int d = -1;
+      if (c >= '0' && c <= '9') d = c - '0';
+      if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      if (d < 0) break;
+      v = std::min<std::uint64_t>(v * (hex ? 16 : 10) + static_cast<std::uint64_t>(d), 1u << 30);
+      ++j;
+    }
+    if (j == digitsFrom || ParserTakes(static_cast<std::uint32_t>(v))) continue;
+    if (j < in.size() && in[j] == ';') ++j;
+    if (!out) {
+      out.emplace();
+      out->reserve(in.size());
+    }
+    out->append(in.substr(copied, at - copied)).append("\x01");
+    copied = j;
+  }
+  if (out) out->append(in.substr(copied));
+  return out;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
   constexpr std::string_view kBlanks = " \t\r\n\f\v";
   const auto first = s.find_first_not_of(kBlanks);
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
-std::optional<std::int64_t> Seconds(const char* text) {
-  if (!text) return std::nullopt;
-  const std::string_view digits = TrimBlanks(text);
-  if (digits.empty()) return std::nullopt;
-  std::int64_t v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9' || v > 1'000'000'000'000) return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
 }
 
 const char* Text(const xmlChar* s) {
@@ -68,9 +105,12 @@ const char* Text(const xmlChar* s) {
 // so neither the nesting a browser's file has (libxml2 nests every unclosed
 // <DT> in the one before) nor a hostile file's nesting runs into a depth
 // limit, and memory stays with the links. A folder is an <H3> followed by a
-// <DL>: the heading names the next list that opens.
+// <DL>: the heading names the next list that opens. A list without a
+// heading, and every link in it, shares the name of the list around it.
 class LinkCollector {
  public:
+  explicit LinkCollector(const ReadProgress& progress) : progress_(progress) {}
+
   static void Start(void* self, const xmlChar* name, const xmlChar** atts) {
     static_cast<LinkCollector*>(self)->start(Text(name), atts);
   }
@@ -79,59 +119,117 @@ class LinkCollector {
   }
   static void Characters(void* self, const xmlChar* text, int len) {
     auto* c = static_cast<LinkCollector*>(self);
-    if (c->inHeading_) c->pending_.append(Text(text), static_cast<std::size_t>(len));
+    const std::string_view piece(Text(text), static_cast<std::size_t>(len));
+    // Kept a little past the limit, so that the cut lands on a character.
+    if (c->inHeading_) KeepUpTo(c->pending_, piece, kMaxFolderNameBytes + 4);
+    if (c->inLink_ && !c->links.empty()) KeepUpTo(c->title_, piece, kMaxTitleBytes + 4);
   }
 
-  std::vector<NetscapeLink> links;
+  std::vector<ImportedLink> links;
 
  private:
+  static void KeepUpTo(std::string& to, std::string_view piece, std::size_t most) {
+    if (to.size() < most) to.append(piece.substr(0, most - to.size()));
+  }
+
   void start(std::string_view name, const xmlChar** atts) {
     if (name == "h3") {
       pending_.clear();
       inHeading_ = true;
       hasPending_ = true;
     } else if (name == "dl") {
-      // A list without a heading (the outermost one) stays in the folder it is in.
-      folders_.push_back(hasPending_ ? std::string(TrimBlanks(pending_))
-                                     : (folders_.empty() ? "" : folders_.back()));
-      hasPending_ = false;
+      openList();
     } else if (name == "a") {
+      endLink();
       hasPending_ = false;
       addLink(atts);
+    } else if (name == "meta") {
+      noteGenerator(atts);
     }
   }
 
   void end(std::string_view name) {
     if (name == "h3") inHeading_ = false;
-    if (name == "dl" && !folders_.empty()) folders_.pop_back();
+    if (name == "a") endLink();
+    if (name == "dl") closeList();
+  }
+
+  void openList() {
+    if (folders_.size() >= kMaxFolderDepth) {
+      ++tooDeep_;
+    } else if (hasPending_) {
+      folders_.push_back(
+          std::make_shared<const std::string>(FieldText(pending_, kMaxFolderNameBytes)));
+    } else {
+      // The outermost list, or one without a heading: the folder it is in.
+      folders_.push_back(folders_.empty() ? top_ : folders_.back());
+    }
+    hasPending_ = false;
+  }
+
+  void closeList() {
+    if (tooDeep_ > 0)
+      --tooDeep_;
+    else if (!folders_.empty())
+      folders_.pop_back();
+  }
+
+  // <META NAME="generator" CONTENT="zelkova-bookmarks">: our own export.
+  void noteGenerator(const xmlChar** atts) {
+    bool generator = false, ours = false;
+    for (; atts && atts[0]; atts += 2) {
+      const std::string_view key = Text(atts[0]);
+      const std::string_view value = atts[1] ? Text(atts[1]) : "";
+      if (key == "name" && AsciiUpper(value) == "GENERATOR") generator = true;
+      if (key == "content" && value == kGeneratorName) ours = true;
+    }
+    if (generator && ours) ownFile_ = true;
   }
 
   void addLink(const xmlChar** atts) {
-    NetscapeLink link;
+    ImportedLink link;
     bool hasHref = false;
     for (; atts && atts[0]; atts += 2) {
       const std::string_view key = Text(atts[0]);
       const char* value = atts[1] ? Text(atts[1]) : "";
       if (key == "href") {
         hasHref = true;
-        link.href = std::string(TrimBlanks(value));
+        // Longer than any bookmark: kept just long enough to be refused.
+        link.href = std::string(TrimBlanks(value).substr(0, kMaxLinkBytes + 1));
       } else if (key == "tags") {
-        link.tags = value;
+        link.tags = std::string(std::string_view(value).substr(0, kMaxFolderNameBytes * 4));
       } else if (key == "add_date") {
-        link.addDate = Seconds(value);
+        link.addDate = DateFromNumber(value);
       } else if (key == "last_modified") {
-        link.lastModified = Seconds(value);
+        link.lastModified = DateFromNumber(value);
       }
     }
     if (!hasHref) return;
-    link.folder = folders_.empty() ? "" : folders_.back();
+    link.folder = folders_.empty() ? top_ : folders_.back();
+    link.tagAsStored = ownFile_;
     links.push_back(std::move(link));
+    inLink_ = true;
+    title_.clear();
+    if (progress_ && links.size() % 4096 == 0) progress_(links.size());
   }
 
-  std::vector<std::string> folders_;
+  void endLink() {
+    if (!inLink_) return;
+    inLink_ = false;
+    std::string title = FieldText(title_, kMaxTitleBytes);
+    if (title != links.back().href) links.back().title = std::move(title);
+  }
+
+  const ReadProgress& progress_;
+  const std::shared_ptr<const std::string> top_ = std::make_shared<const std::string>();
+  std::vector<std::shared_ptr<const std::string>> folders_;
+  std::size_t tooDeep_ = 0;  // lists open below kMaxFolderDepth
   std::string pending_;
+  std::string title_;
   bool hasPending_ = false;
   bool inHeading_ = false;
+  bool inLink_ = false;
+  bool ownFile_ = false;
 };
 
 struct ContextFree {
@@ -149,7 +247,13 @@ std::string_view UpperPath(std::string_view upperLine) {
 
 }  // namespace
 
-std::vector<NetscapeLink> ReadNetscapeBookmarks(std::string_view html) {
+const std::string& ImportedLink::folderName() const {
+  static const std::string kNone;
+  return folder ? *folder : kNone;
+}
+
+std::vector<ImportedLink> ReadNetscapeBookmarks(std::string_view html,
+                                                const ReadProgress& progress) {
   const std::size_t n = html.size();
   if (n == 0 || n > kMaxBookmarkFileBytes) return {};
   std::string repaired;
@@ -158,10 +262,15 @@ std::vector<NetscapeLink> ReadNetscapeBookmarks(std::string_view html) {
     repaired = RepairUtf8(html);
     html = repaired;
   }
+  std::string replaced;
+  if (auto r = ReplaceBadCharRefs(html)) {
+    replaced = std::move(*r);
+    html = replaced;
+  }
   xmlInitParser();
   std::unique_ptr<htmlParserCtxt, ContextFree> context(htmlNewParserCtxt());
   if (!context) return {};
-  LinkCollector collector;
+  LinkCollector collector(progress);
   // Only our callbacks: the parser builds no document.
   xmlSAXHandler* sax = context->sax;
   std::memset(sax, 0, sizeof *sax);
@@ -177,13 +286,66 @@ std::vector<NetscapeLink> ReadNetscapeBookmarks(std::string_view html) {
   return std::move(collector.links);
 }
 
-std::string TagForLink(const NetscapeLink& link) {
+std::string FieldText(std::string_view text, std::size_t maxBytes) {
+  std::string out(TrimBlanks(text));
+  for (char& c : out) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '^' || u < 0x20 || u == 0x7f) c = ' ';
+  }
+  out = std::string(TrimBlanks(out));
+  if (out.size() > maxBytes) {
+    std::size_t cut = maxBytes;
+    // Back to the start of a character.
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+    out = std::string(TrimBlanks(out));
+  }
+  return out;
+}
+
+FileDate DateFromNumber(std::string_view text) {
+  FileDate d;
+  const std::string_view digits = TrimBlanks(text);
+  if (digits.empty()) return d;
+  std::int64_t v = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || v > 100'000'000'000'000'000) {
+      d.unreadable = true;
+      return d;
+    }
+    v = v * 10 + (c - '0');
+  }
+  if (v == 0) return d;
+  // Seconds reach 10^11 only in the year 5138, milliseconds 10^14 in 5138
+  // too; anything from 1973 on is told apart by its size.
+  std::int64_t seconds = v;
+  if (v >= 100'000'000'000'000)
+    seconds = v / 1'000'000;
+  else if (v >= 100'000'000'000)
+    seconds = v / 1'000;
+  if (!StampFromUnixTime(seconds)) {
+    d.unreadable = true;
+    return d;
+  }
+  d.seconds = seconds;
+  return d;
+}
+
+std::string TagForLink(const ImportedLink& link) {
+  if (link.tags && link.tagAsStored) {
+    std::string tag = *link.tags;
+    for (char& c : tag) {
+      const auto u = static_cast<unsigned char>(c);
+      if (c == '^' || u < 0x20 || u == 0x7f) c = ' ';
+    }
+    return tag;
+  }
   std::string tag;
   if (link.tags) {
     std::string_view rest = *link.tags;
     while (!rest.empty()) {
       const auto comma = rest.find(',');
-      const std::string_view word = TrimBlanks(rest.substr(0, comma));
+      const std::string word = FieldText(rest.substr(0, comma), kMaxFolderNameBytes);
       if (!word.empty()) {
         if (!tag.empty()) tag += ' ';
         tag += word;
@@ -192,13 +354,12 @@ std::string TagForLink(const NetscapeLink& link) {
       rest.remove_prefix(comma + 1);
     }
   }
-  if (tag.empty()) tag = link.folder;
-  for (char& c : tag)
-    if (c == '^' || c == '\n' || c == '\r') c = ' ';
+  if (tag.empty()) tag = FieldText(link.folderName(), kMaxFolderNameBytes);
   return tag;
 }
 
-ImportSummary AddImportedLinks(App& app, const std::vector<NetscapeLink>& links) {
+ImportSummary AddImportedLinks(App& app, const std::vector<ImportedLink>& links,
+                               const ReadProgress& progress) {
   ImportSummary summary;
   auto& favs = app.state.FavList;
   // The same-path rule of FindFavByPath, kept in a set: one look-up per link
@@ -208,7 +369,9 @@ ImportSummary AddImportedLinks(App& app, const std::vector<NetscapeLink>& links)
   for (std::size_t i = 0; i < favs.size(); ++i) known.emplace(UpperPath(favs.upper(i)));
 
   const std::string now = DateStamp(app.clock.now());
-  for (const NetscapeLink& link : links) {
+  std::size_t looked = 0;
+  for (const ImportedLink& link : links) {
+    if (progress && ++looked % 4096 == 0) progress(looked);
     const std::string& href = link.href;
     if (StartsWithIgnoringCase(href, "JAVASCRIPT:") || StartsWithIgnoringCase(href, "DATA:")) {
       ++summary.scriptOrData;
@@ -216,13 +379,21 @@ ImportSummary AddImportedLinks(App& app, const std::vector<NetscapeLink>& links)
       ++summary.unstorable;
     } else if (!IsLink(href)) {
       ++summary.notWebLink;
+    } else if (!IsCapturableLink(href)) {
+      ++summary.refused;
     } else if (!known.emplace(UpperCase(href)).second) {
       ++summary.alreadyThere;
     } else {
-      const std::string added = link.addDate ? StampFromUnixTime(*link.addDate).value_or(now) : now;
-      const std::string changed =
-          link.lastModified ? StampFromUnixTime(*link.lastModified).value_or(added) : added;
-      favs.append(JoinFav({href, TagForLink(link), "0", added, changed}));
+      const auto added =
+          link.addDate.seconds ? StampFromUnixTime(*link.addDate.seconds) : std::nullopt;
+      const auto changed =
+          link.lastModified.seconds ? StampFromUnixTime(*link.lastModified.seconds) : std::nullopt;
+      if (link.addDate.unreadable || link.lastModified.unreadable) ++summary.unreadableDates;
+      const std::string& addedText = added ? *added : now;
+      std::string line =
+          JoinFav({href, TagForLink(link), "0", addedText, changed ? *changed : addedText});
+      if (!link.title.empty()) line.append("^").append(link.title);
+      favs.append(Line(std::move(line)));
       ++summary.added;
     }
   }
@@ -230,20 +401,50 @@ ImportSummary AddImportedLinks(App& app, const std::vector<NetscapeLink>& links)
 }
 
 std::string ImportSummaryText(const ImportSummary& s) {
-  const std::size_t skipped = s.scriptOrData + s.notWebLink + s.unstorable;
+  const std::size_t skipped = s.scriptOrData + s.notWebLink + s.unstorable + s.refused;
   std::string text = "added " + std::to_string(s.added) + ", already there " +
                      std::to_string(s.alreadyThere) + ", skipped " + std::to_string(skipped);
   std::vector<std::string> why;
   if (s.scriptOrData) why.push_back(std::to_string(s.scriptOrData) + " javascript: or data: links");
   if (s.notWebLink) why.push_back(std::to_string(s.notWebLink) + " not http, https or ftp links");
   if (s.unstorable) why.push_back(std::to_string(s.unstorable) + " holding ^ or a line break");
+  if (s.refused)
+    why.push_back(std::to_string(s.refused) + " holding control characters or longer than " +
+                  std::to_string(kMaxLinkBytes) + " bytes");
   if (!why.empty()) {
     text += " (";
     for (std::size_t i = 0; i < why.size(); ++i) text += (i ? ", " : "") + why[i];
     text += ")";
   }
+  if (s.unreadableDates)
+    text += "; " + std::to_string(s.unreadableDates) +
+            (s.unreadableDates == 1 ? " link had" : " links had") +
+            " a date that could not be read (the time of import or the date added was used)";
   return text;
 }
+
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const auto yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// The local zone's offset from UTC at instant t. localtime_r reads the zone
+// once per process (mktime would look at the zone file again every call).
+std::optional<long> OffsetAt(std::int64_t t) {
+  const time_t tt = static_cast<time_t>(t);
+  struct tm tm {};
+  if (!::localtime_r(&tt, &tm)) return std::nullopt;
+  return tm.tm_gmtoff;
+}
+
+}  // namespace
 
 std::optional<std::string> StampFromUnixTime(std::int64_t seconds) {
   // Two-digit years: 70..99 are read back as 19xx, 00..69 as 20xx.
@@ -268,17 +469,23 @@ std::optional<std::int64_t> UnixTimeFromStamp(std::string_view stamp) {
   }
   if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 60)
     return std::nullopt;
-  struct tm tm {};
-  tm.tm_year = v[0] < 70 ? 100 + v[0] : v[0];
-  tm.tm_mon = v[1] - 1;
-  tm.tm_mday = v[2];
-  tm.tm_hour = v[3];
-  tm.tm_min = v[4];
-  tm.tm_sec = v[5];
-  tm.tm_isdst = -1;
-  const time_t t = ::mktime(&tm);
-  if (t == static_cast<time_t>(-1)) return std::nullopt;
-  return static_cast<std::int64_t>(t);
+  const int year = v[0] < 70 ? 2000 + v[0] : 1900 + v[0];
+  // The wall-clock time read as if it were UTC, then moved by the zone's
+  // offset at that instant; a second look settles a change of offset in
+  // between (summer time starting or ending).
+  const std::int64_t wall =
+      DaysFromCivil(year, static_cast<unsigned>(v[1]), static_cast<unsigned>(v[2])) * 86400 +
+      v[3] * 3600 + v[4] * 60 + v[5];
+  const auto first = OffsetAt(wall);
+  if (!first) return std::nullopt;
+  std::int64_t t = wall - *first;
+  const auto second = OffsetAt(t);
+  if (!second) return std::nullopt;
+  if (*second != *first) {
+    const std::int64_t other = wall - *second;
+    if (OffsetAt(other) == second) t = other;
+  }
+  return t;
 }
 
 }  // namespace zk

@@ -90,5 +90,45 @@ TEST(Bookmarks, ASameSizeEditIsSeenByTheNextNarrowingSearch) {
   EXPECT_EQ(b.find("ALP"), (std::vector<std::uint32_t>{0, 1}));
 }
 
+// Whether a line has an equal elsewhere must follow every kind of change,
+// one at a time (the window) or many in a row with no question between them
+// (an import appends a batch, a check retags one), lines put in and taken
+// out again before anyone asks included.
+TEST(Bookmarks, UniqueFollowsEveryChangeAlsoInBatches) {
+  std::mt19937 rng(5);
+  const auto word = [&] { return Line(std::string(1, static_cast<char>('a' + rng() % 6))); };
+  Bookmarks b;
+  b.assign({Line("a"), Line("b"), Line("a")});
+  for (int round = 0; round < 600; ++round) {
+    // Mostly a few changes at a time, now and then a batch.
+    const int changes = rng() % 8 == 0 ? 40 : static_cast<int>(rng() % 4);
+    for (int k = 0; k < changes; ++k) {
+      const std::size_t n = b.size();
+      switch (rng() % 4) {
+        case 0:
+          b.append(word());
+          break;
+        case 1:
+          if (n) b.set(rng() % n, word());
+          break;
+        case 2:
+          b.insert(n ? rng() % (n + 1) : 0, word());
+          break;
+        default:
+          if (n > 1) b.erase(rng() % n);
+      }
+    }
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      const auto same = std::count(b.begin(), b.end(), b[i]);
+      ASSERT_EQ(b.unique(i), same == 1) << "round " << round << " line " << i;
+    }
+  }
+  Bookmarks built;
+  built.assign({Line("x")});
+  built.append(Line("x"));
+  b.assign(std::move(built));
+  EXPECT_FALSE(b.unique(0));
+}
+
 }  // namespace
 }  // namespace zk

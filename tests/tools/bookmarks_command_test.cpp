@@ -4,10 +4,13 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "app/file_io.h"
@@ -61,10 +64,10 @@ TEST(NetscapeExport, OneFolderPerTagWithDatesTagsAndEscapes) {
   const std::string& h = file.html;
   EXPECT_EQ(h.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n", 0), 0u);
   EXPECT_NE(h.find("<DT><A HREF=\"https://a.example/?q=&quot;x&quot;&amp;y=&lt;1&gt;\" "
-                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news,daily\">"),
+                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news daily\">"),
             std::string::npos);
   EXPECT_NE(h.find("<DT><H3>Tom &amp; &quot;Jerry&quot;</H3>"), std::string::npos);
-  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom,&amp;,"
+  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom &amp; "
                    "&quot;Jerry&quot;\">"),
             std::string::npos);
   // The untagged link sits at the top, before any folder; both news links
@@ -135,7 +138,8 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
       {{"export", dir.path() + "exists.html"}, "exists; add --force to replace it"},
       {{"check", "--parallel", "0"}, "--parallel wants a whole number from 1 to 64"},
       {{"check", "--tag"}, "--tag wants a value"},
-      {{"check", "--tag", "a^b"}, "cannot be empty or contain ^"},
+      {{"check", "--tag", "a^b"}, "--tag wants one word"},
+      {{"export", "--from", "firefox", "x"}, "--from belongs to import"},
       {{"--dir", dir.path() + "nowhere", "check"}, "no such folder"},
       {{"check", "--bogus"}, "unknown option --bogus"},
   };
@@ -163,6 +167,125 @@ TEST(BookmarksCommand, ChangesAreLineEditsThatKeepOtherWritersLines) {
   const std::string after = test::ReadFile(dir.path() + "links.txt");
   EXPECT_NE(after.find("https://a.example/^x^"), std::string::npos) << after;
   EXPECT_NE(after.find("https://b.example/^"), std::string::npos) << after;
+}
+
+// Tags as stored (commas, runs of blanks, blanks around) and titles come
+// back from an export exactly, and a browser still gets the title as the
+// link's text.
+TEST(BookmarksCommand, ExportThenImportKeepsTagsExactlyAndTitles) {
+  test::UtcZone utc;
+  test::TempFolder from, to, files;
+  const std::vector<std::string> lines = {
+      "https://a.example/^Linux, Unix OS,Other   stuff^0^23.11.14 22:13:20^23.11.14 22:15:00^"
+      "A title & <more>",
+      "https://b.example/^ spaced  ^0^23.11.14 22:13:20^23.11.14 22:13:20",
+      "https://c.example/^news daily^0^23.11.14 22:13:20^23.11.14 22:13:20^Caf\xC3\xA9",
+      "https://d.example/^a,b^0^23.11.14 22:13:20^23.11.14 22:13:20^title^and a later field",
+  };
+  std::string content;
+  for (const std::string& l : lines) content += l + "\n";
+  test::WriteFile(from.path() + "links.txt", content);
+  const std::string html = files.path() + "out.html";
+  ASSERT_EQ(Command({"--dir", from.path(), "export", html}).status, 0);
+  const std::string exported = test::ReadFile(html);
+  EXPECT_NE(exported.find("TAGS=\"Linux, Unix OS,Other   stuff\">A title &amp; &lt;more&gt;</A>"),
+            std::string::npos)
+      << exported;
+  ASSERT_EQ(Command({"--dir", to.path(), "import", html}).status, 0);
+  auto got = SplitLines(test::ReadFile(to.path() + "links.txt"));
+  std::sort(got.begin(), got.end());
+  auto want = lines;
+  want[3] = "https://d.example/^a,b^0^23.11.14 22:13:20^23.11.14 22:13:20^title";
+  EXPECT_EQ(got, want);
+}
+
+TEST(BookmarksCommand, AProgressLineOnlyWhenStderrIsATerminal) {
+  test::TempFolder dir, files;
+  std::string html = "<DL>";
+  for (int i = 0; i < 10000; ++i)
+    html += "<DT><A HREF=\"https://p.example/" + std::to_string(i) + "\">t</A>";
+  test::WriteFile(files.path() + "in.html", html + "</DL>");
+  for (const bool terminal : {false, true}) {
+    test::TempFolder folder;
+    std::ostringstream out, err;
+    CommandContext context;
+    context.progressOnTerminal = terminal;
+    context.progressIntervalMs = 0;
+    ASSERT_EQ(RunBookmarksCommand({"--dir", folder.path(), "import", files.path() + "in.html"},
+                                  context, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(out.str(), "added 10000, already there 0, skipped 0\n");
+    if (!terminal) {
+      EXPECT_EQ(err.str(), "");
+    } else {
+      EXPECT_NE(err.str().find("\rread 8192 links"), std::string::npos) << err.str();
+      EXPECT_NE(err.str().find("\rsaving 10000 new bookmarks"), std::string::npos);
+      EXPECT_EQ(err.str().back(), '\n');
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZK_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZK_UNDER_SANITIZER 1
+#endif
+#endif
+
+// Memory running out is one more failure: one line and status 1, not an
+// abort. A child process gets an address-space limit below what the file
+// needs (a sanitizer's shadow memory cannot live under such a limit).
+TEST(BookmarksCommand, RunningOutOfMemoryIsOneLineAndStatusOne) {
+#ifdef ZK_UNDER_SANITIZER
+  GTEST_SKIP() << "an address-space limit and a sanitizer do not mix";
+#else
+  test::TempFolder dir, files;
+  const std::string file = files.path() + "big.html";
+  {
+    std::string chunk;
+    for (int i = 0; i < 10000; ++i)
+      chunk += "<DT><A HREF=\"https://big.example/" + std::to_string(i) + "\">t</A>\n";
+    std::string all;
+    while (all.size() < (64u << 20)) all += chunk;
+    test::WriteFile(file, all);
+  }
+  int pipeFd[2];
+  ASSERT_EQ(::pipe(pipeFd), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFd[0]);
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    const rlimit limit{now + (24u << 20), now + (24u << 20)};
+    ::setrlimit(RLIMIT_AS, &limit);
+    std::ostringstream out, err;
+    CommandContext context;
+    const int status =
+        RunBookmarksCommand({"--dir", dir.path(), "import", file}, context, out, err);
+    const std::string said = std::to_string(status) + "|" + err.str();
+    if (::write(pipeFd[1], said.data(), said.size()) < 0) ::_exit(3);
+    ::_exit(0);
+  }
+  ::close(pipeFd[1]);
+  std::string said;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(pipeFd[0], buf, sizeof buf)) > 0)
+    said.append(buf, static_cast<std::size_t>(n));
+  ::close(pipeFd[0]);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  ASSERT_TRUE(WIFEXITED(wstatus)) << "the child ended by signal " << WTERMSIG(wstatus);
+  EXPECT_EQ(said, "1|zelkova-bookmarks: out of memory\n");
+  EXPECT_FALSE(IsFile(dir.path() + "links.txt"));
+#endif
 }
 
 TEST(BookmarksCommand, HelpListsTheCommands) {

@@ -157,6 +157,10 @@ TEST(LinkCheck, TellsAnswersFromDeadLinksAndTimesOutAHang) {
   }
   EXPECT_TRUE(results[5].timedOut);
   EXPECT_FALSE(results[6].timedOut);
+  // Only the refused connection went unreached: the hang was connected.
+  for (std::size_t i = 0; i < urls.size(); ++i) EXPECT_EQ(results[i].unreachable, i == 6) << i;
+  EXPECT_FALSE(NetworkSeemsDown(results));
+  EXPECT_TRUE(NetworkSeemsDown({results[6]}));
   EXPECT_FALSE(results[6].error.empty());
   ASSERT_EQ(progress.size(), urls.size());
   EXPECT_EQ(progress.back().done, urls.size());
@@ -207,7 +211,8 @@ TEST(BookmarksCommand, CheckListsTheDeadAndTagsThemWhenAsked) {
   EXPECT_EQ(listed, (std::vector<std::string>{server.url("/hang") + "\ttimed out after 1 s",
                                               server.url("/missing") + "\t404"}));
   EXPECT_NE(err.str().find("checked 4 of 4 links: 2 dead"), std::string::npos) << err.str();
-  EXPECT_NE(err.str().find("tagged 2 bookmarks \"dead\""), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("marked 2 bookmarks \"dead\", unmarked 0"), std::string::npos)
+      << err.str();
 
   std::map<std::string, FavRecord> byPath;
   for (const std::string& l : SplitLines(test::ReadFile(dir.path() + "links.txt"))) {
@@ -215,13 +220,85 @@ TEST(BookmarksCommand, CheckListsTheDeadAndTagsThemWhenAsked) {
     byPath[r.path] = r;
   }
   ASSERT_EQ(byPath.size(), 6u);
-  EXPECT_EQ(byPath[server.url("/missing")].tag, "dead");
+  EXPECT_EQ(byPath[server.url("/missing")].tag, "docs dead");
   EXPECT_NE(byPath[server.url("/missing")].datem, stamp);
   EXPECT_EQ(byPath[server.url("/missing")].count, "2");
-  EXPECT_EQ(byPath[server.url("/hang")].tag, "dead");
+  EXPECT_EQ(byPath[server.url("/hang")].tag, "slow dead");
   EXPECT_EQ(byPath[server.url("/ok")].tag, "fine");
   EXPECT_EQ(byPath[server.url("/moved")].tag, "x");
   EXPECT_EQ(byPath["a note"].tag, ".text");
+}
+
+// A host name with a label longer than DNS allows: the resolver refuses it
+// without asking any server, so the test never reaches the network.
+std::string Unresolvable(const std::string& name) {
+  return "http://" + std::string(64, 'n') + "." + name + ".invalid/";
+}
+
+// Without network every link looks dead; the check must say so and change
+// nothing. With one link answering, the others are dead indeed: the word is
+// added to their tags (other words and later fields kept), and taken off
+// again from a bookmark that answers.
+TEST(BookmarksCommand, CheckChangesNothingWhenTheNetworkSeemsDownAndMarksAndUnmarksOtherwise) {
+  ::setenv("NO_PROXY", "127.0.0.1", 1);
+  test::TempFolder dir;
+  const std::string stamp = "24.01.01 00:00:00";
+  const auto line = [&](const std::string& path, const std::string& tag,
+                        const std::string& extra = "") {
+    return path + "^" + tag + "^2^" + stamp + "^" + stamp + extra + "\n";
+  };
+  const std::string offline = line("http://127.0.0.1:1/refused", "xkcd  webcomic", "^A title") +
+                              line(Unresolvable("one"), "") +
+                              line(Unresolvable("two"), "reading dead");
+  test::WriteFile(dir.path() + "links.txt", offline);
+  std::ostringstream out, err;
+  CommandContext context;
+  int status =
+      RunBookmarksCommand({"check", "--dir", dir.path(), "--tag", "dead"}, context, out, err);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_NE(err.str().find("the network seems down"), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("nothing was changed"), std::string::npos) << err.str();
+  EXPECT_EQ(test::ReadFile(dir.path() + "links.txt"), offline);
+
+  TinyServer server;
+  test::WriteFile(dir.path() + "links.txt",
+                  offline + line(server.url("/ok"), "docs dead", "^Back again") +
+                      line(server.url("/ok?x=\x1b[2J"), "odd"));
+  out.str("");
+  err.str("");
+  status = RunBookmarksCommand({"check", "--dir", dir.path(), "--tag", "dead"}, context, out, err);
+  EXPECT_EQ(status, 0) << err.str();
+  EXPECT_NE(err.str().find("marked 3 bookmarks \"dead\", unmarked 1"), std::string::npos)
+      << err.str();
+  std::map<std::string, std::string> byPath;
+  for (const std::string& l : SplitLines(test::ReadFile(dir.path() + "links.txt")))
+    byPath[ParseFav(l).path] = l;
+  const auto tagOf = [&](const std::string& path) { return ParseFav(byPath[path]).tag; };
+  EXPECT_EQ(tagOf("http://127.0.0.1:1/refused"), "xkcd  webcomic dead");
+  EXPECT_EQ(ExtraFields(byPath["http://127.0.0.1:1/refused"]), "^A title");
+  EXPECT_EQ(tagOf(Unresolvable("one")), "dead");
+  EXPECT_EQ(tagOf(Unresolvable("two")), "reading dead");  // already marked: unchanged
+  EXPECT_EQ(ParseFav(byPath[Unresolvable("two")]).datem, stamp);
+  EXPECT_EQ(tagOf(server.url("/ok")), "docs");
+  EXPECT_EQ(tagOf(server.url("/ok?x=\x1b[2J")), "odd dead");  // no such address
+  EXPECT_EQ(ExtraFields(byPath[server.url("/ok")]), "^Back again");
+  // Nothing of an address reaches the terminal as a control character.
+  EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
+  EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
+  EXPECT_NE(out.str().find("%1B[2J"), std::string::npos) << out.str();
+}
+
+TEST(BookmarksCommand, CheckWantsOneWordForTag) {
+  test::TempFolder dir;
+  for (const char* bad : {"", "two words", "a^b", "tab\there"}) {
+    std::ostringstream out, err;
+    CommandContext context;
+    EXPECT_EQ(RunBookmarksCommand({"check", "--dir", dir.path(), "--tag", bad}, context, out, err),
+              1)
+        << bad;
+    EXPECT_NE(err.str().find("--tag wants one word"), std::string::npos) << err.str();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,481 @@
+#include "tools/browser_import.h"
+
+#include <json-glib/json-glib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "app/file_io.h"
+#include "app/text.h"
+#include "bookmarks/clipboard_watcher.h"
+
+namespace zk {
+
+namespace {
+
+constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
+
+// A JSON file nested deeper than this is no bookmark file; the parser would
+// otherwise recurse once per level.
+constexpr int kMaxJsonDepth = 512;
+
+const std::string kExpected =
+    "expected a bookmark file as browsers export it (HTML), a Chromium-family "
+    "\"Bookmarks\" file (JSON) or Firefox's places.sqlite";
+
+[[noreturn]] void Refuse(const std::string& why) {
+  throw std::runtime_error(why);
+}
+
+// How deeply the JSON text nests, strings skipped; stops counting past limit.
+int JsonDepth(std::string_view json, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < json.size(); ++i) {
+    const char c = json[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::string MemberText(JsonObject* o, const char* name) {
+  JsonNode* n = json_object_get_member(o, name);
+  if (!n || JSON_NODE_TYPE(n) != JSON_NODE_VALUE || json_node_get_value_type(n) != G_TYPE_STRING)
+    return {};
+  return json_node_get_string(n);
+}
+
+// Chromium keeps times as microseconds since 1601 in a string of digits.
+FileDate ChromiumDate(const std::string& text) {
+  FileDate d;
+  if (text.empty() || text == "0") return d;
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || v > 100'000'000'000'000'000) {
+      d.unreadable = true;
+      return d;
+    }
+    v = v * 10 + (c - '0');
+  }
+  constexpr std::int64_t kFrom1601To1970 = 11'644'473'600;
+  const std::int64_t seconds = v / 1'000'000 - kFrom1601To1970;
+  if (!StampFromUnixTime(seconds)) {
+    d.unreadable = true;
+    return d;
+  }
+  d.seconds = seconds;
+  return d;
+}
+
+struct JsonParserFree {
+  void operator()(JsonParser* p) const { g_object_unref(p); }
+};
+
+struct DbClose {
+  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StmtFree {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+
+// "file:" URI of a path, everything but unreserved characters and "/"
+// percent-encoded, so that "?" or "#" in a folder name stays part of the path.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  static const char kHex[] = "0123456789ABCDEF";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+  const unsigned char* t = sqlite3_column_text(s, col);
+  return t ? std::string(reinterpret_cast<const char*>(t),
+                         static_cast<std::size_t>(sqlite3_column_bytes(s, col)))
+           : std::string();
+}
+
+FileDate PlacesDate(sqlite3_stmt* s, int col) {
+  if (sqlite3_column_type(s, col) == SQLITE_NULL) return {};
+  return DateFromNumber(std::to_string(sqlite3_column_int64(s, col)));
+}
+
+// One row of moz_bookmarks with its place.
+struct PlacesEntry {
+  std::int64_t id = 0;
+  int type = 0;  // 1 bookmark, 2 folder, 3 separator
+  std::int64_t parent = 0;
+  std::int64_t position = 0;
+  std::int64_t place = 0;
+  std::string title;
+  std::string guid;
+  std::string url;
+  FileDate added, changed;
+};
+
+// The names Firefox shows for its roots (their stored titles are internal).
+std::string RootName(const std::string& guid, const std::string& title) {
+  if (guid == "menu________") return "";  // the top of Firefox's own export
+  if (guid == "toolbar_____") return "Bookmarks Toolbar";
+  if (guid == "unfiled_____") return "Other Bookmarks";
+  if (guid == "mobile______") return "Mobile Bookmarks";
+  return title;
+}
+
+bool IsPlacesRoot(const PlacesEntry& e) {
+  return e.parent == 0 || e.guid == "root________";
+}
+
+std::string ReadSmallFile(const std::string& path) {
+  std::string error;
+  const auto text = ReadWholeFile(path, &error);
+  return text ? *text : std::string();
+}
+
+std::string IniValue(const std::string& line, const char* key) {
+  const std::string k = std::string(key) + "=";
+  if (line.rfind(k, 0) != 0) return {};
+  std::string v = line.substr(k.size());
+  while (!v.empty() && (v.back() == '\r' || v.back() == ' ')) v.pop_back();
+  return v;
+}
+
+// The default profile's places.sqlite under a Firefox folder holding
+// profiles.ini: the profile an installation names as its default, else the
+// one marked Default=1, else the first.
+std::string FirefoxProfile(const std::string& base) {
+  const std::string ini = ReadSmallFile(base + "/profiles.ini");
+  if (ini.empty()) return {};
+  struct Profile {
+    std::string path;
+    bool relative = true;
+    bool isDefault = false;
+  };
+  std::vector<Profile> profiles;
+  std::string installDefault;
+  bool inInstall = false, inProfile = false;
+  for (const std::string& raw : SplitLines(ini)) {
+    const std::string line = raw;
+    if (!line.empty() && line[0] == '[') {
+      inInstall = line.rfind("[Install", 0) == 0;
+      inProfile = line.rfind("[Profile", 0) == 0;
+      if (inProfile) profiles.emplace_back();
+      continue;
+    }
+    if (inInstall && installDefault.empty()) installDefault = IniValue(line, "Default");
+    if (inProfile) {
+      if (auto v = IniValue(line, "Path"); !v.empty()) profiles.back().path = v;
+      if (IniValue(line, "IsRelative") == "0") profiles.back().relative = false;
+      if (IniValue(line, "Default") == "1") profiles.back().isDefault = true;
+    }
+  }
+  std::vector<std::string> candidates;
+  if (!installDefault.empty())
+    candidates.push_back(installDefault[0] == '/' ? installDefault : base + "/" + installDefault);
+  for (const Profile& p : profiles)
+    if (p.isDefault && !p.path.empty())
+      candidates.push_back(p.relative ? base + "/" + p.path : p.path);
+  for (const Profile& p : profiles)
+    if (!p.path.empty()) candidates.push_back(p.relative ? base + "/" + p.path : p.path);
+  for (const std::string& c : candidates)
+    if (IsFile(c + "/places.sqlite")) return c + "/places.sqlite";
+  return {};
+}
+
+// The Bookmarks file of a Chromium-family folder: the profile "Default",
+// else the one the browser last used.
+std::string ChromiumProfile(const std::string& base) {
+  if (IsFile(base + "/Default/Bookmarks")) return base + "/Default/Bookmarks";
+  const std::string state = ReadSmallFile(base + "/Local State");
+  if (state.empty() || JsonDepth(state, kMaxJsonDepth) > kMaxJsonDepth) return {};
+  std::unique_ptr<JsonParser, JsonParserFree> parser(json_parser_new());
+  if (!json_parser_load_from_data(parser.get(), state.data(), static_cast<gssize>(state.size()),
+                                  nullptr))
+    return {};
+  JsonNode* root = json_parser_get_root(parser.get());
+  if (!root || !JSON_NODE_HOLDS_OBJECT(root)) return {};
+  JsonNode* profile = json_object_get_member(json_node_get_object(root), "profile");
+  if (!profile || !JSON_NODE_HOLDS_OBJECT(profile)) return {};
+  const std::string last = MemberText(json_node_get_object(profile), "last_used");
+  if (last.empty() || last.find('/') != std::string::npos || last == "..") return {};
+  const std::string file = base + "/" + last + "/Bookmarks";
+  return IsFile(file) ? file : std::string();
+}
+
+}  // namespace
+
+BookmarkFileKind KindOfBookmarkFile(std::string_view first) {
+  if (first.substr(0, kSqliteHeader.size()) == kSqliteHeader)
+    return BookmarkFileKind::FirefoxPlaces;
+  if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
+  const auto at = first.find_first_not_of(" \t\r\n");
+  if (at != std::string_view::npos && first[at] == '{') return BookmarkFileKind::ChromiumJson;
+  return BookmarkFileKind::Html;
+}
+
+std::vector<ImportedLink> ReadChromiumBookmarks(std::string_view json,
+                                                const ReadProgress& progress) {
+  if (JsonDepth(json, kMaxJsonDepth) > kMaxJsonDepth)
+    Refuse("it is JSON nested too deeply for a bookmark file; " + kExpected);
+  std::unique_ptr<JsonParser, JsonParserFree> parser(json_parser_new());
+  GError* error = nullptr;
+  if (!json_parser_load_from_data(parser.get(), json.data(), static_cast<gssize>(json.size()),
+                                  &error)) {
+    const std::string why = error ? error->message : "unknown error";
+    g_clear_error(&error);
+    Refuse("it is not valid JSON (" + why + "); " + kExpected);
+  }
+  JsonNode* root = json_parser_get_root(parser.get());
+  JsonNode* roots = root && JSON_NODE_HOLDS_OBJECT(root)
+                        ? json_object_get_member(json_node_get_object(root), "roots")
+                        : nullptr;
+  if (!roots || !JSON_NODE_HOLDS_OBJECT(roots))
+    Refuse("it is JSON without \"roots\"; " + kExpected);
+
+  std::vector<ImportedLink> links;
+  struct Step {
+    JsonObject* node;
+    std::shared_ptr<const std::string> folder;
+    std::size_t depth;
+  };
+  std::vector<Step> stack;
+  // Roots in the file's order; each walk takes children in order, so the
+  // stack gets them reversed.
+  GList* names = json_object_get_members(json_node_get_object(roots));
+  std::vector<JsonObject*> rootNodes;
+  for (GList* n = names; n; n = n->next) {
+    JsonNode* r =
+        json_object_get_member(json_node_get_object(roots), static_cast<const char*>(n->data));
+    if (r && JSON_NODE_HOLDS_OBJECT(r)) rootNodes.push_back(json_node_get_object(r));
+  }
+  g_list_free(names);
+  const auto top = std::make_shared<const std::string>();
+  for (auto it = rootNodes.rbegin(); it != rootNodes.rend(); ++it) stack.push_back({*it, top, 0});
+
+  while (!stack.empty()) {
+    const Step step = stack.back();
+    stack.pop_back();
+    const std::string type = MemberText(step.node, "type");
+    if (type == "url") {
+      ImportedLink link;
+      link.href = MemberText(step.node, "url").substr(0, kMaxLinkBytes + 1);
+      const std::string title = FieldText(MemberText(step.node, "name"), kMaxTitleBytes);
+      if (title != link.href) link.title = title;
+      link.folder = step.folder;
+      link.addDate = ChromiumDate(MemberText(step.node, "date_added"));
+      links.push_back(std::move(link));
+      if (progress && links.size() % 4096 == 0) progress(links.size());
+      continue;
+    }
+    JsonNode* children = json_object_get_member(step.node, "children");
+    if (!children || !JSON_NODE_HOLDS_ARRAY(children)) continue;
+    auto folder = step.folder;
+    if (step.depth < kMaxFolderDepth)
+      folder = std::make_shared<const std::string>(
+          FieldText(MemberText(step.node, "name"), kMaxFolderNameBytes));
+    JsonArray* list = json_node_get_array(children);
+    for (guint i = json_array_get_length(list); i-- > 0;) {
+      JsonNode* child = json_array_get_element(list, i);
+      if (child && JSON_NODE_HOLDS_OBJECT(child))
+        stack.push_back({json_node_get_object(child), folder, step.depth + 1});
+    }
+  }
+  return links;
+}
+
+std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadProgress& progress) {
+  sqlite3* raw = nullptr;
+  const std::string uri = FileUri(path) + "?immutable=1";
+  const int opened =
+      sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  std::unique_ptr<sqlite3, DbClose> db(raw);
+  if (opened != SQLITE_OK)
+    Refuse("cannot open it as a database (" + std::string(raw ? sqlite3_errmsg(raw) : "") + ")");
+  sqlite3_stmt* rawStmt = nullptr;
+  const char* kQuery =
+      "SELECT b.id, b.type, b.parent, b.position, b.fk, b.title, b.guid, p.url, b.dateAdded, "
+      "b.lastModified FROM moz_bookmarks b LEFT JOIN moz_places p ON p.id = b.fk";
+  if (sqlite3_prepare_v2(db.get(), kQuery, -1, &rawStmt, nullptr) != SQLITE_OK)
+    Refuse("it is an SQLite database but not Firefox's places.sqlite (" +
+           std::string(sqlite3_errmsg(db.get())) + "); expected the tables moz_bookmarks and " +
+           "moz_places");
+  std::unique_ptr<sqlite3_stmt, StmtFree> stmt(rawStmt);
+
+  std::vector<PlacesEntry> entries;
+  int step;
+  while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    sqlite3_stmt* s = stmt.get();
+    PlacesEntry e;
+    e.id = sqlite3_column_int64(s, 0);
+    e.type = sqlite3_column_int(s, 1);
+    e.parent = sqlite3_column_int64(s, 2);
+    e.position = sqlite3_column_int64(s, 3);
+    e.place = sqlite3_column_int64(s, 4);
+    e.title = ColumnText(s, 5).substr(0, kMaxTitleBytes * 4);
+    e.guid = ColumnText(s, 6);
+    e.url = ColumnText(s, 7).substr(0, kMaxLinkBytes + 1);
+    e.added = PlacesDate(s, 8);
+    e.changed = PlacesDate(s, 9);
+    entries.push_back(std::move(e));
+  }
+  if (step != SQLITE_DONE)
+    Refuse("cannot read its bookmarks (" + std::string(sqlite3_errmsg(db.get())) + ")");
+
+  std::unordered_map<std::int64_t, std::size_t> byId;
+  byId.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) byId.emplace(entries[i].id, i);
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> children;
+  for (std::size_t i = 0; i < entries.size(); ++i) children[entries[i].parent].push_back(i);
+  for (auto& [parent, list] : children)
+    std::stable_sort(list.begin(), list.end(), [&](std::size_t a, std::size_t b) {
+      return entries[a].position < entries[b].position;
+    });
+  const auto childrenOf = [&](std::int64_t id) -> const std::vector<std::size_t>* {
+    const auto it = children.find(id);
+    return it == children.end() ? nullptr : &it->second;
+  };
+
+  // Tags are folders under the tags root, holding one entry per tagged place.
+  std::unordered_map<std::int64_t, std::string> tagsOfPlace;
+  std::int64_t tagsRoot = -1;
+  for (const PlacesEntry& e : entries)
+    if (e.guid == "tagsroot________") tagsRoot = e.id;
+  if (const auto* tagFolders = childrenOf(tagsRoot)) {
+    for (std::size_t f : *tagFolders) {
+      if (entries[f].type != 2) continue;
+      const std::string name = FieldText(entries[f].title, kMaxFolderNameBytes);
+      if (name.empty()) continue;
+      if (const auto* tagged = childrenOf(entries[f].id))
+        for (std::size_t t : *tagged) {
+          std::string& tags = tagsOfPlace[entries[t].place];
+          if (tags.size() > kMaxFolderNameBytes * 4) continue;
+          if (!tags.empty()) tags += ',';
+          tags += name;
+        }
+    }
+  }
+
+  // The roots: entries whose parent is no entry (the root folder's parent is 0).
+  std::vector<ImportedLink> links;
+  struct Step {
+    std::size_t entry;
+    std::shared_ptr<const std::string> folder;
+    std::size_t depth;
+  };
+  std::vector<Step> stack;
+  const auto top = std::make_shared<const std::string>();
+  std::vector<std::size_t> tops;
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (!byId.contains(entries[i].parent) && entries[i].id != tagsRoot) tops.push_back(i);
+  std::stable_sort(tops.begin(), tops.end(), [&](std::size_t a, std::size_t b) {
+    return entries[a].position < entries[b].position;
+  });
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) stack.push_back({*it, top, 0});
+  // Every entry is visited once, however the parents point (a loop included).
+  std::vector<bool> seen(entries.size(), false);
+  while (!stack.empty()) {
+    const Step step = stack.back();
+    stack.pop_back();
+    if (seen[step.entry]) continue;
+    seen[step.entry] = true;
+    const PlacesEntry& e = entries[step.entry];
+    if (e.id == tagsRoot) continue;
+    if (e.type == 1) {
+      ImportedLink link;
+      link.href = e.url;
+      const std::string title = FieldText(e.title, kMaxTitleBytes);
+      if (title != link.href) link.title = title;
+      link.folder = step.folder;
+      link.addDate = e.added;
+      link.lastModified = e.changed;
+      if (const auto t = tagsOfPlace.find(e.place); t != tagsOfPlace.end()) link.tags = t->second;
+      links.push_back(std::move(link));
+      if (progress && links.size() % 4096 == 0) progress(links.size());
+      continue;
+    }
+    if (e.type != 2) continue;
+    const auto* list = childrenOf(e.id);
+    if (!list) continue;
+    auto folder = step.folder;
+    if (step.depth < kMaxFolderDepth) {
+      // The root is the top; its folders have the names Firefox shows.
+      std::string name;
+      const auto parent = byId.find(e.parent);
+      if (IsPlacesRoot(e))
+        name.clear();
+      else if (parent == byId.end() || IsPlacesRoot(entries[parent->second]))
+        name = RootName(e.guid, e.title);
+      else
+        name = e.title;
+      folder = std::make_shared<const std::string>(FieldText(name, kMaxFolderNameBytes));
+    }
+    for (auto it = list->rbegin(); it != list->rend(); ++it)
+      if (!seen[*it]) stack.push_back({*it, folder, step.depth + 1});
+  }
+  return links;
+}
+
+std::string FindBrowserBookmarks(const std::string& browser, const std::string& homeFolder) {
+  std::string home = homeFolder;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const std::string config = xdg && *xdg == '/' ? std::string(xdg) : home + "/.config";
+  std::vector<std::string> looked;
+  if (browser == "firefox") {
+    for (const std::string& base :
+         {home + "/.mozilla/firefox", home + "/snap/firefox/common/.mozilla/firefox",
+          home + "/.var/app/org.mozilla.firefox/.mozilla/firefox"}) {
+      const std::string found = FirefoxProfile(base);
+      if (!found.empty()) return found;
+      looked.push_back(base + "/profiles.ini");
+    }
+  } else if (browser == "chromium" || browser == "chrome" || browser == "brave") {
+    std::vector<std::string> bases;
+    if (browser == "chromium")
+      bases = {config + "/chromium", home + "/snap/chromium/common/chromium",
+               home + "/.var/app/org.chromium.Chromium/config/chromium"};
+    else if (browser == "chrome")
+      bases = {config + "/google-chrome",
+               home + "/.var/app/com.google.Chrome/config/google-chrome"};
+    else
+      bases = {config + "/BraveSoftware/Brave-Browser",
+               home + "/.var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"};
+    for (const std::string& base : bases) {
+      const std::string found = ChromiumProfile(base);
+      if (!found.empty()) return found;
+      looked.push_back(base + "/Default/Bookmarks");
+    }
+  } else {
+    Refuse("--from wants " + std::string(kKnownBrowsers) + ", not \"" + browser + "\"");
+  }
+  std::string where;
+  for (std::size_t i = 0; i < looked.size(); ++i) where += (i ? ", " : "") + looked[i];
+  Refuse("no " + browser + " profile with bookmarks found (looked for " + where + ")");
+}
+
+}  // namespace zk
