@@ -4,7 +4,9 @@
 // size the compositor gives it, keys typed into it, notifications, and the
 // call-up from a second start.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -258,6 +260,45 @@ TEST_F(WindowSize, PaintsItsListFloatingTiledBesideAnotherWindowAndTiledAlone) {
   terminals_.clear();
   expectPainted(
       "tiled-alone", [](const SwayWindow& w) { return !w.floating && w.rect.width > 1200; }, 3);
+}
+
+// A user's rule tiles the window from the moment it maps: it paints its
+// list once loaded, in the size sway gives it, with no resize to wake it.
+TEST_F(WindowSize, TiledFromTheStartPaintsItsListOnceLoaded) {
+  std::string links;
+  for (const char* name : {"one", "two", "three", "four"})
+    links += Bookmark(std::string("https://wayland.example/") + name);
+  RunningProgram program({{"links.txt", links}}, desktop().environment());
+  // The program waits at a pipe until sway has a rule for its pid.
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(gate[1]);
+    char go = 0;
+    if (::read(gate[0], &go, 1) != 1) ::_exit(1);
+    for (const auto& [k, v] : desktop().environment()) ::setenv(k.c_str(), v.c_str(), 1);
+    const std::string exe = program.path("zelkova");
+    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(gate[0]);
+  const std::string rule =
+      desktop().msg("'for_window [pid=" + std::to_string(pid) + "] floating disable'");
+  const bool ruled = rule.find("true") != std::string::npos;
+  (void)!::write(gate[1], "g", 1);
+  ::close(gate[1]);
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stop{pid};
+  ASSERT_TRUE(ruled) << rule;
+  expectPainted(
+      "tiled-from-start", [](const SwayWindow& w) { return !w.floating && w.rect.width > 1200; },
+      4);
 }
 
 // --- keys ------------------------------------------------------------------------
