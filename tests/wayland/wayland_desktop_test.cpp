@@ -15,6 +15,7 @@
 #include "app/layout.h"
 #include "settings/settings_file.h"
 #include "support/program_runner.h"
+#include "wayland/secret_copy.h"
 #include "wayland/sway_session.h"
 
 namespace zk::test {
@@ -151,6 +152,31 @@ TEST_F(WaylandDesktop, TheClipboardIsReadForASearchAndEmptiedThroughTheComposito
   Sh("wtype -k Shift_L -k F9");
   EXPECT_TRUE(WaitFor([] { return Sh("wl-paste -n 2>/dev/null").empty(); }, kCaptureTimeoutMs))
       << "the clipboard still holds: " << Sh("wl-paste -n 2>/dev/null");
+}
+
+// A password manager's copy on the Wayland clipboard is neither kept nor
+// shown; the copy after it is taken as usual.
+TEST_F(WaylandDesktop, APasswordManagersSecretIsNeitherKeptNorShown) {
+  RunningProgram program({}, desktop().environment());
+  program.launch();
+  SwayWindow w;
+  ASSERT_TRUE(waitForWindow(w));
+  startTerminal();
+
+  const std::string secret = "https://secret.example/reset?token=hunter2";
+  {
+    SecretCopy manager(secret);
+    ASSERT_TRUE(manager.ok());
+    // Only the program asks for the hint: it has read the copy.
+    ASSERT_TRUE(WaitFor([&] { return manager.hintRequests() > 0; }, kCaptureTimeoutMs));
+    const std::string after = "https://wayland.example/after-the-secret";
+    ASSERT_TRUE(copy(after));
+    EXPECT_TRUE(WaitFor([&] { return program.read("links.txt").find(after) != std::string::npos; },
+                        kCaptureTimeoutMs));
+  }
+  EXPECT_EQ(program.read("links.txt").find("secret.example"), std::string::npos)
+      << program.read("links.txt");
+  EXPECT_EQ(desktop().bus().monitored().find("secret.example"), std::string::npos);
 }
 
 // --- the window in the size it is given ----------------------------------------
