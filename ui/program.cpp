@@ -53,6 +53,10 @@ void AskRunningToToggle(const std::string& applicationId) {
   g_variant_builder_init(&parameters, G_VARIANT_TYPE("av"));
   GVariantBuilder platform;
   g_variant_builder_init(&platform, G_VARIANT_TYPE("a{sv}"));
+  // The launcher's startup id (a key binding sets one) tells the window
+  // manager that the user asked for the window, so that it takes the focus.
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && g_utf8_validate(id, -1, nullptr))
+    g_variant_builder_add(&platform, "{sv}", "desktop-startup-id", g_variant_new_string(id));
   GVariant* reply = g_dbus_connection_call_sync(
       bus, applicationId.c_str(), path.c_str(), "org.gtk.Actions", "Activate",
       g_variant_new("(sava{sv})", kToggleAction, &parameters, &platform), nullptr,

@@ -105,13 +105,9 @@ OfferTypes& TypesOf(wl_proxy* offer) {
   return *static_cast<OfferTypes*>(wl_proxy_get_user_data(offer));
 }
 
-}  // namespace
-
-// One read of one selection: its text, and the password manager's hint
-// when the offer names it. Each comes through a pipe of its own.
-struct Channel;
 struct Read;
 
+// One pipe of a read.
 struct Channel {
   Read* read = nullptr;
   int fd = -1;
@@ -126,6 +122,8 @@ struct Channel {
   }
 };
 
+// One read of one selection: its text, and the password manager's hint
+// when the offer names it. Each comes through a pipe of its own.
 struct Read {
   WaylandClipboard::Impl* impl = nullptr;
   Channel text, hint;
@@ -139,14 +137,15 @@ struct Read {
   WaylandClipboard::Answer answer;  // a single request; none for the watch
 };
 
-// A text this program put on the clipboard, and the answers still being
-// written to the programs that asked for it.
+// A text this program put on the clipboard.
 struct Offered {
   WaylandClipboard::Impl* impl = nullptr;
   wl_proxy* source = nullptr;
   std::string text;
 };
 
+// One answer to a program that asked for that text, written as fast as its
+// pipe takes it.
 struct Writer {
   WaylandClipboard::Impl* impl = nullptr;
   int fd = -1;
@@ -154,6 +153,8 @@ struct Writer {
   std::string text;
   std::size_t written = 0;
 };
+
+}  // namespace
 
 struct WaylandClipboard::Impl {
   wl_display* display = nullptr;

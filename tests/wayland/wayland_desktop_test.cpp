@@ -39,6 +39,10 @@ class WaylandDesktop : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!desktop().ok()) GTEST_SKIP() << desktop().why();
+    // Each test starts with an empty clipboard: a program started now would
+    // otherwise take the last test's copy.
+    Sh("wl-copy --clear >/dev/null 2>&1");
+    ASSERT_TRUE(WaitFor([] { return Sh("wl-paste -n 2>/dev/null").empty(); }, 5000));
   }
   void TearDown() override {
     for (pid_t pid : terminals_) desktop().stopTerminal(pid);
