@@ -52,6 +52,9 @@ class Screen {
   virtual void hideHint() = 0;
 
   virtual Rect windowBounds() const = 0;
+  // Asks for these bounds. A desktop that holds the window at a size of its
+  // own (tiled, maximised) may refuse; windowBounds() then answers the bounds
+  // the window keeps.
   virtual void setWindowBounds(const Rect& r) = 0;
   // The work area of the first monitor: the screen minus the desktop's panels.
   virtual Rect workArea() const = 0;

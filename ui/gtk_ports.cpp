@@ -283,6 +283,8 @@ struct GtkClipboardPort::Watch {
   }
 };
 
+GtkClipboardPort::GtkClipboardPort() = default;
+
 GtkClipboardPort::~GtkClipboardPort() {
   if (!watch_) return;
   watch_->stopped = true;
@@ -290,11 +292,36 @@ GtkClipboardPort::~GtkClipboardPort() {
   watch_->timeout.disconnect();
 }
 
+WaylandClipboard* GtkClipboardPort::wayland() {
+  if (!waylandTried_) {
+    waylandTried_ = true;
+    wayland_ = WaylandClipboard::Connect();
+    if (wayland_) {
+      // A compositor that goes away leaves the X11 watcher.
+      wayland_->onLost([this] {
+        if (changed_) Glib::signal_idle().connect_once([this] { watchX11(changed_); });
+      });
+    }
+  }
+  return wayland_ && wayland_->alive() ? wayland_.get() : nullptr;
+}
+
 void GtkClipboardPort::requestText(std::function<void(const ClipboardContent&)> done) {
-  ReadClipboard(std::move(done));
+  if (auto* w = wayland())
+    w->requestText(std::move(done));
+  else
+    ReadClipboard(std::move(done));
 }
 
 void GtkClipboardPort::watch(std::function<void(const ClipboardContent&)> changed) {
+  changed_ = changed;
+  if (auto* w = wayland())
+    w->watch(std::move(changed));
+  else
+    watchX11(std::move(changed));
+}
+
+void GtkClipboardPort::watchX11(std::function<void(const ClipboardContent&)> changed) {
   if (watch_) {
     watch_->changed = std::move(changed);
     return;
@@ -311,6 +338,11 @@ void GtkClipboardPort::watch(std::function<void(const ClipboardContent&)> change
 }
 
 void GtkClipboardPort::setText(const std::string& text) {
+  if (auto* w = wayland()) {
+    // The compositor reports the change like any other.
+    w->setText(text);
+    return;
+  }
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
   // Our own change is read like any other, whether or not X reports it.
   if (watch_) Watch::ownerChanged(watch_);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "app/ports.h"
+#include "ui/wayland_clipboard.h"
 
 namespace zk {
 
@@ -56,8 +57,13 @@ class DbusNotifier : public Notifier {
 // owner (GTK's owner-change, which X delivers through XFixes), one read at a
 // time: a change during a read marks that read's text incomplete and reads
 // again once it is answered or timed out.
+//
+// On a Wayland desktop (WAYLAND_DISPLAY is set) whose compositor offers data
+// control, the clipboard is watched and set through that instead: X
+// learns of a Wayland program's copy only while an X window has the focus.
 class GtkClipboardPort : public Clipboard {
  public:
+  GtkClipboardPort();
   ~GtkClipboardPort() override;
   void requestText(std::function<void(const ClipboardContent&)> done) override;
   void watch(std::function<void(const ClipboardContent&)> changed) override;
@@ -66,7 +72,13 @@ class GtkClipboardPort : public Clipboard {
   struct Watch;
 
  private:
+  void watchX11(std::function<void(const ClipboardContent&)> changed);
+  WaylandClipboard* wayland();
+
   std::shared_ptr<Watch> watch_;
+  std::unique_ptr<WaylandClipboard> wayland_;
+  bool waylandTried_ = false;
+  std::function<void(const ClipboardContent&)> changed_;
 };
 
 class SystemClock : public Clock {

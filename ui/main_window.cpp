@@ -44,6 +44,7 @@ TForm1::TForm1(const std::string& programFolder)
   set_decorated(false);
   set_position(Gtk::WIN_POS_CENTER);
   set_default_size(kFirstWidth, kFirstHeight);
+  askForSize(kFirstWidth, kFirstHeight);
   add(root_);
   buildComponents();
   connectEvents();
@@ -81,8 +82,8 @@ TForm1::TForm1(const std::string& programFolder)
   timers_.setHandler(Timer::TimerResize, [this] { TimerResizeTimer(app_); });
   timers_.start(Timer::TimerStart, kStartDelayMs);
   // Until the start-up sequence lays everything out, the "Loading" panel
-  // covers the window at its first size, so the window never shows bare.
-  root_.set_size_request(kFirstWidth, kFirstHeight);
+  // covers the window (at the size it is given, once it is known), so the
+  // window never shows bare.
   root_.place(panel(C::PanelImageViewer), {0, 0, kFirstWidth, kFirstHeight});
   show_all();
   // Until the start-up sequence has run, only the "Loading" panel shows: the
@@ -438,16 +439,63 @@ Rect TForm1::windowBounds() const {
   return bounds_;
 }
 
+// A window whose smallest and largest sizes agree is left floating at its
+// own size by tiling window managers (sway, i3 and others), and the others
+// give it that size anyway: the window has no frame to resize it by.
+void TForm1::askForSize(int width, int height) {
+  asked_ = {0, 0, width, height};
+  Gdk::Geometry g{};
+  g.min_width = g.max_width = width;
+  g.min_height = g.max_height = height;
+  set_geometry_hints(*this, g, Gdk::HINT_MIN_SIZE | Gdk::HINT_MAX_SIZE);
+}
+
 void TForm1::setWindowBounds(const Rect& r) {
+  // A window tiled or maximised by the desktop keeps its size; asking for
+  // another one would only hold its drawing until an answer that never
+  // comes.
+  auto window = get_window();
+  const auto kHeld =
+      Gdk::WINDOW_STATE_MAXIMIZED | Gdk::WINDOW_STATE_FULLSCREEN | Gdk::WINDOW_STATE_TILED;
+  if (window && (window->get_state() & kHeld)) {
+    scheduleFit();
+    return;
+  }
+  if (r.width != asked_.width || r.height != asked_.height) askForSize(r.width, r.height);
   bounds_ = r;
   move(r.left, r.top);
   resize(r.width, r.height);
-  root_.set_size_request(r.width, r.height);
 }
 
 bool TForm1::on_configure_event(GdkEventConfigure* e) {
   bounds_ = {e->x, e->y, e->width, e->height};
+  scheduleFit();
   return Gtk::Window::on_configure_event(e);
+}
+
+bool TForm1::on_window_state_event(GdkEventWindowState* e) {
+  scheduleFit();
+  return Gtk::Window::on_window_state_event(e);
+}
+
+// Whatever size the window is given, everything is laid out and painted for
+// that size: never cut off, never a bare area beside the layout.
+void TForm1::scheduleFit() {
+  if (fitPending_) return;
+  fitPending_ = true;
+  Glib::signal_idle().connect_once([this] {
+    fitPending_ = false;
+    const int w = bounds_.width;
+    const int h = bounds_.height;
+    if (closed_ || w <= 1 || h <= 1) return;
+    const Layout& m = app_.state.Metrics;
+    if (m.W == 0) {
+      // Still loading: the "Loading" panel covers all of it.
+      root_.place(panel(C::PanelImageViewer), {0, 0, w, h});
+      return;
+    }
+    if (m.W != w || m.H != h) runGuarded([this, w, h] { LayOutWindow(app_, w, h); });
+  });
 }
 
 Rect TForm1::workArea() const {
@@ -460,7 +508,6 @@ Rect TForm1::workArea() const {
 
 void TForm1::applyLayout(const Layout& layout) {
   const auto& s = app_.state.Settings;
-  root_.set_size_request(layout.W, layout.H);
   for (C c : AllComponents()) container(c).place(widget(c), layout.component[Index(c)]);
   for (std::size_t i = 0; i < kButtonCount; ++i) {
     const Btn b = static_cast<Btn>(i);
@@ -537,6 +584,14 @@ void TForm1::setCaption(const std::string& caption) {
 void TForm1::present() {
   deiconify();
   Gtk::Window::present();
+}
+
+void TForm1::callUp(bool toggle) {
+  if (toggle && is_active()) {
+    iconify();
+    return;
+  }
+  present();
 }
 
 void TForm1::close() {

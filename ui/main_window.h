@@ -23,6 +23,10 @@ class TForm1 : public Gtk::Window, public Screen {
   ~TForm1() override;
 
   App& app() { return app_; }
+  // Another start asked for the window: it is raised and focused as far as
+  // the desktop lets a program do that; with toggle, a window that has the
+  // focus already is minimised instead.
+  void callUp(bool toggle);
 
   // Screen.
   bool visible(Component c) const override;
@@ -59,6 +63,7 @@ class TForm1 : public Gtk::Window, public Screen {
  protected:
   bool on_delete_event(GdkEventAny* e) override;
   bool on_configure_event(GdkEventConfigure* e) override;
+  bool on_window_state_event(GdkEventWindowState* e) override;
 
  private:
   Gtk::Widget& widget(Component c) const;
@@ -79,6 +84,8 @@ class TForm1 : public Gtk::Window, public Screen {
   void quitAfterNextPaint();
   void closeOnce();
   void scheduleHint();
+  void askForSize(int width, int height);
+  void scheduleFit();
 
   GtkDialogs dialogs_;
   GioDesktop desktop_;
@@ -96,6 +103,8 @@ class TForm1 : public Gtk::Window, public Screen {
   std::array<PaintedButton, kButtonCount> buttons_;
   Gtk::Button buttonTheme_;  // never shown
   Rect bounds_;
+  Rect asked_;  // the size the window asks the desktop for
+  bool fitPending_ = false;
   bool closed_ = false;
   std::optional<std::string> hintWanted_;
   bool hintPending_ = false;

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,34 @@ std::string ApplicationId(const std::string& folder) {
 
 bool startFailed = false;
 
+constexpr const char* kToggleFlag = "--toggle";
+constexpr const char* kToggleAction = "toggle";
+// How long the running instance may take to take the call.
+constexpr int kToggleReplyTimeoutMs = 5000;
+
+// Activates the running instance's toggle action over the session bus, the
+// way a remote GApplication would, without registering one of our own.
+void AskRunningToToggle(const std::string& applicationId) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return;
+  std::string path = "/" + applicationId;
+  std::replace(path.begin(), path.end(), '.', '/');
+  GVariantBuilder parameters;
+  g_variant_builder_init(&parameters, G_VARIANT_TYPE("av"));
+  GVariantBuilder platform;
+  g_variant_builder_init(&platform, G_VARIANT_TYPE("a{sv}"));
+  // The launcher's startup id (a key binding sets one) tells the window
+  // manager that the user asked for the window, so that it takes the focus.
+  if (const char* id = std::getenv("DESKTOP_STARTUP_ID"); id && g_utf8_validate(id, -1, nullptr))
+    g_variant_builder_add(&platform, "{sv}", "desktop-startup-id", g_variant_new_string(id));
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, applicationId.c_str(), path.c_str(), "org.gtk.Actions", "Activate",
+      g_variant_new("(sava{sv})", kToggleAction, &parameters, &platform), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, kToggleReplyTimeoutMs, nullptr, nullptr);
+  if (reply) g_variant_unref(reply);
+  g_object_unref(bus);
+}
+
 }  // namespace
 
 void EndFailedStart() {
@@ -34,7 +63,9 @@ void EndFailedStart() {
 }
 
 int RunProgram(int argc, char** argv) {
-  (void)argc;
+  // "zelkova --toggle", bound to a key, calls the window up, or puts it away
+  // when it has the focus already; with none running it starts one.
+  const bool toggle = argc == 2 && std::strcmp(argv[1], kToggleFlag) == 0;
   gdk_set_allowed_backends("x11");
   const DataFolder data = FindDataFolder();
   const std::string& folder = data.path;
@@ -72,6 +103,10 @@ int RunProgram(int argc, char** argv) {
   if (!first) {
     // Another Zelkova runs on this folder: ask it to come to the front
     // (when a session bus lets us reach it) and leave.
+    if (toggle) {
+      AskRunningToToggle(ApplicationId(folder));
+      return 0;
+    }
     try {
       // Running a remote application hands "activate" to the first one.
       if (app->register_application() && app->is_remote()) return app->run();
@@ -81,9 +116,12 @@ int RunProgram(int argc, char** argv) {
   }
 
   std::unique_ptr<TForm1> window;
+  app->add_action(kToggleAction, [&] {
+    if (window) window->callUp(true);
+  });
   app->signal_activate().connect([&] {
     if (window) {
-      window->present();
+      window->callUp(false);
       return;
     }
     window = std::make_unique<TForm1>(folder);

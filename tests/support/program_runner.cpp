@@ -75,6 +75,9 @@ namespace {
 pid_t Spawn(const std::string& program, const std::map<std::string, std::string>& environment) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // The program on the test's X server watches that server's clipboard,
+    // never that of a Wayland desktop the tests happen to be started from.
+    ::unsetenv("WAYLAND_DISPLAY");
     for (const auto& [k, v] : environment) ::setenv(k.c_str(), v.c_str(), 1);
     // Quiet GTK's theme chatter on a bare X server.
     ::freopen("/dev/null", "w", stdout);
