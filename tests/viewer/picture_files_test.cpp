@@ -48,7 +48,7 @@ Rgb Pattern(int x, int y) {
 // A BMP as the Windows headers lay it out: the file header, an info header
 // of headerSize bytes (masks in it from 52 bytes on, or after a 40-byte one
 // for bit fields), the palette, gap bytes, then the rows.
-struct BmpSpec {
+struct BmpLayout {
   const char* name;
   int width, height, bpp;
   std::uint32_t headerSize, compression;
@@ -59,7 +59,7 @@ struct BmpSpec {
   std::function<std::string(int, int)> pixel;  // the bytes of one pixel
 };
 
-std::string MakeBmp(const BmpSpec& s) {
+std::string MakeBmp(const BmpLayout& s) {
   const int stride = ((s.width * s.bpp + 31) / 32) * 4;
   std::vector<std::string> rows;
   for (int y = 0; y < s.height; ++y) {
@@ -130,7 +130,7 @@ std::string Bgr(Rgb c) {
 TEST(BmpFiles, MatchTheReferenceDecoder) {
   ASSERT_EQ(Sh("command -v convert >/dev/null && echo ok"), "ok\n") << "ImageMagick is needed";
   const std::vector<Rgb> grey4 = {{0, 0, 0}, {90, 10, 200}, {250, 128, 3}, {17, 230, 99}};
-  const BmpSpec cases[] = {
+  const BmpLayout cases[] = {
       // What paint programs write: a V5 header, 32-bit with masks, a gap
       // before the pixels.
       {"v5-32-masks-gap",
@@ -231,7 +231,7 @@ TEST(BmpFiles, MatchTheReferenceDecoder) {
 
 TEST(BmpFiles, SixteenBitMasksMatchTheReferenceDecoder) {
   TempFolder t;
-  const BmpSpec spec{"v4-16-565-gap",
+  const BmpLayout layout{"v4-16-565-gap",
                      8,
                      3,
                      16,
@@ -247,7 +247,7 @@ TEST(BmpFiles, SixteenBitMasksMatchTheReferenceDecoder) {
                        return Le16(v);
                      }};
   const std::string path = t.path() + "v4-16.bmp";
-  test::WriteFile(path, MakeBmp(spec));
+  test::WriteFile(path, MakeBmp(layout));
   const std::string reference = Sh("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
   const DecodedPicture full = DecodeFull(path);
   ASSERT_TRUE(full.pixbuf) << full.error;
@@ -257,7 +257,7 @@ TEST(BmpFiles, SixteenBitMasksMatchTheReferenceDecoder) {
 
 TEST(BmpFiles, CutOffPixelsAreAnErrorNotACrash) {
   TempFolder t;
-  const BmpSpec spec{"cut",
+  const BmpLayout layout{"cut",
                      40,
                      30,
                      32,
@@ -268,7 +268,7 @@ TEST(BmpFiles, CutOffPixelsAreAnErrorNotACrash) {
                      false,
                      {},
                      [](int x, int y) { return Bgr(Pattern(x, y)) + '\xFF'; }};
-  const std::string bmp = MakeBmp(spec);
+  const std::string bmp = MakeBmp(layout);
   test::WriteFile(t.path() + "cut.bmp", bmp.substr(0, bmp.size() - 500));
   const FittedPicture p = DecodeFitted(t.path() + "cut.bmp", 400, 300);
   EXPECT_FALSE(p.ok());
