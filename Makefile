@@ -68,9 +68,11 @@ test-asan: deps-test
 bench:
 	@scripts/install-deps test bench
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZELKOVA_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target zelkova zelkova_bench zelkova_file_anchor_bench \
+	cmake --build build-bench -j $(JOBS) --target zelkova zelkova-bookmarks zelkova_bench zelkova_file_anchor_bench \
 	  zelkova_explorer_bench zelkova_file_bench zelkova_viewer_bench
 	python3 bench/report.py build-bench bench/RESULTS.md
+	@echo "import and export beside buku (bench/import_export_bench.py; minutes at 1,000,000):"
+	python3 bench/import_export_bench.py build-bench
 
 install: programs
 	DESTDIR="$(DESTDIR)" \
