@@ -13,23 +13,6 @@
 namespace zk {
 namespace {
 
-// Pixels of one column of a screenshot, from top to bottom.
-std::vector<Color> Column(const std::string& png, int x, int top, int height) {
-  std::vector<Color> out;
-  std::istringstream txt(test::Sh("convert " + png + " -crop 1x" + std::to_string(height) + "+" +
-                                  std::to_string(x) + "+" + std::to_string(top) +
-                                  " -depth 8 txt:- 2>/dev/null"));
-  for (std::string line; std::getline(txt, line);) {
-    // The first line is a comment; then "x,y: (r,g,b)  #RRGGBB  srgb(...)".
-    const auto hash = line.find('#');
-    if (hash == 0 || hash == std::string::npos || line.size() < hash + 7) continue;
-    const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
-    out.push_back(MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
-                            static_cast<int>(rgb & 255)));
-  }
-  return out;
-}
-
 // Every row, the selected bold one too, leaves the pixels just left of the
 // "Changed" column as clear as the room after a short path.
 TEST(BookmarkColumns, DatesNeverRunIntoEachOtherAt1024Pixels) {
@@ -53,13 +36,13 @@ TEST(BookmarkColumns, DatesNeverRunIntoEachOtherAt1024Pixels) {
   // Wait until the dates are drawn.
   ASSERT_TRUE(test::WaitFor([&] {
     p.screenshot(png);
-    const auto dates = Column(png, g.left + m.XDateA + 3, g.top + box.top, rows);
-    reference = Column(png, g.left + m.XTag - 3, g.top + box.top, rows);
+    const auto dates = test::ScreenshotColumn(png, g.left + m.XDateA + 3, g.top + box.top, rows);
+    reference = test::ScreenshotColumn(png, g.left + m.XTag - 3, g.top + box.top, rows);
     return !dates.empty() && dates != reference;
   })) << "see "
       << png;
   for (const int x : {m.XDateM - 2, m.XDateM - 1, m.XDateA - 2, m.XDateA - 1}) {
-    const auto column = Column(png, g.left + x, g.top + box.top, rows);
+    const auto column = test::ScreenshotColumn(png, g.left + x, g.top + box.top, rows);
     ASSERT_EQ(column.size(), reference.size());
     int inked = 0;
     for (std::size_t y = 0; y < column.size(); ++y) inked += column[y] != reference[y];

@@ -195,23 +195,6 @@ TEST_F(ExplorerDialogs, TheFolderChooserStartsAtTheShownFolderAndTakesATypedPath
       << program->read("dirs.txt");
 }
 
-// Pixels of one column of a screenshot, from top to bottom.
-std::vector<Color> Column(const std::string& png, int x, int top, int height) {
-  std::vector<Color> out;
-  std::istringstream txt(test::Sh("convert " + png + " -crop 1x" + std::to_string(height) + "+" +
-                                  std::to_string(x) + "+" + std::to_string(top) +
-                                  " -depth 8 txt:- 2>/dev/null"));
-  for (std::string line; std::getline(txt, line);) {
-    // The first line is a comment; then "x,y: (r,g,b)  #RRGGBB  srgb(...)".
-    const auto hash = line.find('#');
-    if (hash == 0 || hash == std::string::npos || line.size() < hash + 7) continue;
-    const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
-    out.push_back(MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
-                            static_cast<int>(rgb & 255)));
-  }
-  return out;
-}
-
 // A move of a file with a long name ends in a long popup message: it is
 // written on several lines inside the popup, none of it under the popup's
 // left or right edge.
@@ -240,7 +223,7 @@ TEST_F(ExplorerDialogs, ALongPopupMessageWrapsInsideThePopup) {
   // The popup is drawn once the move is done; wait until its text shows.
   ASSERT_TRUE(test::WaitFor([&] {
     program->screenshot(png);
-    middle = Column(png, left + width / 2, top, height);
+    middle = test::ScreenshotColumn(png, left + width / 2, top, height);
     return std::count(middle.begin(), middle.end(), middle.empty() ? 0 : middle[4]) <
            static_cast<long>(middle.size()) - 4;
   })) << "see "
@@ -253,7 +236,7 @@ TEST_F(ExplorerDialogs, ALongPopupMessageWrapsInsideThePopup) {
   EXPECT_GE(bands, 3) << "see " << png;
   // Just inside the frame on both sides: no text.
   for (const int x : {left + 4, left + width - 5}) {
-    const auto column = Column(png, x, top + 4, height - 8);
+    const auto column = test::ScreenshotColumn(png, x, top + 4, height - 8);
     EXPECT_EQ(std::count(column.begin(), column.end(), background),
               static_cast<long>(column.size()))
         << "text at x " << x - g.left << ", see " << png;
@@ -287,8 +270,8 @@ TEST_F(ExplorerDialogs, DeleteWhileADigestRunsSaysSo) {
   const std::string png = desk.path() + "busy.png";
   auto popupInk = [&] {
     program->screenshot(png);
-    const auto column =
-        Column(png, g.left + popup.left + popup.width / 2, g.top + popup.top + 4, popup.height - 8);
+    const auto column = test::ScreenshotColumn(png, g.left + popup.left + popup.width / 2,
+                                               g.top + popup.top + 4, popup.height - 8);
     return !column.empty() &&
            std::count(column.begin(), column.end(), column[0]) < static_cast<long>(column.size());
   };

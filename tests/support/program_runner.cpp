@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #ifndef ZELKOVA_BINARY
@@ -47,6 +48,22 @@ bool CopyText(const std::string& text) {
   quoted += "'";
   Sh("printf '%s' " + quoted + " | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
   return WaitFor([&] { return Sh("xclip -o -selection clipboard 2>/dev/null") == text; }, 5000);
+}
+
+std::vector<Color> ScreenshotColumn(const std::string& png, int x, int top, int height) {
+  std::vector<Color> out;
+  std::istringstream txt(Sh("convert " + png + " -crop 1x" + std::to_string(height) + "+" +
+                            std::to_string(x) + "+" + std::to_string(top) +
+                            " -depth 8 txt:- 2>/dev/null"));
+  for (std::string line; std::getline(txt, line);) {
+    // The first line is a comment; then "x,y: (r,g,b)  #RRGGBB  srgb(...)".
+    const auto hash = line.find('#');
+    if (hash == 0 || hash == std::string::npos || line.size() < hash + 7) continue;
+    const unsigned long rgb = std::strtoul(line.substr(hash + 1, 6).c_str(), nullptr, 16);
+    out.push_back(MakeColor(static_cast<int>((rgb >> 16) & 255), static_cast<int>((rgb >> 8) & 255),
+                            static_cast<int>(rgb & 255)));
+  }
+  return out;
 }
 
 RunningProgram::RunningProgram(const std::map<std::string, std::string>& files,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/geometry.h"
 #include "support/fakes.h"
@@ -25,6 +26,9 @@ bool CopyText(const std::string& text);
 template <typename F>
 bool WaitFor(F&& condition, int timeoutMs = 20000);
 bool WaitForMs(const std::function<bool()>& condition, int timeoutMs);
+
+// Pixels of one column of a PNG screenshot, from top to bottom.
+std::vector<Color> ScreenshotColumn(const std::string& png, int x, int top, int height);
 
 class RunningProgram {
  public:
