@@ -232,20 +232,20 @@ TEST(BmpFiles, MatchTheReferenceDecoder) {
 TEST(BmpFiles, SixteenBitMasksMatchTheReferenceDecoder) {
   TempFolder t;
   const BmpLayout layout{"v4-16-565-gap",
-                     8,
-                     3,
-                     16,
-                     108,
-                     3,
-                     {0xF800, 0x07E0, 0x001F, 0},
-                     10,
-                     false,
-                     {},
-                     [](int x, int y) {
-                       const unsigned v =
-                           ((x * 4) & 31) << 11 | ((y * 21) & 63) << 5 | ((x + y) * 3 & 31);
-                       return Le16(v);
-                     }};
+                         8,
+                         3,
+                         16,
+                         108,
+                         3,
+                         {0xF800, 0x07E0, 0x001F, 0},
+                         10,
+                         false,
+                         {},
+                         [](int x, int y) {
+                           const unsigned v =
+                               ((x * 4) & 31) << 11 | ((y * 21) & 63) << 5 | ((x + y) * 3 & 31);
+                           return Le16(v);
+                         }};
   const std::string path = t.path() + "v4-16.bmp";
   test::WriteFile(path, MakeBmp(layout));
   const std::string reference = Sh("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
@@ -258,16 +258,16 @@ TEST(BmpFiles, SixteenBitMasksMatchTheReferenceDecoder) {
 TEST(BmpFiles, CutOffPixelsAreAnErrorNotACrash) {
   TempFolder t;
   const BmpLayout layout{"cut",
-                     40,
-                     30,
-                     32,
-                     124,
-                     3,
-                     {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
-                     84,
-                     false,
-                     {},
-                     [](int x, int y) { return Bgr(Pattern(x, y)) + '\xFF'; }};
+                         40,
+                         30,
+                         32,
+                         124,
+                         3,
+                         {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                         84,
+                         false,
+                         {},
+                         [](int x, int y) { return Bgr(Pattern(x, y)) + '\xFF'; }};
   const std::string bmp = MakeBmp(layout);
   test::WriteFile(t.path() + "cut.bmp", bmp.substr(0, bmp.size() - 500));
   const FittedPicture p = DecodeFitted(t.path() + "cut.bmp", 400, 300);
