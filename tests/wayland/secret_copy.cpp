@@ -42,22 +42,36 @@ void OnCancelled(void*, zwlr_data_control_source_v1*) {}
 
 const zwlr_data_control_source_v1_listener kSource = {OnSend, OnCancelled};
 
+// The clipboard's offers (our own among them) are of no use here: each is
+// let go of as it comes.
+void OnDataOffer(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1* offer) {
+  zwlr_data_control_offer_v1_destroy(offer);
+}
+void OnSelection(void*, zwlr_data_control_device_v1*, zwlr_data_control_offer_v1*) {}
+void OnFinished(void*, zwlr_data_control_device_v1*) {}
+
+const zwlr_data_control_device_v1_listener kDevice = {OnDataOffer, OnSelection, OnFinished,
+                                                      OnSelection};
+
 }  // namespace
 
 SecretCopy::SecretCopy(std::string text) : text_(std::move(text)) {
   display_ = wl_display_connect(nullptr);
   if (!display_) return;
   Globals g;
-  wl_registry* registry = wl_display_get_registry(display_);
-  wl_registry_add_listener(registry, &kRegistry, &g);
+  registry_ = wl_display_get_registry(display_);
+  wl_registry_add_listener(registry_, &kRegistry, &g);
   wl_display_roundtrip(display_);
-  if (!g.seat || !g.manager) return;
-  auto* device = zwlr_data_control_manager_v1_get_data_device(g.manager, g.seat);
-  auto* source = zwlr_data_control_manager_v1_create_data_source(g.manager);
-  zwlr_data_control_source_v1_add_listener(source, &kSource, this);
-  zwlr_data_control_source_v1_offer(source, kText);
-  zwlr_data_control_source_v1_offer(source, kHint);
-  zwlr_data_control_device_v1_set_selection(device, source);
+  seat_ = g.seat;
+  manager_ = g.manager;
+  if (!seat_ || !manager_) return;
+  device_ = zwlr_data_control_manager_v1_get_data_device(manager_, seat_);
+  zwlr_data_control_device_v1_add_listener(device_, &kDevice, this);
+  source_ = zwlr_data_control_manager_v1_create_data_source(manager_);
+  zwlr_data_control_source_v1_add_listener(source_, &kSource, this);
+  zwlr_data_control_source_v1_offer(source_, kText);
+  zwlr_data_control_source_v1_offer(source_, kHint);
+  zwlr_data_control_device_v1_set_selection(device_, source_);
   ok_ = wl_display_roundtrip(display_) >= 0;
   thread_ = std::thread([this] { serve(); });
 }
@@ -65,8 +79,16 @@ SecretCopy::SecretCopy(std::string text) : text_(std::move(text)) {
 SecretCopy::~SecretCopy() {
   stop_ = true;
   if (thread_.joinable()) thread_.join();
+  if (!display_) return;
+  // Offers read but not yet handed out are let go of by their listener.
+  wl_display_roundtrip(display_);
+  if (source_) zwlr_data_control_source_v1_destroy(source_);
+  if (device_) zwlr_data_control_device_v1_destroy(device_);
+  if (manager_) zwlr_data_control_manager_v1_destroy(manager_);
+  if (seat_) wl_seat_destroy(seat_);
+  if (registry_) wl_registry_destroy(registry_);
   // Disconnecting takes the offer off the clipboard.
-  if (display_) wl_display_disconnect(display_);
+  wl_display_disconnect(display_);
 }
 
 void SecretCopy::send(const char* type, int fd) {

@@ -9,6 +9,11 @@
 #include <thread>
 
 struct wl_display;
+struct wl_registry;
+struct wl_seat;
+struct zwlr_data_control_manager_v1;
+struct zwlr_data_control_device_v1;
+struct zwlr_data_control_source_v1;
 
 namespace zk::test {
 
@@ -33,6 +38,12 @@ class SecretCopy {
 
   std::string text_;
   wl_display* display_ = nullptr;
+  // Every object asked for, destroyed before the disconnect.
+  wl_registry* registry_ = nullptr;
+  wl_seat* seat_ = nullptr;
+  zwlr_data_control_manager_v1* manager_ = nullptr;
+  zwlr_data_control_device_v1* device_ = nullptr;
+  zwlr_data_control_source_v1* source_ = nullptr;
   std::atomic<bool> stop_{false};
   bool ok_ = false;
   std::atomic<int> hintRequests_{0};
