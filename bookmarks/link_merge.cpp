@@ -147,8 +147,10 @@ void NoteDeletions(Reconcile& r) {
 bool ReconcileLinks(Reconcile& r, std::vector<Line>& lines) {
   NoteDeletions(r);
   FileStore& store = *r.store;
-  // The files of deleted lines, and a note of them to see whether any
-  // changed since the last check.
+  // The files of deleted lines, and a note of the other computers' ones to
+  // see whether any changed since the last check (this computer's own
+  // deletions are in memory already).
+  const std::string own = DeletedLinksName();
   std::vector<std::string> files;
   std::string seen;
   for (const std::string& entry : store.list(r.folder)) {
@@ -156,6 +158,7 @@ bool ReconcileLinks(Reconcile& r, std::vector<Line>& lines) {
     const auto stamp = store.stamp(r.folder + entry);
     if (!stamp) continue;
     files.push_back(entry);
+    if (entry == own) continue;
     seen += entry + '/' + std::to_string(stamp->size) + '/' + std::to_string(stamp->mtimeSec) +
             '.' + std::to_string(stamp->mtimeNsec) + '/' + std::to_string(stamp->inode) + '\n';
   }
