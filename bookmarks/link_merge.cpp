@@ -108,7 +108,9 @@ std::vector<Line> MergeLinkVersions(const std::vector<Line>& mine,
 namespace {
 
 // Adds the lines this change deletes (or moves to another address) to this
-// computer's file of deleted lines; false when that could not be written.
+// computer's file of deleted lines. A file that cannot be written leaves the
+// deletion unnoted: the bookmark may then come back from another computer's
+// version, but nothing is lost.
 void NoteDeletions(Reconcile& r) {
   if (!r.edits) return;
   std::vector<std::string> lines;
