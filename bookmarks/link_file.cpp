@@ -145,17 +145,34 @@ void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
   RefreshFavs(app);
 }
 
-// What is typed in the open edit panel, put back after a refresh of the list
-// (which shows the selected bookmark's fields in it).
+// The open edit panel is work in progress: after the list changed under it
+// (a capture, a reload from outside) the selection goes back to the
+// bookmark being edited, found by its line or, when that changed, by its
+// address, and what is typed stays, so that Return applies the typed change
+// to the bookmark as it is now. A bookmark that went leaves nothing
+// selected, and Return then changes nothing.
 struct TypedInPanel {
   bool editing;
   std::string tag, path;
+  Line selected;
   explicit TypedInPanel(const App& app)
       : editing(app.screen.visible(Component::PanelInfo)),
         tag(editing ? app.screen.text(Component::MemoTag) : std::string()),
-        path(editing ? app.screen.text(Component::MemoPath) : std::string()) {}
+        path(editing ? app.screen.text(Component::MemoPath) : std::string()) {
+    const auto& s = app.state;
+    if (editing && s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size())
+      selected = s.FavList[static_cast<std::size_t>(s.SelIndex)];
+  }
   void restore(App& app) const {
     if (!editing) return;
+    auto& s = app.state;
+    int i = FavIndex(app, selected.view());
+    if (i < 0) i = selected.empty() ? -1 : FindFavByPath(app, AddressOf(selected.view()));
+    const int v = i >= 0 ? ViewIndex(app, s.FavList[static_cast<std::size_t>(i)]) : -1;
+    if (v >= 0 && FavIndexOfRow(app, v) == i)
+      SelectFav(app, v);
+    else
+      s.SelIndex = i;
     auto& sc = app.screen;
     for (const auto& [box, text] :
          {std::pair{Component::MemoTag, &tag}, std::pair{Component::MemoPath, &path}}) {
@@ -167,32 +184,21 @@ struct TypedInPanel {
 };
 
 // The selection stays on its line where the line is still there; the search
-// text is left as it is and filters the new list. An open edit panel is work
-// in progress: what is typed in it stays, and the selection follows its
-// bookmark (found by address when its line changed), so Return applies the
-// typed change to the bookmark as it is now. A bookmark that went leaves
-// nothing selected, and Return then changes nothing.
+// text is left as it is and filters the new list.
 void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
   auto& s = app.state;
-  auto& sc = app.screen;
   const bool had = s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
   const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
   const TypedInPanel typed(app);
-  const bool editing = typed.editing;
   s.FavList.assign(std::move(lines));
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
   RefreshFavs(app);
-  if (had) {
-    int v = ViewIndex(app, selected);
-    if (v < 0 && editing) {
-      const int i = FindFavByPath(app, AddressOf(selected.view()));
-      if (i >= 0) v = ViewIndex(app, s.FavList[static_cast<std::size_t>(i)]);
-      if (v < 0) s.SelIndex = i;
-    }
+  if (had && !typed.editing) {
+    const int v = ViewIndex(app, selected);
     if (v >= 0) SelectFav(app, v);
   }
   typed.restore(app);
-  sc.repaint(Component::BoxSearch);
+  app.screen.repaint(Component::BoxSearch);
 }
 
 }  // namespace
