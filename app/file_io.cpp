@@ -290,6 +290,19 @@ class RealFiles : public FileStore {
 
 }  // namespace
 
+std::vector<std::string> FileStore::list(const std::string& folder) {
+  std::vector<std::string> names;
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  if (!dir) return names;
+  while (const char* entry = g_dir_read_name(dir)) names.emplace_back(entry);
+  g_dir_close(dir);
+  return names;
+}
+
+bool FileStore::remove(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
 FileStore& RealFileStore() {
   static RealFiles files;
   return files;

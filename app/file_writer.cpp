@@ -125,6 +125,9 @@ struct SaveBatch {
   bool write = false;  // false: only look for a change from outside
   bool writeEmpty = true;
   std::string_view (*storedOnce)(std::string_view) = nullptr;
+  bool (*reconcile)(Reconcile&, std::vector<Line>&) = nullptr;
+  std::string name;        // the file's name in its folder
+  std::string reconciled;  // the merge rule's note, in and out
   std::vector<Line> snapshot;
   std::vector<LineEdit> edits;
   std::optional<DiskStamp> known;
@@ -198,11 +201,39 @@ std::optional<std::string> ReadSettled(SaveBatch& b, std::optional<DiskStamp>& s
   }
 }
 
+// The conflict copies a sync tool left beside the file, read.
+std::vector<ConflictCopy> ReadCopies(FileStore& store, const std::string& folder,
+                                     const std::string& name) {
+  std::vector<ConflictCopy> copies;
+  for (const std::string& entry : store.list(folder)) {
+    if (!IsConflictCopyOf(entry, name)) continue;
+    ConflictCopy c;
+    c.path = folder + entry;
+    const auto stamp = store.stamp(c.path);
+    std::string error;
+    const auto content = stamp ? store.read(c.path, &error) : std::nullopt;
+    // A copy that cannot be read is left where it is for the user.
+    if (!content || store.stamp(c.path) != stamp) continue;
+    c.stamp = *stamp;
+    ForEachLine(*content, [&](std::string_view line) { c.lines.emplace_back(line); });
+    copies.push_back(std::move(c));
+  }
+  return copies;
+}
+
+// Copies whose lines are in the file now go; one changed since it was read
+// stays for the next check.
+void RemoveCopies(FileStore& store, const std::vector<ConflictCopy>& copies) {
+  for (const ConflictCopy& c : copies)
+    if (store.stamp(c.path) == c.stamp) store.remove(c.path);
+}
+
 // Runs on the writer's thread.
 void WriteBatch(SaveBatch& b) {
   FileStore& store = *b.store;
   const auto lock = store.lock(b.path);
   std::int64_t waitingSince = store.wallClockNs();
+  const std::string folder = b.path.substr(0, b.path.size() - b.name.size());
   // Each turn merges with the file as it is now; a turn ends early when the
   // file changed again between the read and the rename.
   for (;;) {
@@ -223,12 +254,37 @@ void WriteBatch(SaveBatch& b) {
     } else {
       b.stamp = b.known;
     }
-    if (!b.write) return;
-    const std::vector<Line>& lines = changed ? b.lines : b.snapshot;
+    // Versions a sync tool set aside, merged in by the file's rule.
+    bool merged = false;
+    std::vector<ConflictCopy> copies;
+    if (b.reconcile) {
+      Reconcile r;
+      r.store = &store;
+      r.folder = folder;
+      r.stamp = now;
+      r.copies = ReadCopies(store, folder, b.name);
+      r.changedFromOutside = changed;
+      r.edits = &b.edits;
+      r.seen = b.reconciled;
+      if (!changed) b.lines = b.snapshot;
+      merged = b.reconcile(r, b.lines);
+      b.reconciled = std::move(r.seen);
+      copies = std::move(r.copies);
+      if (merged)
+        b.reloaded = true;
+      else if (!changed)
+        b.lines.clear();
+    }
+    if (!b.write && !merged) {
+      RemoveCopies(store, copies);
+      return;
+    }
+    const std::vector<Line>& lines = changed || merged ? b.lines : b.snapshot;
     if (lines.empty() && !b.writeEmpty) return;
     switch (store.write(b.path, LinesFileContent(lines), now, &b.error)) {
       case WriteOutcome::Written:
         b.stamp = store.stamp(b.path);
+        RemoveCopies(store, copies);
         return;
       case WriteOutcome::ChangedMeanwhile:
         continue;
@@ -264,6 +320,7 @@ void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
     app.dialogs.messageBox("Could not write " + b.path + ": " + b.error);
   } else {
     f.known = b.stamp;
+    f.reconciled = std::move(b.reconciled);
     if (b.reloaded) hooks.reload(app, std::move(b.lines), f.waiting);
   }
   b.lines.clear();
@@ -284,7 +341,11 @@ void Pump(App& app) {
   b.write = f.save;
   b.writeEmpty = hooks.writeEmpty;
   b.storedOnce = hooks.storedOnce;
-  if (b.write) b.snapshot = hooks.snapshot(app);
+  b.reconcile = hooks.reconcile;
+  b.name = hooks.name;
+  b.reconciled = f.reconciled;
+  // A merge rule works on the lines as they are even when nothing is saved.
+  if (b.write || b.reconcile) b.snapshot = hooks.snapshot(app);
   b.edits = std::move(f.waiting);
   f.waiting.clear();
   f.queued = false;

@@ -38,6 +38,7 @@
 
 #include "app/line.h"
 #include "app/ports.h"
+#include "app/sync_copies.h"
 
 namespace zk {
 
@@ -112,6 +113,11 @@ struct DataFileHooks {
   // added line whose part is already there is not added again when edits
   // are made again on a file another program changed. nullptr: no such rule.
   std::string_view (*storedOnce)(std::string_view line);
+  // Takes the conflict copies a sync tool left beside the file (and what
+  // else the file's rule keeps beside it) into the lines; true when the
+  // lines changed, which are then written and loaded. Runs on the writer's
+  // thread at every check and save. nullptr: copies are left alone.
+  bool (*reconcile)(Reconcile& r, std::vector<Line>& lines);
 };
 
 const DataFileHooks& LinksFileHooks();
@@ -131,6 +137,7 @@ struct SavedFile {
   // What was last read or handed to the writer, for files changed as whole
   // lists (LineEditsBetween).
   std::vector<std::string> lines;
+  std::string reconciled;  // the file's merge rule's note (Reconcile::seen)
 };
 
 struct SaveQueue {

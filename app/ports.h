@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/components.h"
 #include "app/geometry.h"
@@ -244,6 +245,11 @@ class FileStore {
   // writing settle before it reads it.
   virtual std::int64_t wallClockNs() = 0;
   virtual void pause(int ms) = 0;
+  // The names in a folder (path ends with '/'), and the removal of a file:
+  // the copies a sync tool sets aside beside a data file are found and, once
+  // merged, removed through these. The real folder unless overridden.
+  virtual std::vector<std::string> list(const std::string& folder);
+  virtual bool remove(const std::string& path);
 };
 
 }  // namespace zk

@@ -1,5 +1,6 @@
 #include "bookmarks/link_file.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "app/file_io.h"
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "bookmarks/link_merge.h"
 #include "bookmarks/sort.h"
 
 namespace zk {
@@ -143,27 +145,67 @@ void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
   RefreshFavs(app);
 }
 
+// The open edit panel is work in progress: after the list changed under it
+// (a capture, a reload from outside) the selection goes back to the
+// bookmark being edited, found by its line or, when that changed, by its
+// address, and what is typed stays, so that Return applies the typed change
+// to the bookmark as it is now. A bookmark that went leaves nothing
+// selected, and Return then changes nothing.
+struct TypedInPanel {
+  bool editing;
+  std::string tag, path;
+  Line selected;
+  explicit TypedInPanel(const App& app)
+      : editing(app.screen.visible(Component::PanelInfo)),
+        tag(editing ? app.screen.text(Component::MemoTag) : std::string()),
+        path(editing ? app.screen.text(Component::MemoPath) : std::string()) {
+    const auto& s = app.state;
+    if (editing && s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size())
+      selected = s.FavList[static_cast<std::size_t>(s.SelIndex)];
+  }
+  void restore(App& app) const {
+    if (!editing) return;
+    auto& s = app.state;
+    int i = FavIndex(app, selected.view());
+    if (i < 0) i = selected.empty() ? -1 : FindFavByPath(app, AddressOf(selected.view()));
+    const int v = i >= 0 ? ViewIndex(app, s.FavList[static_cast<std::size_t>(i)]) : -1;
+    if (v >= 0 && FavIndexOfRow(app, v) == i)
+      SelectFav(app, v);
+    else
+      s.SelIndex = i;
+    auto& sc = app.screen;
+    for (const auto& [box, text] :
+         {std::pair{Component::MemoTag, &tag}, std::pair{Component::MemoPath, &path}}) {
+      if (sc.text(box) == *text) continue;
+      sc.setText(box, *text);
+      if (sc.hasFocus(box)) sc.setCaretToEnd(box);
+    }
+  }
+};
+
 // The selection stays on its line where the line is still there; the search
 // text is left as it is and filters the new list.
 void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
   auto& s = app.state;
   const bool had = s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
   const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
+  const TypedInPanel typed(app);
   s.FavList.assign(std::move(lines));
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
   RefreshFavs(app);
-  if (had) {
+  if (had && !typed.editing) {
     const int v = ViewIndex(app, selected);
     if (v >= 0) SelectFav(app, v);
   }
+  typed.restore(app);
   app.screen.repaint(Component::BoxSearch);
 }
 
 }  // namespace
 
 const DataFileHooks& LinksFileHooks() {
-  static const DataFileHooks hooks{"links.txt", LinksSnapshot, ReloadLinks,
-                                   UndoLinks,   false,         AddressOf};
+  static const DataFileHooks hooks{"links.txt", LinksSnapshot, ReloadLinks,   UndoLinks,
+                                   false,       AddressOf,     ReconcileLinks};
   return hooks;
 }
 
@@ -182,10 +224,15 @@ bool SaveLinks(App& app, std::vector<LineEdit> edits) {
     return false;
   }
   // Emptied and refreshed before the write: a failure coming back undoes
-  // the edits and refreshes again.
+  // the edits and refreshes again. A capture made while the edit panel is
+  // open leaves what is typed there.
+  const bool captureOnly = std::all_of(
+      edits.begin(), edits.end(), [](const LineEdit& e) { return e.kind == LineEdit::Kind::Add; });
+  const TypedInPanel typed(app);
   app.screen.setText(Component::MemoPath, "");
   app.screen.setText(Component::MemoTag, "");
   RefreshFavs(app);
+  if (captureOnly) typed.restore(app);
   return QueueSave(app, DataFile::Links, std::move(edits));
 }
 

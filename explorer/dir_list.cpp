@@ -122,7 +122,8 @@ void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& 
 
 const DataFileHooks& DirsFileHooks() {
   // A failed write keeps the list in memory for the next save.
-  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs, nullptr, true, nullptr};
+  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs,     nullptr,
+                                   true,       nullptr,      MergeDirsCopies};
   return hooks;
 }
 

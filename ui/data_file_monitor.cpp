@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstdlib>
 #include <set>
+#include <string_view>
+
+#include "app/sync_copies.h"
+#include "bookmarks/link_merge.h"
 
 namespace zk {
 
@@ -27,6 +31,7 @@ std::string FolderOf(const std::string& path) {
 void DataFileMonitor::start(const std::string& programFolder, std::function<bool()> changed) {
   stop();
   changed_ = std::move(changed);
+  folder_ = programFolder;
   std::set<std::string> folders = {programFolder};
   for (const char* name : kDataFiles) {
     const std::string path = programFolder + name;
@@ -51,6 +56,13 @@ void DataFileMonitor::start(const std::string& programFolder, std::function<bool
       g_warning("zelkova: cannot watch %s: %s", folder.c_str(), e.what().c_str());
     }
   }
+  // Copies a sync tool left while Zelkova was not running are taken in soon.
+  GDir* dir = g_dir_open(programFolder.c_str(), 0, nullptr);
+  bool found = false;
+  while (const char* entry = dir ? g_dir_read_name(dir) : nullptr)
+    found = found || besideData(programFolder + entry);
+  if (dir) g_dir_close(dir);
+  if (found) schedule(kQuietMs);
 }
 
 void DataFileMonitor::stop() {
@@ -58,12 +70,24 @@ void DataFileMonitor::stop() {
   for (auto& m : monitors_) m->cancel();
   monitors_.clear();
   names_.clear();
+  folder_.clear();
 }
 
 bool DataFileMonitor::watched(const Glib::RefPtr<Gio::File>& file) const {
   if (!file) return false;
   const std::string path = file->get_path();
-  return std::find(names_.begin(), names_.end(), path) != names_.end();
+  return std::find(names_.begin(), names_.end(), path) != names_.end() || besideData(path);
+}
+
+// A sync tool's conflict copy of a data file, or a computer's file of
+// deleted bookmarks: the writer takes them in.
+bool DataFileMonitor::besideData(const std::string& path) const {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || path.compare(0, slash + 1, folder_) != 0) return false;
+  const std::string_view entry = std::string_view(path).substr(slash + 1);
+  if (IsDeletedLinksFile(entry)) return true;
+  return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
+                     [&](const char* name) { return IsConflictCopyOf(entry, name); });
 }
 
 void DataFileMonitor::onEvent(const Glib::RefPtr<Gio::File>& file,

@@ -24,9 +24,11 @@ class DataFileMonitor {
   void onEvent(const Glib::RefPtr<Gio::File>& file, const Glib::RefPtr<Gio::File>& other);
   void schedule(int delayMs);
   bool watched(const Glib::RefPtr<Gio::File>& file) const;
+  bool besideData(const std::string& path) const;
 
   std::vector<Glib::RefPtr<Gio::FileMonitor>> monitors_;
   std::vector<std::string> names_;  // the paths that count, targets included
+  std::string folder_;              // the program folder, ending with '/'
   std::function<bool()> changed_;
   sigc::connection timeout_;
 };

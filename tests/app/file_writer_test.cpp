@@ -15,6 +15,7 @@
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
+#include "bookmarks/link_merge.h"
 #include "bookmarks/sort.h"
 #include "explorer/dir_list.h"
 #include "settings/settings_file.h"
@@ -51,6 +52,8 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 class WriterTest : public ::testing::Test {
  public:
   void SetUp() override {
+    // Each case starts afresh: no deletions noted by an earlier one.
+    std::remove(f.path(DeletedLinksName()).c_str());
     f.write("links.txt", JoinLines(kLinks));
     f.setBookmarks({});
     f.app.state.SortKey = "path";

@@ -1,0 +1,57 @@
+// What is typed in the edit panel is the user's until Return or Escape: a
+// capture or a reload of links.txt from outside leaves it as it is.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/file_writer.h"
+#include "app/text.h"
+#include "bookmarks/edit.h"
+#include "bookmarks/fav_record.h"
+#include "bookmarks/link_file.h"
+#include "support/fakes.h"
+
+namespace zk {
+namespace {
+
+std::string Line(int i, const std::string& tag) {
+  return "https://x.example/" + std::to_string(i) + "^" + tag +
+         "^0^24.01.01 00:00:00^24.01.01 00:00:00";
+}
+
+TEST(EditPanel, TypedTextStaysThroughACaptureAndAReload) {
+  test::FakeApp f;
+  f.app.state.Saves.store = &f.files;
+  std::vector<std::string> links;
+  for (int i = 0; i < 6; ++i) links.push_back(Line(i, "t"));
+  f.write("links.txt", JoinLines(links));
+  LoadLinks(f.app);
+  SelectFav(f.app, ViewIndex(f.app, links[3]));
+  OpenFavEditPanel(f.app);
+  f.app.screen.setText(Component::MemoTag, "typed");
+
+  ASSERT_TRUE(AddFav(f.app, "https://captured.example/", "tag1"));
+  EXPECT_EQ(f.app.screen.text(Component::MemoTag), "typed");
+
+  // Another program changes the bookmark being edited and adds one.
+  links[3] = Line(3, "outside");
+  links.push_back(Line(9, "more"));
+  links.push_back("https://captured.example/^tag1^0^24.01.01 00:00:00^24.01.01 00:00:00");
+  test::WriteFile(f.path("links.new"), JoinLines(links));
+  ASSERT_EQ(std::rename(f.path("links.new").c_str(), f.path("links.txt").c_str()), 0);
+  ReloadChangedFiles(f.app);
+  ASSERT_EQ(f.app.state.FavList.size(), links.size());
+  EXPECT_EQ(f.app.screen.text(Component::MemoTag), "typed");
+  EXPECT_EQ(GetFav(f.app, f.app.state.SelIndex).path, "https://x.example/3");
+
+  // Return saves the typed tag on the bookmark as the other program left it.
+  ASSERT_TRUE(SetFavTag(f.app, f.app.state.SelIndex, "typed"));
+  const std::string file = f.read("links.txt");
+  EXPECT_NE(file.find("https://x.example/3^typed^"), std::string::npos) << file;
+  EXPECT_EQ(file.find("outside"), std::string::npos) << file;
+  EXPECT_NE(file.find("https://x.example/9^more^"), std::string::npos) << file;
+}
+
+}  // namespace
+}  // namespace zk
