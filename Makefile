@@ -23,9 +23,11 @@ deps-test:
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 # Configured again each time (quick): a test library installed since the last
-# configure is then found.
+# configure is then found. A build folder made elsewhere (the sanitizer build
+# that the install test reuses) keeps its own build type.
 configure:
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) >/dev/null; \
+	 else cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null; fi
 
 # The two programs only: `make run` builds nothing it does not start.
 programs: deps configure
