@@ -266,7 +266,9 @@ void WriteBatch(SaveBatch& b) {
       r.changedFromOutside = changed;
       r.edits = &b.edits;
       r.seen = b.reconciled;
-      if (!changed) b.lines = b.snapshot;
+      // The snapshot's handles are shared with the window's thread: a rule
+      // copies their bytes only when it has something to merge.
+      if (!changed) r.memory = &b.snapshot;
       merged = b.reconcile(r, b.lines);
       b.reconciled = std::move(r.seen);
       copies = std::move(r.copies);

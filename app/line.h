@@ -10,8 +10,11 @@
 // (a file read in large blocks: no allocation and no copy per line). A line
 // is at most 4 GiB - 1 bytes long; a longer text throws std::length_error.
 //
-// The count is not atomic: lines are made and dropped on the program's one
-// thread only.
+// The count is not atomic, so a handle is copied and dropped only on the
+// thread whose lines it shares: the window's lines on the window's thread.
+// A worker may read the bytes of those lines (the writer's snapshot) but
+// never copies a handle of them; lines it makes itself (a file read again)
+// are its own until it hands them over whole.
 #pragma once
 
 #include <cstdint>

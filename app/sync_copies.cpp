@@ -44,7 +44,16 @@ bool IsConflictCopyOf(std::string_view entry, std::string_view name) {
          middle.find('/') == std::string_view::npos;
 }
 
+void TakeMemoryLines(Reconcile& r, std::vector<Line>& lines) {
+  if (!r.memory) return;
+  lines.clear();
+  lines.reserve(r.memory->size());
+  for (const Line& l : *r.memory) lines.emplace_back(l.view());
+  r.memory = nullptr;
+}
+
 bool MergeDirsCopies(Reconcile& r, std::vector<Line>& lines) {
+  TakeMemoryLines(r, lines);
   bool changed = false;
   std::unordered_set<std::string_view> held;
   for (const Line& l : lines) held.insert(l.view());
@@ -61,6 +70,7 @@ bool MergeDirsCopies(Reconcile& r, std::vector<Line>& lines) {
 
 bool MergeSettingsCopies(Reconcile& r, std::vector<Line>& lines) {
   if (r.copies.empty()) return false;
+  TakeMemoryLines(r, lines);
   auto keyOf = [](std::string_view line) -> std::optional<std::string_view> {
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) return std::nullopt;

@@ -44,7 +44,15 @@ struct Reconcile {
   // A rule's own note from one check to the next (what side files it had
   // seen), kept by the writer per data file.
   std::string seen;
+  // When the file was not read again: the lines in memory, whose handles
+  // are shared with the window's thread. Their bytes may be read here; a
+  // rule that needs them as lines takes copies with TakeMemoryLines.
+  const std::vector<Line>* memory = nullptr;
 };
+
+// Fills lines with copies of the bytes of r.memory, when given (a rule
+// calls it once it knows it has something to merge).
+void TakeMemoryLines(Reconcile& r, std::vector<Line>& lines);
 
 // The folder list: every folder any version holds (a folder that no longer
 // exists is pruned from the list on this computer as it always is).
