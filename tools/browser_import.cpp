@@ -68,12 +68,9 @@ FileDate ChromiumDate(const std::string& text) {
   FileDate d;
   if (text.empty() || text == "0") return d;
   std::int64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9' || v > 100'000'000'000'000'000) {
-      d.unreadable = true;
-      return d;
-    }
-    v = v * 10 + (c - '0');
+  if (!ReadDateDigits(text, v)) {
+    d.unreadable = true;
+    return d;
   }
   constexpr std::int64_t kFrom1601To1970 = 11'644'473'600;
   const std::int64_t seconds = v / 1'000'000 - kFrom1601To1970;

@@ -303,17 +303,23 @@ std::string FieldText(std::string_view text, std::size_t maxBytes) {
   return out;
 }
 
+bool ReadDateDigits(std::string_view digits, std::int64_t& value) {
+  value = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9' || value > 100'000'000'000'000'000) return false;
+    value = value * 10 + (c - '0');
+  }
+  return true;
+}
+
 FileDate DateFromNumber(std::string_view text) {
   FileDate d;
   const std::string_view digits = TrimBlanks(text);
   if (digits.empty()) return d;
   std::int64_t v = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9' || v > 100'000'000'000'000'000) {
-      d.unreadable = true;
-      return d;
-    }
-    v = v * 10 + (c - '0');
+  if (!ReadDateDigits(digits, v)) {
+    d.unreadable = true;
+    return d;
   }
   if (v == 0) return d;
   // Seconds reach 10^11 only in the year 5138, milliseconds 10^14 in 5138

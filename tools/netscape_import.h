@@ -80,6 +80,10 @@ std::string FieldText(std::string_view text, std::size_t maxBytes);
 // since 1970, told apart by size. Empty or "0" is no date.
 FileDate DateFromNumber(std::string_view digits);
 
+// A date's whole number: only the digits 0-9, at most 10^20; false for
+// anything else.
+bool ReadDateDigits(std::string_view digits, std::int64_t& value);
+
 struct ImportSummary {
   std::size_t added = 0;
   std::size_t alreadyThere = 0;     // same path as a bookmark, any letter case
