@@ -170,6 +170,11 @@ bool RunningProgram::sync() const {
       XNextEvent(d, &r);
       answered = r.type == ClientMessage && r.xclient.window == root &&
                  r.xclient.data.l[0] == static_cast<long>(ping) && r.xclient.data.l[1] == stamp;
+      // A window that closes after taking the ping never answers it.
+      if (r.type == DestroyNotify && r.xdestroywindow.window == w) {
+        XCloseDisplay(d);
+        return false;
+      }
     }
     if (answered) break;
     pollfd pfd{ConnectionNumber(d), POLLIN, 0};

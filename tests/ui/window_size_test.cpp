@@ -22,12 +22,18 @@ bool Black(Color c) {
 TEST(WindowSize, AsksForItsOwnSizeAndFollowsASizeGivenFromOutside) {
   RunningProgram p;
   ASSERT_TRUE(p.start());
-  const Rect g = p.geometry();
   // Smallest and largest size agree: tiling window managers let it float.
-  const std::string hints = Sh("xprop -id " + p.window() + " WM_NORMAL_HINTS");
-  const std::string size = std::to_string(g.width) + " by " + std::to_string(g.height);
-  EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
-  EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+  // The hints and the size reach the X server a moment after the caption.
+  std::string hints;
+  std::string size;
+  EXPECT_TRUE(test::WaitFor([&] {
+    const Rect g = p.geometry();
+    hints = Sh("xprop -id " + p.window() + " WM_NORMAL_HINTS");
+    size = std::to_string(g.width) + " by " + std::to_string(g.height);
+    return hints.find("minimum size: " + size) != std::string::npos &&
+           hints.find("maximum size: " + size) != std::string::npos;
+  })) << size << "\n"
+      << hints;
 
   // A tiling window manager gives it another size all the same; here the
   // test does, with no window manager in between.

@@ -23,6 +23,16 @@ Layout ExpectedLayout(const RunningProgram& p, int w, int h) {
   return ComputeLayout(w, h, s, nullptr);
 }
 
+// The window's geometry once it has the size it asks for: the caption that
+// start() waits for can reach the X server before the new size does.
+Rect GeometryOnceSized(const RunningProgram& p, int width, int height) {
+  test::WaitFor([&] {
+    const Rect g = p.geometry();
+    return g.width == width && g.height == height;
+  });
+  return p.geometry();
+}
+
 Rect WorkArea() {
   // The test display has no desktop panels: the work area is the screen.
   const std::string out = Sh("xdotool getdisplaygeometry");
@@ -41,7 +51,7 @@ TEST(Window, StartsCentredBorderlessAndLeavesLinksUntouched) {
   RunningProgram p({{"links.txt", kLinks}});
   ASSERT_TRUE(p.start());
   const Rect wa = WorkArea();
-  const Rect g = p.geometry();
+  const Rect g = GeometryOnceSized(p, Rnd(0.8f * wa.width), Rnd(0.8f * wa.height));
   EXPECT_EQ(g.width, Rnd(0.8f * wa.width));
   EXPECT_EQ(g.height, Rnd(0.8f * wa.height));
   EXPECT_EQ(g.left, (wa.width - g.width) / 2);
@@ -70,8 +80,9 @@ TEST(Window, WidgetsSitWhereTheLayoutSaysAtTwoSizes) {
     settings.replace(settings.find("window-size=80"), 14, "window-size=" + std::to_string(size));
     test::WriteFile(p.path("settings.txt"), settings);
     ASSERT_TRUE(p.start());
-    const Rect g = p.geometry();
     const Rect wa = WorkArea();
+    const Rect g =
+        GeometryOnceSized(p, Rnd(size / 100.0f * wa.width), Rnd(size / 100.0f * wa.height));
     EXPECT_EQ(g.width, Rnd(size / 100.0f * wa.width));
     const SettingsRecord s = ParseSettings(SplitLines(settings));
     const Layout l = ExpectedLayout(p, g.width, g.height);
