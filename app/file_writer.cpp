@@ -400,15 +400,14 @@ bool QueueSave(App& app, DataFile file, std::vector<LineEdit> edits) {
 
 void ReloadChangedFiles(App& app) {
   for (DataFile file : {DataFile::Links, DataFile::Dirs, DataFile::Settings}) {
+    SavedFile& f = app.state.Saves[file];
     // A file that could not be read at start-up is left alone until the
-    // next start.
-    if (file == DataFile::Links && app.state.LinksUnreadable) continue;
-    // One being read is checked when the read is done.
-    if (file == DataFile::Links && app.state.LinksLoading) {
-      app.state.Saves[file].recheck = true;
+    // next start; one being read is checked when the read is done.
+    if (f.unreadable) continue;
+    if (f.loading) {
+      f.recheck = true;
       continue;
     }
-    if (file == DataFile::Dirs && app.state.DirsUnreadable) continue;
     Enqueue(app, file, false);
   }
   Pump(app);

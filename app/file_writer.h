@@ -128,6 +128,11 @@ struct SaveBatch;
 
 // The writer's bookkeeping, one per data file; user-interface thread only.
 struct SavedFile {
+  // Whether the file may be written at all: one that exists but could not be
+  // read is never written over (until the next start); one still being read
+  // off the user-interface thread is not in memory yet.
+  bool unreadable = false;
+  bool loading = false;
   std::optional<DiskStamp> known;  // when Zelkova last read or wrote it
   std::vector<LineEdit> waiting;   // made in memory, not yet with the writer
   bool queued = false;             // in SaveQueue::order

@@ -2,9 +2,9 @@
 
 #include "app/app.h"
 #include "app/file_io.h"
+#include "app/window.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
-#include "commands/window_commands.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -14,9 +14,9 @@ namespace zk {
 void FormCreate(App& app) {
   auto& s = app.state;
   s.FavList.clear();
-  s.ViewList.clear();
-  s.FileList.clear();
-  s.Dirs.clear();
+  s.List.ViewList.clear();
+  s.Explorer.FileList.clear();
+  s.Explorer.Dirs.clear();
 }
 
 void TimerStartTimer(App& app) {
@@ -33,7 +33,7 @@ void TimerStartTimer(App& app) {
   LoadSettings(app);
   LoadDirList(app);
   CreateButtons(app);
-  s.TopRow = 0;
+  s.Explorer.TopRow = 0;
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
   for (C c : AllComponents())
     if (!VisibleAtStart(c) && c != C::PanelImageViewer) sc.setVisible(c, false);
@@ -71,9 +71,9 @@ void FormClose(App& app) {
   app.timers.stop(Timer::TimerResize);
   auto& s = app.state;
   s.FavList.clear();
-  s.ViewList.clear();
-  s.FileList.clear();
-  s.Dirs.clear();
+  s.List.ViewList.clear();
+  s.Explorer.FileList.clear();
+  s.Explorer.Dirs.clear();
 }
 
 }  // namespace zk

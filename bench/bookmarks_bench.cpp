@@ -65,9 +65,9 @@ void SearchAlternately(benchmark::State& state, const std::string& a, const std:
   int k = 0;
   for (auto _ : state) {
     SearchFavs(f.app, (k++ & 1) ? b : a);
-    benchmark::DoNotOptimize(f.app.state.ViewList.data());
+    benchmark::DoNotOptimize(f.app.state.List.ViewList.data());
   }
-  state.counters["shown"] = static_cast<double>(f.app.state.ViewList.size());
+  state.counters["shown"] = static_cast<double>(f.app.state.List.ViewList.size());
 }
 
 // One key press with a rare text.
@@ -126,7 +126,7 @@ void BM_RefreshFavs(benchmark::State& state) {
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
   const std::vector<Line> lines = ToLines(texts);
-  f.app.state.SortKey = kKeys[state.range(0)];
+  f.app.state.List.SortKey = kKeys[state.range(0)];
   for (auto _ : state) {
     state.PauseTiming();
     f.app.state.FavList.assign(lines);
@@ -162,7 +162,7 @@ void BM_CaptureLink(benchmark::State& state) {
   static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
   Use(f, MakeLines(100000));
-  f.app.state.SortKey = kKeys[state.range(0)];
+  f.app.state.List.SortKey = kKeys[state.range(0)];
   RefreshFavs(f.app);
   int n = 0;
   for (auto _ : state) AddFav(f.app, "https://captured.example/" + std::to_string(n++), "tag1");
@@ -200,7 +200,7 @@ void BM_SelectRow(benchmark::State& state) {
   auto texts = MakeLines(static_cast<int>(state.range(0)));
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
-  f.app.state.SortKey = "path";
+  f.app.state.List.SortKey = "path";
   RefreshFavs(f.app);
   int row = static_cast<int>(state.range(0) / 2);
   for (auto _ : state) SelectFav(f.app, row++);
@@ -214,12 +214,12 @@ void BM_SelectRowByScan(benchmark::State& state) {
   auto texts = MakeLines(static_cast<int>(state.range(0)));
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
-  f.app.state.SortKey = "path";
+  f.app.state.List.SortKey = "path";
   RefreshFavs(f.app);
   std::size_t row = static_cast<std::size_t>(state.range(0) / 2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FavIndex(f.app, f.app.state.ViewList[row]));
-    row = (row + 1) % f.app.state.ViewList.size();
+    benchmark::DoNotOptimize(FavIndex(f.app, f.app.state.List.ViewList[row]));
+    row = (row + 1) % f.app.state.List.ViewList.size();
   }
 }
 BENCHMARK(BM_SelectRowByScan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -227,15 +227,15 @@ BENCHMARK(BM_SelectRowByScan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicro
 void BM_PaintList(benchmark::State& state) {
   FakeApp f;
   Use(f, MakeLines(static_cast<int>(state.range(0))));
-  f.app.state.ViewList = f.app.state.FavList.lines();
+  f.app.state.List.ViewList = f.app.state.FavList.lines();
   f.app.state.Settings.FontName = "DejaVu Sans";
-  f.app.state.SelIndex = static_cast<int>(state.range(0) / 2);
+  f.app.state.List.SelIndex = static_cast<int>(state.range(0) / 2);
   const int W = 1000;
   const int H = f.app.state.Metrics.component[Index(Component::BoxSearch)].height;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   for (auto _ : state) {
-    f.app.state.ListTop = static_cast<int>(state.range(0) / 2);
+    f.app.state.List.ListTop = static_cast<int>(state.range(0) / 2);
     CairoCanvas canvas(cr, W, H);
     BoxSearchPaint(f.app, canvas);
     cairo_surface_flush(surface);

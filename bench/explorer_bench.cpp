@@ -65,12 +65,12 @@ void BM_ListFolder(benchmark::State& state) {
   const std::string dir = FilesFolder("files" + std::to_string(n), n);
   FakeApp f;
   Prepare(f);
-  f.app.state.SortMode = state.range(1) ? "size" : "";
+  f.app.state.Explorer.SortMode = state.range(1) ? "size" : "";
   for (auto _ : state) {
     ListFolder(f.app, dir, "");
-    benchmark::DoNotOptimize(f.app.state.FileList.data());
+    benchmark::DoNotOptimize(f.app.state.Explorer.FileList.data());
   }
-  state.counters["entries"] = static_cast<double>(f.app.state.FileList.size());
+  state.counters["entries"] = static_cast<double>(f.app.state.Explorer.FileList.size());
   state.SetLabel(state.range(1) ? "size order" : "name order");
 }
 // 100,000 files: the name order is skipped above 4,999; 4,999 files: the
@@ -97,8 +97,9 @@ void BM_PaintFileList(benchmark::State& state) {
   FakeApp f;
   Prepare(f);
   for (int i = 0; i < n; ++i)
-    f.app.state.FileList.emplace_back("/d/item-" + std::to_string(i) + ".jpg", i * 37, 1700000000);
-  f.app.state.TopRow = n / 2;
+    f.app.state.Explorer.FileList.emplace_back("/d/item-" + std::to_string(i) + ".jpg", i * 37,
+                                               1700000000);
+  f.app.state.Explorer.TopRow = n / 2;
   f.app.state.Settings.FontName = "DejaVu Sans";
   const int W = 700, H = 750;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
@@ -123,12 +124,12 @@ void BM_FindFiles(benchmark::State& state) {
   const auto dirs = SearchFolders();
   FakeApp f;
   Prepare(f);
-  for (const auto& d : dirs) f.app.state.Dirs.add(d);
+  for (const auto& d : dirs) f.app.state.Explorer.Dirs.add(d);
   for (auto _ : state) {
     FindFiles(f.app, "Golf");
-    benchmark::DoNotOptimize(f.app.state.FileList.data());
+    benchmark::DoNotOptimize(f.app.state.Explorer.FileList.data());
   }
-  state.counters["found"] = static_cast<double>(f.app.state.FileList.size());
+  state.counters["found"] = static_cast<double>(f.app.state.Explorer.FileList.size());
 }
 BENCHMARK(BM_FindFiles)->Unit(benchmark::kMillisecond);
 

@@ -233,11 +233,11 @@ class BenchListing : public ViewerListing {
   int count() const override { return static_cast<int>(paths_.size()); }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths_.size(); ++i)
-      if (paths_[i] == app_.state.SelectedPath) return static_cast<int>(i);
+      if (paths_[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);
     return -1;
   }
   void selectEntry(int index) override {
-    app_.state.SelectedPath = paths_[static_cast<std::size_t>(WrapIndex(index, count()))];
+    app_.state.Explorer.SelectedPath = paths_[static_cast<std::size_t>(WrapIndex(index, count()))];
   }
   std::string path(int i) const override { return paths_[static_cast<std::size_t>(i)]; }
   std::string sizeText(int) const override { return "5.00 MB"; }
@@ -264,7 +264,7 @@ void BM_StepWithNextDecodedAhead(benchmark::State& state) {
   }
   BenchListing listing(f.app, paths);
   f.worker.holdWork = true;
-  f.app.state.SelectedPath = paths[0];
+  f.app.state.Explorer.SelectedPath = paths[0];
   OpenViewer(f.app, listing);
   // The first photo, then the one decoded ahead.
   while (!f.worker.pending.empty()) f.worker.runPending();

@@ -56,7 +56,7 @@ ClipText Kept(const ClipboardContent& content) {
 void Consider(App& app, const ClipText& clip) {
   auto& s = app.state;
   const std::string& text = clip.text;
-  if (clip.secret || clip.cut || text != s.ClipLinkNotSaved) s.ClipLinkNotSaved.clear();
+  if (clip.secret || clip.cut || text != s.Clip.LinkNotSaved) s.Clip.LinkNotSaved.clear();
 
   // A password manager's secret is neither shown nor kept.
   if (clip.secret && clip.chars > 0) {
@@ -71,7 +71,7 @@ void Consider(App& app, const ClipText& clip) {
     ShowCaption(app, s.Lang.Exists + s.Lang.ClipboardText + " " + ShownLink(text));
     return;
   }
-  if (text == s.ClipLinkNotSaved) {
+  if (text == s.Clip.LinkNotSaved) {
     ShowCaption(app, PlainCaption(s.Lang, clip));
     return;
   }
@@ -80,7 +80,7 @@ void Consider(App& app, const ClipText& clip) {
   if (AddFav(app, text, "tag1")) {
     app.notifier.notify("", ShownLink(text), kCapturedLinkNoteMs);
   } else {
-    s.ClipLinkNotSaved = text;
+    s.Clip.LinkNotSaved = text;
   }
 }
 
@@ -93,19 +93,19 @@ bool IsCapturableLink(const std::string& text) {
 void ClipboardChanged(App& app, const ClipboardContent& content) {
   auto& s = app.state;
   ClipText clip = Kept(content);
-  const bool repeated = s.ClipHaveText && clip == s.ClipLast;
-  s.ClipLast = clip;
-  s.ClipHaveText = true;
+  const bool repeated = s.Clip.HaveText && clip == s.Clip.Last;
+  s.Clip.Last = clip;
+  s.Clip.HaveText = true;
   // The same text read twice (our own change, a copy of what was there) is
   // one copy; the tick looks at the last text anyway.
   if (repeated) return;
-  if (s.ClipArrived.size() >= kMaxWaitingClips) s.ClipArrived.pop_front();
-  s.ClipArrived.push_back(std::move(clip));
+  if (s.Clip.Arrived.size() >= kMaxWaitingClips) s.Clip.Arrived.pop_front();
+  s.Clip.Arrived.push_back(std::move(clip));
 }
 
 void StartClipboardWatch(App& app) {
-  if (app.state.ClipWatching) return;
-  app.state.ClipWatching = true;
+  if (app.state.Clip.Watching) return;
+  app.state.Clip.Watching = true;
   app.clipboard.watch([&app](const ClipboardContent& content) {
     try {
       ClipboardChanged(app, content);
@@ -119,20 +119,20 @@ void TimerClipTimer(App& app) {
   auto& s = app.state;
   // A modal message shown while a text is handled runs a nested main loop,
   // in which the next tick must not start.
-  if (s.ClipTickRunning) return;
-  s.ClipTickRunning = true;
+  if (s.Clip.TickRunning) return;
+  s.Clip.TickRunning = true;
   struct Done {
     bool& running;
     ~Done() { running = false; }
-  } done{s.ClipTickRunning};
+  } done{s.Clip.TickRunning};
 
   StartClipboardWatch(app);
-  std::deque<ClipText> arrived = std::move(s.ClipArrived);
-  s.ClipArrived.clear();
+  std::deque<ClipText> arrived = std::move(s.Clip.Arrived);
+  s.Clip.Arrived.clear();
   if (arrived.empty()) {
     // Nothing read yet: the first read is still on its way.
-    if (!s.ClipHaveText) return;
-    arrived.push_back(s.ClipLast);
+    if (!s.Clip.HaveText) return;
+    arrived.push_back(s.Clip.Last);
   }
   for (const ClipText& clip : arrived) {
     try {

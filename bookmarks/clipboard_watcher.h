@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
 
 #include "app/ports.h"
@@ -35,6 +36,21 @@ struct ClipText {
   bool secret = false;    // a password manager's secret: text is empty
   bool complete = true;   // read in full
   friend bool operator==(const ClipText&, const ClipText&) = default;
+};
+
+// The watcher's own state: the watch on the clipboard runs; a tick is under
+// way (no other starts meanwhile); the texts read since the last tick, in the
+// order they were copied; the last text read, which a tick with nothing new
+// decides from (HaveText once one was read); and a link whose bookmark could
+// not be saved, not tried again while it stays on the clipboard (every try
+// would tell the user once more).
+struct ClipboardWatch {
+  bool Watching = false;
+  bool TickRunning = false;
+  std::deque<ClipText> Arrived;
+  ClipText Last;
+  bool HaveText = false;
+  std::string LinkNotSaved;
 };
 
 // What the clipboard port hands over on a change: kept as the last text and

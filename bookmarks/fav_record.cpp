@@ -55,25 +55,26 @@ FavRecord GetFav(const App& app, int i) {
   return RecordAt(app.state.FavList.lines(), i);
 }
 FavRecord GetViewFav(const App& app, int i) {
-  return RecordAt(app.state.ViewList, i);
+  return RecordAt(app.state.List.ViewList, i);
 }
 int FavIndex(const App& app, std::string_view line) {
   return LastIndexOf(app.state.FavList.lines(), line);
 }
 int ViewIndex(const App& app, std::string_view line) {
-  return LastIndexOf(app.state.ViewList, line);
+  return LastIndexOf(app.state.List.ViewList, line);
 }
 
 int FavIndexOfRow(const App& app, int v) {
   const auto& s = app.state;
-  if (v < 0 || static_cast<std::size_t>(v) >= s.ViewList.size()) return -1;
+  if (v < 0 || static_cast<std::size_t>(v) >= s.List.ViewList.size()) return -1;
   const auto row = static_cast<std::size_t>(v);
-  const Line& line = s.ViewList[row];
+  const Line& line = s.List.ViewList[row];
   // The position the search found answers when FavList has not changed
   // since and no other line equals it; otherwise the last equal line counts
   // and only a scan finds it.
-  if (s.ViewPosVersion == s.FavList.version() && s.ViewPos.size() == s.ViewList.size()) {
-    const std::size_t p = s.ViewPos[row];
+  if (s.List.ViewPosVersion == s.FavList.version() &&
+      s.List.ViewPos.size() == s.List.ViewList.size()) {
+    const std::size_t p = s.List.ViewPos[row];
     if (p < s.FavList.size() && s.FavList[p] == line && s.FavList.unique(p))
       return static_cast<int>(p);
   }
@@ -106,15 +107,15 @@ int FindFavByPath(const App& app, std::string_view path) {
 
 void SelectFav(App& app, int v) {
   auto& s = app.state;
-  if (s.ViewList.empty()) return;
-  const int last = static_cast<int>(s.ViewList.size()) - 1;
+  if (s.List.ViewList.empty()) return;
+  const int last = static_cast<int>(s.List.ViewList.size()) - 1;
   if (v > last) v = 0;
   if (v < 0) v = last;
   const int k = Rnd(static_cast<float>(s.Metrics.RowsFit) * 0.75f);
-  if (v > s.ListTop + k || v < s.ListTop) s.ListTop = v - 8;
-  s.SelIndex = FavIndexOfRow(app, v);
-  if (s.SelIndex == -1) s.SelIndex = 0;
-  const FavRecord r = GetFav(app, s.SelIndex);
+  if (v > s.List.ListTop + k || v < s.List.ListTop) s.List.ListTop = v - 8;
+  s.List.SelIndex = FavIndexOfRow(app, v);
+  if (s.List.SelIndex == -1) s.List.SelIndex = 0;
+  const FavRecord r = GetFav(app, s.List.SelIndex);
   app.screen.setText(Component::MemoPath, r.path);
   app.screen.setText(Component::MemoTag, r.tag);
   app.screen.repaint(Component::BoxSearch);

@@ -59,7 +59,7 @@ void LoadLinks(App& app, std::function<void()> then) {
   if (IsFolder(path)) {
     // A sync tool or a slip can leave a folder in the file's place; the
     // bookmarks would silently vanish, and a save would fail later.
-    app.state.LinksUnreadable = true;
+    app.state.Saves[DataFile::Links].unreadable = true;
     app.dialogs.messageBox(path +
                            " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
                            "and changes made now are not saved.");
@@ -71,13 +71,13 @@ void LoadLinks(App& app, std::function<void()> then) {
     return;
   }
   NoteFileRead(app, DataFile::Links, StampBeforeRead(app, path));
-  app.state.LinksLoading = true;
+  app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
   // The date orders break ties by chance: the worker draws from a generator
   // of its own, seeded here.
   const auto seed = static_cast<std::uint32_t>(app.random.next(1 << 30));
   app.worker.run(
-      [read, path, key = UsedOrder(app.state.SortKey), seed] {
+      [read, path, key = UsedOrder(app.state.List.SortKey), seed] {
         try {
           ReadLinks(*read, path, key, seed);
         } catch (const std::exception& e) {
@@ -89,9 +89,9 @@ void LoadLinks(App& app, std::function<void()> then) {
       },
       [&app, read, path, then = std::move(then)] {
         auto& s = app.state;
-        s.LinksLoading = false;
+        s.Saves[DataFile::Links].loading = false;
         if (!read->ok) {
-          s.LinksUnreadable = true;
+          s.Saves[DataFile::Links].unreadable = true;
           app.dialogs.messageBox(
               "Could not read " + path + ": " + read->error +
               "\nYour bookmarks file is left untouched: changes made now are not "
@@ -140,7 +140,7 @@ void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
     // A capture whose write failed after the watcher moved on: the link is
     // not tried again while it stays on the clipboard, or every tick would
     // add it, fail and tell the user once more.
-    if (e.kind == LineEdit::Kind::Remove) app.state.ClipLinkNotSaved = ParseFav(e.from).path;
+    if (e.kind == LineEdit::Kind::Remove) app.state.Clip.LinkNotSaved = ParseFav(e.from).path;
   }
   RefreshFavs(app);
 }
@@ -160,8 +160,9 @@ struct TypedInPanel {
         tag(editing ? app.screen.text(Component::MemoTag) : std::string()),
         path(editing ? app.screen.text(Component::MemoPath) : std::string()) {
     const auto& s = app.state;
-    if (editing && s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size())
-      selected = s.FavList[static_cast<std::size_t>(s.SelIndex)];
+    if (editing && s.List.SelIndex >= 0 &&
+        static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size())
+      selected = s.FavList[static_cast<std::size_t>(s.List.SelIndex)];
   }
   void restore(App& app) const {
     if (!editing) return;
@@ -172,7 +173,7 @@ struct TypedInPanel {
     if (v >= 0 && FavIndexOfRow(app, v) == i)
       SelectFav(app, v);
     else
-      s.SelIndex = i;
+      s.List.SelIndex = i;
     auto& sc = app.screen;
     for (const auto& [box, text] :
          {std::pair{Component::MemoTag, &tag}, std::pair{Component::MemoPath, &path}}) {
@@ -187,8 +188,9 @@ struct TypedInPanel {
 // text is left as it is and filters the new list.
 void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
   auto& s = app.state;
-  const bool had = s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
-  const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
+  const bool had =
+      s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
+  const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : Line();
   const TypedInPanel typed(app);
   s.FavList.assign(std::move(lines));
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
@@ -211,13 +213,15 @@ const DataFileHooks& LinksFileHooks() {
 
 bool SaveLinks(App& app, std::vector<LineEdit> edits) {
   auto& s = app.state;
-  const bool refused = s.LinksLoading || (s.LinksUnreadable && !s.FavList.empty());
+  const bool refused = s.Saves[DataFile::Links].loading ||
+                       (s.Saves[DataFile::Links].unreadable && !s.FavList.empty());
   if (refused) {
     app.dialogs.messageBox(
-        s.LinksLoading ? "Could not save the change: the bookmarks are still being read from " +
-                             LinksPath(app) + ". Please try again in a moment."
-                       : "Could not save the change: " + LinksPath(app) +
-                             " could not be read at start-up, so it is not written over.");
+        s.Saves[DataFile::Links].loading
+            ? "Could not save the change: the bookmarks are still being read from " +
+                  LinksPath(app) + ". Please try again in a moment."
+            : "Could not save the change: " + LinksPath(app) +
+                  " could not be read at start-up, so it is not written over.");
     std::vector<LineEdit> back;
     for (auto e = edits.rbegin(); e != edits.rend(); ++e) back.push_back(e->inverse());
     UndoLinks(app, back);

@@ -20,22 +20,22 @@ void FocusWithCaretAtEnd(App& app, Component box) {
 
 void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, int height) {
   auto& s = app.state;
-  const int n = static_cast<int>(s.ViewList.size());
+  const int n = static_cast<int>(s.List.ViewList.size());
   if (x > width - s.Metrics.ScrollW && height > 0) {
     const int p = Rnd((static_cast<double>(y) * n - 1) / height);
     if (p < n - 1) {
-      s.ListTop = p;
+      s.List.ListTop = p;
       app.screen.repaint(Component::BoxSearch);
       return;
     }
   }
   if (s.Metrics.RowHeight <= 0) return;
-  const int v = static_cast<int>(static_cast<double>(y) / s.Metrics.RowHeight) + s.ListTop;
+  const int v = static_cast<int>(static_cast<double>(y) / s.Metrics.RowHeight) + s.List.ListTop;
   if (v >= n) return;
   SelectFav(app, v);
   switch (button) {
     case MouseButton::Middle:
-      OpenPath(app, GetFav(app, s.SelIndex).path);
+      OpenPath(app, GetFav(app, s.List.SelIndex).path);
       break;
     case MouseButton::Right:
       OpenFavEditPanel(app);
@@ -46,12 +46,12 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
 }
 
 void BoxSearchDblClick(App& app) {
-  OpenPath(app, GetFav(app, app.state.SelIndex).path);
+  OpenPath(app, GetFav(app, app.state.List.SelIndex).path);
 }
 
 void BoxSearchMouseWheel(App& app, int delta) {
-  if (delta > 0) app.state.ListTop -= 4;
-  if (delta < 0) app.state.ListTop += 4;
+  if (delta > 0) app.state.List.ListTop -= 4;
+  if (delta < 0) app.state.List.ListTop += 4;
   auto& sc = app.screen;
   sc.repaint(Component::BoxSearch);
   for (Component c : {Component::PanelInfo, Component::PanelMessage})

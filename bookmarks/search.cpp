@@ -15,7 +15,7 @@ namespace {
 void WriteSummary(App& app) {
   const auto& s = app.state;
   SetButtonCaption(app, Btn::btnSearchClose,
-                   s.Lang.ItemsFound + ":  " + std::to_string(s.ViewList.size()) + "  /  " +
+                   s.Lang.ItemsFound + ":  " + std::to_string(s.List.ViewList.size()) + "  /  " +
                        std::to_string(s.FavList.size()));
 }
 
@@ -33,19 +33,19 @@ bool FollowOneChange(ProgramState& s) {
   const Bookmarks& b = s.FavList;
   const std::size_t n = b.size();
   const auto& c = b.lastChange();
-  if (s.ViewPosVersion + 1 != b.version() || c.index >= n + 1 ||
-      s.ViewPos.size() != s.ViewList.size())
+  if (s.List.ViewPosVersion + 1 != b.version() || c.index >= n + 1 ||
+      s.List.ViewPos.size() != s.List.ViewList.size())
     return false;
   using K = Bookmarks::Change::Kind;
   const auto at = static_cast<std::ptrdiff_t>(c.index);
-  if (c.kind == K::Set && s.ViewList.size() == n) {
-    s.ViewList[c.index] = b[c.index];
-  } else if (c.kind == K::Insert && s.ViewList.size() + 1 == n) {
-    s.ViewList.insert(s.ViewList.begin() + at, b[c.index]);
-    s.ViewPos.push_back(static_cast<std::uint32_t>(n - 1));
-  } else if (c.kind == K::Erase && s.ViewList.size() == n + 1) {
-    s.ViewList.erase(s.ViewList.begin() + at);
-    s.ViewPos.pop_back();
+  if (c.kind == K::Set && s.List.ViewList.size() == n) {
+    s.List.ViewList[c.index] = b[c.index];
+  } else if (c.kind == K::Insert && s.List.ViewList.size() + 1 == n) {
+    s.List.ViewList.insert(s.List.ViewList.begin() + at, b[c.index]);
+    s.List.ViewPos.push_back(static_cast<std::uint32_t>(n - 1));
+  } else if (c.kind == K::Erase && s.List.ViewList.size() == n + 1) {
+    s.List.ViewList.erase(s.List.ViewList.begin() + at);
+    s.List.ViewPos.pop_back();
   } else {
     return false;
   }
@@ -59,11 +59,11 @@ void ShowAll(App& app) {
   sc.setText(Component::MemoSearch, "");
   auto& s = app.state;
   if (!FollowOneChange(s)) {
-    s.ViewList = s.FavList.lines();
-    s.ViewPos.resize(s.ViewList.size());
-    std::iota(s.ViewPos.begin(), s.ViewPos.end(), 0u);
+    s.List.ViewList = s.FavList.lines();
+    s.List.ViewPos.resize(s.List.ViewList.size());
+    std::iota(s.List.ViewPos.begin(), s.List.ViewPos.end(), 0u);
   }
-  s.ViewPosVersion = s.FavList.version();
+  s.List.ViewPosVersion = s.FavList.version();
   SelectFav(app, 0);
   WriteSummary(app);
 }
@@ -90,17 +90,18 @@ SearchOutcome SearchFavs(App& app, const std::string& text) {
   // A text every line holds, typed on from one that did: the list on show
   // is all of FavList already, and a million lines need not be put there
   // again.
-  const bool showsAll = s.ViewPosVersion == s.FavList.version() &&
-                        s.ViewList.size() == s.FavList.size() && hits.size() == s.FavList.size();
+  const bool showsAll = s.List.ViewPosVersion == s.FavList.version() &&
+                        s.List.ViewList.size() == s.FavList.size() &&
+                        hits.size() == s.FavList.size();
   if (!showsAll) {
     std::vector<Line> view;
     view.reserve(hits.size());
     for (std::uint32_t k : hits) view.push_back(s.FavList[k]);
-    s.ViewList = std::move(view);
-    s.ViewPos = std::move(hits);
-    s.ViewPosVersion = s.FavList.version();
+    s.List.ViewList = std::move(view);
+    s.List.ViewPos = std::move(hits);
+    s.List.ViewPosVersion = s.FavList.version();
   }
-  if (!s.ViewList.empty()) SelectFav(app, 0);
+  if (!s.List.ViewList.empty()) SelectFav(app, 0);
   app.screen.repaint(Component::BoxSearch);
   WriteSummary(app);
   return SearchOutcome::Done;

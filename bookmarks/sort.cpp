@@ -120,7 +120,7 @@ bool KnownOrder(const std::string& key) {
 
 void MarkOrderButtons(App& app) {
   for (const Order& o : kOrders) {
-    app.state.button(o.button).IsSelected = app.state.SortKey == o.key ? 1 : 0;
+    app.state.button(o.button).IsSelected = app.state.List.SortKey == o.key ? 1 : 0;
     app.screen.repaintButton(o.button);
   }
 }
@@ -221,22 +221,22 @@ std::optional<std::vector<std::uint32_t>> OrderOfLines(const std::vector<Line>& 
 
 void NoteFavsInOrder(App& app, const std::string& key) {
   auto& s = app.state;
-  s.FavOrder = key;
-  s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+  s.List.FavOrder = key;
+  s.List.FavOrderVersion = s.List.FavPlacedVersion = s.FavList.version();
 }
 
 namespace {
 
 bool InOrder(const App& app) {
   const auto& s = app.state;
-  return s.FavOrderVersion == s.FavList.version() && s.FavOrder == s.SortKey &&
-         KnownOrder(s.SortKey);
+  return s.List.FavOrderVersion == s.FavList.version() && s.List.FavOrder == s.List.SortKey &&
+         KnownOrder(s.List.SortKey);
 }
 
 // FavList, just changed, is still in the order of SortKey.
 void KeptInOrder(App& app) {
   auto& s = app.state;
-  s.FavOrderVersion = s.FavPlacedVersion = s.FavList.version();
+  s.List.FavOrderVersion = s.List.FavPlacedVersion = s.FavList.version();
 }
 
 }  // namespace
@@ -244,9 +244,9 @@ void KeptInOrder(App& app) {
 std::size_t PlaceNewFav(App& app, Line line) {
   auto& s = app.state;
   const bool inOrder = InOrder(app);
-  const std::size_t at = inOrder ? InsertPlace(app, s.SortKey, line) : s.FavList.size();
+  const std::size_t at = inOrder ? InsertPlace(app, s.List.SortKey, line) : s.FavList.size();
   s.FavList.insert(at, std::move(line));
-  if (s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) >= at) ++s.SelIndex;
+  if (s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) >= at) ++s.List.SelIndex;
   if (inOrder) KeptInOrder(app);
   return at;
 }
@@ -257,22 +257,22 @@ std::size_t SetFavInOrder(App& app, std::size_t index, Line line) {
     s.FavList.set(index, std::move(line));
     return index;
   }
-  if (FitsAt(app, s.SortKey, line, index)) {
+  if (FitsAt(app, s.List.SortKey, line, index)) {
     // Most edits leave the line where it stands: a tag edit in the path
     // order, a visit in the date-added order.
     s.FavList.set(index, std::move(line));
     KeptInOrder(app);
     return index;
   }
-  const bool selected = s.SelIndex == static_cast<int>(index);
+  const bool selected = s.List.SelIndex == static_cast<int>(index);
   s.FavList.erase(index);
-  if (s.SelIndex > static_cast<int>(index)) --s.SelIndex;
-  const std::size_t at = InsertPlace(app, s.SortKey, line);
+  if (s.List.SelIndex > static_cast<int>(index)) --s.List.SelIndex;
+  const std::size_t at = InsertPlace(app, s.List.SortKey, line);
   s.FavList.insert(at, std::move(line));
   if (selected)
-    s.SelIndex = static_cast<int>(at);
-  else if (s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) >= at)
-    ++s.SelIndex;
+    s.List.SelIndex = static_cast<int>(at);
+  else if (s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) >= at)
+    ++s.List.SelIndex;
   KeptInOrder(app);
   return at;
 }
@@ -281,7 +281,7 @@ void EraseFavInOrder(App& app, std::size_t index) {
   auto& s = app.state;
   const bool inOrder = InOrder(app);
   s.FavList.erase(index);
-  if (s.SelIndex > 0 && static_cast<std::size_t>(s.SelIndex) > index) --s.SelIndex;
+  if (s.List.SelIndex > 0 && static_cast<std::size_t>(s.List.SelIndex) > index) --s.List.SelIndex;
   if (inOrder) KeptInOrder(app);
 }
 
@@ -290,31 +290,32 @@ void RefreshFavs(App& app) {
   const std::string t = app.screen.text(Component::MemoSearch);
   // While a suffix command is being typed the list stays as it is.
   if (t.size() == 1 ? t[0] == '-' : t.size() >= 2 && t[t.size() - 2] == '-') return;
-  s.SortKey = UsedOrder(s.SortKey);
+  s.List.SortKey = UsedOrder(s.List.SortKey);
   // A capture put its line in place: the list is in order already.
-  const bool placed = s.FavPlacedVersion == s.FavList.version() && s.FavOrder == s.SortKey;
+  const bool placed =
+      s.List.FavPlacedVersion == s.FavList.version() && s.List.FavOrder == s.List.SortKey;
 
-  if (s.SortKey == "path" || s.SortKey == "tag") {
+  if (s.List.SortKey == "path" || s.List.SortKey == "tag") {
     const int last = static_cast<int>(s.FavList.size()) - 1;
-    s.SelIndex = std::clamp(s.SelIndex, 0, std::max(last, 0));
+    s.List.SelIndex = std::clamp(s.List.SelIndex, 0, std::max(last, 0));
     const bool had = !s.FavList.empty();
-    const Line selected = had ? s.FavList[static_cast<std::size_t>(s.SelIndex)] : Line();
-    if (!placed) s.FavList.reorder(OrderByText(s.FavList.lines(), s.SortKey == "tag"));
-    s.FavOrder = s.SortKey;
-    s.FavOrderVersion = s.FavList.version();
+    const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : Line();
+    if (!placed) s.FavList.reorder(OrderByText(s.FavList.lines(), s.List.SortKey == "tag"));
+    s.List.FavOrder = s.List.SortKey;
+    s.List.FavOrderVersion = s.FavList.version();
     SearchFavs(app, t);
     if (had) SelectFav(app, ViewIndex(app, selected));
   } else {
     if (placed) {
       // In order already.
-    } else if (s.SortKey == "count") {
+    } else if (s.List.SortKey == "count") {
       s.FavList.reorder(OrderByCount(s.FavList.lines()));
     } else {
-      s.FavList.reorder(OrderByDate(s.FavList.lines(), s.SortKey == "datea" ? kDateA : kDateM,
+      s.FavList.reorder(OrderByDate(s.FavList.lines(), s.List.SortKey == "datea" ? kDateA : kDateM,
                                     [&app](int n) { return app.random.next(n); }));
     }
-    s.FavOrder = s.SortKey;
-    s.FavOrderVersion = s.FavList.version();
+    s.List.FavOrder = s.List.SortKey;
+    s.List.FavOrderVersion = s.FavList.version();
     SearchFavs(app, t);
     SelectFav(app, 0);
   }

@@ -8,13 +8,13 @@
 #include "app/file_io.h"
 #include "app/layout.h"
 #include "app/popup.h"
+#include "app/window.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
 #include "bookmarks/sort.h"
 #include "commands/explorer_commands.h"
 #include "commands/file_commands.h"
-#include "commands/window_commands.h"
 #include "settings/help_text.h"
 #include "settings/settings_panel.h"
 
@@ -32,7 +32,7 @@ using C = Component;
 
 void ShowText(App& app) {
   app.screen.setVisible(C::PanelFiles, false);
-  app.state.SortKey = "datem";
+  app.state.List.SortKey = "datem";
   RefreshFavs(app);
   app.screen.setText(C::MemoSearch, ".text");
   SearchFavs(app, app.screen.text(C::MemoSearch));
@@ -40,7 +40,7 @@ void ShowText(App& app) {
 }
 
 void SortFavsBy(App& app, const char* key) {
-  app.state.SortKey = key;
+  app.state.List.SortKey = key;
   RefreshFavs(app);
 }
 
@@ -63,7 +63,7 @@ void OpenProjectPage(App& app) {
 }
 
 void SortFolderBy(App& app, const char* mode) {
-  app.state.SortMode = mode;
+  app.state.Explorer.SortMode = mode;
   ReloadShownFolder(app);
 }
 

@@ -3,7 +3,7 @@
 
 #include "app/app.h"
 #include "app/layout.h"
-#include "commands/window_commands.h"
+#include "app/window.h"
 #include "explorer/dir_list.h"
 #include "explorer/entry_details.h"
 #include "explorer/file_types.h"
@@ -43,7 +43,7 @@ void ExplorerLastEntry(App& app) {
 }
 
 void ExplorerOpenEntry(App& app) {
-  const std::string path = app.state.SelectedPath;
+  const std::string path = app.state.Explorer.SelectedPath;
   const std::int64_t kind = EntrySize(path);
   if (kind == -1) {
     ListFolder(app, path, "");
@@ -63,24 +63,26 @@ void GoUp(App& app) {
   if (!app.screen.visible(Component::PanelFiles)) return;
   const auto& s = app.state;
   // With an empty listing the selection is the shown folder itself.
-  const std::string from =
-      s.SelectedPath == s.ShownFolder ? s.ShownFolder : FolderOf(s.SelectedPath);
+  const std::string from = s.Explorer.SelectedPath == s.Explorer.ShownFolder
+                               ? s.Explorer.ShownFolder
+                               : FolderOf(s.Explorer.SelectedPath);
   const std::string target = FolderOf(from);
   if (EntrySize(target) == -1) ListFolder(app, target, from);
 }
 
 void ReloadShownFolder(App& app) {
-  const std::string shown = app.state.ShownFolder;
-  const std::string selected = app.state.SelectedPath;
+  const std::string shown = app.state.Explorer.ShownFolder;
+  const std::string selected = app.state.Explorer.SelectedPath;
   ListFolder(app, shown, selected);
 }
 
 void OpenShownFolder(App& app) {
-  if (EntrySize(app.state.ShownFolder) == -1) app.desktop.openPath(app.state.ShownFolder);
+  if (EntrySize(app.state.Explorer.ShownFolder) == -1)
+    app.desktop.openPath(app.state.Explorer.ShownFolder);
 }
 
 void ChooseFolderAndList(App& app) {
-  const std::string shown = app.state.ShownFolder;
+  const std::string shown = app.state.Explorer.ShownFolder;
   const auto folder =
       EntrySize(shown) == -1 ? app.dialogs.chooseFolderFrom(shown) : app.dialogs.chooseFolder();
   if (!folder) return;

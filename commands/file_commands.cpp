@@ -1,7 +1,8 @@
 #include "commands/file_commands.h"
 
-#include <atomic>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/app.h"
 #include "app/buttons.h"
@@ -27,25 +28,27 @@ std::string WithReason(const std::string& message, const FileResult& r) {
 // The details line shows a job's progress only while its entry is selected:
 // once the user selects another, the line belongs to that one.
 void ShowProgress(App& app, const std::string& path, const std::string& text) {
-  if (app.state.SelectedPath == path) SetButtonCaption(app, Btn::btnPanelFilesInfo, text);
+  if (app.state.Explorer.SelectedPath == path) SetButtonCaption(app, Btn::btnPanelFilesInfo, text);
 }
 
-void FinishJob(App& app, const std::shared_ptr<std::atomic<bool>>& job) {
-  if (app.state.FileJob == job) app.state.FileJob.reset();
-}
-
-std::shared_ptr<std::atomic<bool>> StartJob(App& app, const std::string& text) {
-  auto job = std::make_shared<std::atomic<bool>>(false);
-  app.state.FileJob = job;
-  app.state.FileJobText = text;
-  return job;
+// What the work on the worker may call from its thread: the text reaches the
+// details line on the window's thread while the run of token is the current
+// one. The work itself never sees the program.
+std::function<void(std::string)> ProgressReport(App& app, Job::Token token,
+                                                const std::string& path) {
+  return [&app, token, path](std::string text) {
+    app.worker.post([&app, token, path, text = std::move(text)] {
+      if (app.state.Explorer.FileWork.current(token)) ShowProgress(app, path, text);
+    });
+  };
 }
 
 // One job runs at a time; a command that must wait for it says so instead
 // of doing nothing.
 bool SayWhileBusy(App& app) {
-  if (!app.state.FileJob) return false;
-  ShowPopupMessage(app, app.state.FileJobText + " Escape stops it.");
+  const Job& work = app.state.Explorer.FileWork;
+  if (!work.pending()) return false;
+  ShowPopupMessage(app, work.what() + " Escape stops it.");
   return true;
 }
 
@@ -55,33 +58,29 @@ constexpr const char* kDeleteRunning = "A folder is still being deleted.";
 // After a deletion: the entry above the deleted one is selected and the folder
 // listed again, unless the user has moved on to another folder meanwhile.
 void ListAfterDelete(App& app, const std::string& deleted, const std::string& shownBefore) {
-  if (app.state.ShownFolder != shownBefore) return;
-  if (app.state.SelectedPath == deleted) {
-    SelectEntry(app, EntryToSelectAfterDelete(EntryIndex(app),
-                                              static_cast<int>(app.state.FileList.size())));
+  if (app.state.Explorer.ShownFolder != shownBefore) return;
+  if (app.state.Explorer.SelectedPath == deleted) {
+    SelectEntry(app, EntryToSelectAfterDelete(
+                         EntryIndex(app), static_cast<int>(app.state.Explorer.FileList.size())));
   }
-  ListFolder(app, app.state.ShownFolder, app.state.SelectedPath);
+  ListFolder(app, app.state.Explorer.ShownFolder, app.state.Explorer.SelectedPath);
 }
 
 void DeleteFolderOnWorker(App& app, const std::string& path) {
-  auto job = StartJob(app, kDeleteRunning);
+  const Job::Token token = app.state.Explorer.FileWork.begin(kDeleteRunning);
   auto result = std::make_shared<DeleteResult>();
-  const std::string shown = app.state.ShownFolder;
+  const std::string shown = app.state.Explorer.ShownFolder;
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
   auto counter = [](std::uint64_t n) { return "   Deleting: " + std::to_string(n) + " removed"; };
   ShowProgress(app, path, counter(0));
   app.worker.run(
-      [&app, path, job, result, counter] {
+      [path, token, result, counter, report = ProgressReport(app, token, path)] {
         *result = DeleteTree(
-            path,
-            [&](std::uint64_t removed) {
-              app.worker.post(
-                  [&app, path, text = counter(removed)] { ShowProgress(app, path, text); });
-            },
-            job.get());
+            path, [&](std::uint64_t removed) { report(counter(removed)); }, token.get());
       },
-      [&app, path, job, result, shown, details] {
-        FinishJob(app, job);
+      [&app, path, token, result, shown, details] {
+        // Stopped or not, what is left is listed again.
+        app.state.Explorer.FileWork.finish(token);
         ShowProgress(app, path, details);
         if (result->outcome == FileOutcome::Failed) {
           // What was removed stays removed; the message names what stopped it.
@@ -96,11 +95,11 @@ void DeleteFolderOnWorker(App& app, const std::string& path) {
 
 void RenameSelectedEntry(App& app) {
   const std::string name = app.screen.text(Component::MemoRenameFile);
-  const std::string target = app.state.SelectedParent + name;
+  const std::string target = app.state.Explorer.selectedParent() + name;
   // The box is one line: a line break in it came from a paste, and a name
   // holding one would be hard to see and to type anywhere else.
   const bool oneLine = name.find_first_of("\r\n") == std::string::npos;
-  if (name.empty() || !oneLine || !RenameNoReplace(app.state.SelectedPath, target).ok()) {
+  if (name.empty() || !oneLine || !RenameNoReplace(app.state.Explorer.SelectedPath, target).ok()) {
     ShowPopupMessage(app, app.state.Lang.ErrorRenaming);
     return;
   }
@@ -109,14 +108,14 @@ void RenameSelectedEntry(App& app) {
 
 void MemoRenameFileKeyUp(App& app) {
   const auto& s = app.state;
-  const bool edited =
-      s.SelectedParent + app.screen.text(Component::MemoRenameFile) != s.SelectedPath;
+  const bool edited = s.Explorer.selectedParent() + app.screen.text(Component::MemoRenameFile) !=
+                      s.Explorer.SelectedPath;
   app.screen.setTextColor(Component::MemoRenameFile,
                           edited ? s.Settings.ColorDocument : s.Settings.ColorBright);
 }
 
 void MoveSelectedFileToFolder(App& app) {
-  const std::string file = app.state.SelectedPath;
+  const std::string file = app.state.Explorer.SelectedPath;
   if (EntrySize(file) < 0) return;
   const std::string name = NameOf(file);
   const auto folder = app.dialogs.inputText(name, "", FolderOf(FolderOf(file)));
@@ -125,7 +124,7 @@ void MoveSelectedFileToFolder(App& app) {
   switch (r.outcome) {
     case FileOutcome::Done: {
       const std::string target = PathInFolder(*folder, file);
-      ListFolder(app, app.state.ShownFolder, "");
+      ListFolder(app, app.state.Explorer.ShownFolder, "");
       ShowPopupMessage(app, "Success: " + name + "   /   " + FormatSizeShort(EntrySize(target)));
       return;
     }
@@ -143,18 +142,18 @@ void MoveSelectedFileToFolder(App& app) {
 void CreateFolderInShownFolder(App& app) {
   const auto name = app.dialogs.inputText("", "New folder:", "Folder1");
   if (!name) return;
-  const std::string path = WithSlash(app.state.ShownFolder) + *name;
+  const std::string path = WithSlash(app.state.Explorer.ShownFolder) + *name;
   if (!CreateFolder(path).ok()) {
     ShowPopupMessage(app, "Error creating directory");
     return;
   }
-  ListFolder(app, app.state.ShownFolder, path);
+  ListFolder(app, app.state.Explorer.ShownFolder, path);
 }
 
 void CreateTextFileInShownFolder(App& app) {
   const auto name = app.dialogs.inputText("", "New file:", NewTextFileName(app.clock.now()));
   if (!name) return;
-  const std::string path = WithSlash(app.state.ShownFolder) + *name + ".txt";
+  const std::string path = WithSlash(app.state.Explorer.ShownFolder) + *name + ".txt";
   const FileResult r = CreateNewFile(path, kNewTextFileContent);
   if (r.outcome == FileOutcome::Exists) {
     ShowPopupMessage(app, "File already exists.");
@@ -164,18 +163,18 @@ void CreateTextFileInShownFolder(App& app) {
     app.dialogs.messageBox("Could not write " + path + ": " + r.reason);
     return;
   }
-  ListFolder(app, app.state.ShownFolder, path);
+  ListFolder(app, app.state.Explorer.ShownFolder, path);
 }
 
 void ShowDigestOfSelected(App& app) {
-  const std::string path = app.state.SelectedPath;
+  const std::string path = app.state.Explorer.SelectedPath;
   if (EntrySize(path) < 0 || SayWhileBusy(app)) return;
-  auto job = StartJob(app, kDigestRunning);
+  const Job::Token token = app.state.Explorer.FileWork.begin(kDigestRunning);
   auto result = std::make_shared<DigestResult>();
   const std::string details = app.state.button(Btn::btnPanelFilesInfo).ButtonText;
   ShowProgress(app, path, "   MD5: 0 %");
   app.worker.run(
-      [&app, path, job, result] {
+      [path, token, result, report = ProgressReport(app, token, path)] {
         int shown = 0;
         *result = Md5OfFile(
             path,
@@ -184,14 +183,12 @@ void ShowDigestOfSelected(App& app) {
                   total == 0 || done >= total ? 100 : static_cast<int>(done * 100 / total);
               if (percent == shown) return;
               shown = percent;
-              app.worker.post([&app, path, percent] {
-                ShowProgress(app, path, "   MD5: " + std::to_string(percent) + " %");
-              });
+              report("   MD5: " + std::to_string(percent) + " %");
             },
-            job.get());
+            token.get());
       },
-      [&app, path, job, result, details] {
-        FinishJob(app, job);
+      [&app, path, token, result, details] {
+        app.state.Explorer.FileWork.finish(token);
         ShowProgress(app, path, details);
         if (result->outcome == FileOutcome::Cancelled) return;
         if (result->ok())
@@ -202,13 +199,13 @@ void ShowDigestOfSelected(App& app) {
 }
 
 void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
-  const std::string path = app.state.SelectedPath;
+  const std::string path = app.state.Explorer.SelectedPath;
   const std::int64_t size = EntrySize(path);
   if (size == -2 || SayWhileBusy(app)) return;
   const bool folder = size == -1;
   const std::string name = NameOf(path);
   if (!app.dialogs.confirm(app.state.Lang.Delete + ":\n\n" + name)) return;
-  const std::string shown = app.state.ShownFolder;
+  const std::string shown = app.state.Explorer.ShownFolder;
   const char* failure = folder ? "Error deleting directory" : "Error deleting file";
 
   if (app.state.Settings.DeleteToTrash == 1) {
@@ -237,15 +234,11 @@ void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
 }
 
 bool CancelFileWork(App& app) {
-  auto& job = app.state.FileJob;
-  if (!job) return false;
-  job->store(true);
-  job.reset();
-  return true;
+  return app.state.Explorer.FileWork.cancel();
 }
 
 bool FileWorkRunning(const App& app) {
-  return static_cast<bool>(app.state.FileJob);
+  return app.state.Explorer.FileWork.pending();
 }
 
 }  // namespace zk

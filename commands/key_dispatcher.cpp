@@ -7,6 +7,7 @@
 #include "app/layout.h"
 #include "app/popup.h"
 #include "app/text.h"
+#include "app/window.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
@@ -15,7 +16,6 @@
 #include "commands/explorer_commands.h"
 #include "commands/file_commands.h"
 #include "commands/web_search.h"
-#include "commands/window_commands.h"
 #include "explorer/entry_details.h"
 #include "viewer/viewer_commands.h"
 
@@ -60,16 +60,16 @@ std::string FirstLine(const std::string& text) {
 // and Up (through the wrap) the last.
 void StepFav(App& app, int step) {
   const auto& s = app.state;
-  if (s.ViewList.empty()) return;
+  if (s.List.ViewList.empty()) return;
   int row = -1;
-  if (s.SelIndex >= 0 && s.SelIndex < static_cast<int>(s.FavList.size()))
-    row = ViewIndex(app, s.FavList[s.SelIndex]);
+  if (s.List.SelIndex >= 0 && s.List.SelIndex < static_cast<int>(s.FavList.size()))
+    row = ViewIndex(app, s.FavList[s.List.SelIndex]);
   SelectFav(app, row + step);
 }
 
 void SaveFavEdit(App& app) {
   auto& sc = app.screen;
-  const int i = app.state.SelIndex;
+  const int i = app.state.List.SelIndex;
   if (sc.hasFocus(C::MemoTag)) {
     if (SetFavTag(app, i, FirstLine(sc.text(C::MemoTag)))) sc.setVisible(C::PanelInfo, false);
   } else if (sc.hasFocus(C::MemoPath)) {
@@ -79,17 +79,17 @@ void SaveFavEdit(App& app) {
 }
 
 void OpenSelectedFav(App& app) {
-  OpenPath(app, GetFav(app, app.state.SelIndex).path);
+  OpenPath(app, GetFav(app, app.state.List.SelIndex).path);
 }
 
 void SetVisitCount(App& app) {
   const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount);
-  SetFavCount(app, app.state.SelIndex, count);
+  SetFavCount(app, app.state.List.SelIndex, count);
 }
 
 void OpenAndRemoveFav(App& app) {
   if (Explorer(app)) return;
-  const std::string path = GetFav(app, app.state.SelIndex).path;
+  const std::string path = GetFav(app, app.state.List.SelIndex).path;
   if (!IsLink(path)) {
     app.dialogs.messageBox("nope");
     return;

@@ -12,12 +12,12 @@ namespace {
 
 // The folder list's first line that contains body, ignoring letter case.
 void JumpToFolder(App& app, const std::string& body) {
-  const auto& dirs = app.state.Dirs;
+  const auto& dirs = app.state.Explorer.Dirs;
   if (dirs.size() < 2 || body.empty()) return;
   const std::string want = UpperCase(body);
   for (const auto& folder : dirs.lines()) {
     if (UpperCase(folder).find(want) != std::string::npos) {
-      ListFolder(app, folder, app.state.SelectedPath);
+      ListFolder(app, folder, app.state.Explorer.SelectedPath);
       return;
     }
   }

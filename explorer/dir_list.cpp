@@ -64,20 +64,20 @@ void LoadDirList(App& app) {
   if (!content) {
     // The folder list is a convenience: the program runs without it, and the
     // file stays as it is for the user to repair.
-    app.state.DirsUnreadable = true;
-    app.state.Dirs.clear();
+    app.state.Saves[DataFile::Dirs].unreadable = true;
+    app.state.Explorer.Dirs.clear();
     app.dialogs.messageBox("Could not read " + path + ": " + error +
                            "\nThe folder list starts empty and is not saved to it.");
     return;
   }
-  app.state.Dirs.clear();
-  for (const auto& line : SplitLines(*content)) app.state.Dirs.add(line);
-  app.state.Saves[DataFile::Dirs].lines = app.state.Dirs.lines();
+  app.state.Explorer.Dirs.clear();
+  for (const auto& line : SplitLines(*content)) app.state.Explorer.Dirs.add(line);
+  app.state.Saves[DataFile::Dirs].lines = app.state.Explorer.Dirs.lines();
 }
 
 bool SaveDirList(App& app) {
   const std::string path = DirsPath(app);
-  if (app.state.DirsUnreadable) {
+  if (app.state.Saves[DataFile::Dirs].unreadable) {
     app.dialogs.messageBox("Could not save the folder list: " + path +
                            " could not be read at start-up, so it is not written over.");
     return false;
@@ -86,7 +86,7 @@ bool SaveDirList(App& app) {
   // folders that went and came since the last save are what a dirs.txt
   // changed by another program gets.
   auto& last = app.state.Saves[DataFile::Dirs].lines;
-  const auto& now = app.state.Dirs.lines();
+  const auto& now = app.state.Explorer.Dirs.lines();
   const std::set<std::string> before(last.begin(), last.end()), after(now.begin(), now.end());
   std::vector<LineEdit> edits;
   for (const auto& p : before)
@@ -100,12 +100,12 @@ bool SaveDirList(App& app) {
 namespace {
 
 std::vector<Line> DirsSnapshot(const App& app) {
-  return ToLines(app.state.Dirs.lines());
+  return ToLines(app.state.Explorer.Dirs.lines());
 }
 
 void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
   std::vector<std::string> paths = ToStrings(lines);
-  auto& dirs = app.state.Dirs;
+  auto& dirs = app.state.Explorer.Dirs;
   dirs.clear();
   for (const auto& p : paths) dirs.add(p);
   for (const LineEdit& e : waiting) {
@@ -128,7 +128,7 @@ const DataFileHooks& DirsFileHooks() {
 }
 
 void PruneDirList(App& app) {
-  auto& dirs = app.state.Dirs;
+  auto& dirs = app.state.Explorer.Dirs;
   for (std::size_t i = dirs.size(); i-- > 0;)
     if (EntrySize(dirs[i]) != -1) dirs.removeAt(i);
 }
@@ -138,7 +138,7 @@ void AddDir(App& app, const std::string& folder) {
   std::string path = folder;
   // The root folder stays "/" rather than becoming an empty entry.
   if (path.size() > 1 && path.back() == '/') path.pop_back();
-  app.state.Dirs.add(path);
+  app.state.Explorer.Dirs.add(path);
   SaveDirList(app);
   app.screen.repaint(Component::PaintBoxDirs);
 }

@@ -45,34 +45,31 @@ void CountFolder(App& app, const std::string& folder) {
   // Until the total is known the folder may be far too big to delete.
   sc.setButtonVisible(Btn::btnFileDel, false);
   SetButtonCaption(app, Btn::btnPanelFilesInfo, "   \u2026");
-  const auto token = app.state.Details.begin();
+  const auto token = app.state.Explorer.Details.begin();
   auto result = std::make_shared<FolderTotalsResult>();
   app.worker.run([folder, token, result] { *result = FolderTotals(folder, token.get()); },
                  [&app, token, result, link = IsLink(folder)] {
-                   if (!app.state.Details.finish(token)) return;
+                   if (!app.state.Explorer.Details.finish(token)) return;
                    SetButtonCaption(app, Btn::btnPanelFilesInfo, FolderDetails(*result));
                    // Deleting a link to a folder removes the link alone,
                    // however much lies behind it.
                    app.screen.setButtonVisible(Btn::btnFileDel,
                                                link || result->bytes <= kMaxDeletableFolderBytes);
-                   if (auto then = std::exchange(app.state.AfterDetails, nullptr)) then();
+                   if (auto then = app.state.Explorer.Details.takeAfterwards()) then();
                  });
 }
 
 }  // namespace
 
 void WhenDetailsKnown(App& app, std::function<void()> then) {
-  if (app.state.Details.pending())
-    app.state.AfterDetails = std::move(then);
-  else
-    then();
+  app.state.Explorer.Details.afterwards(std::move(then));
 }
 
 void ShowEntryDetails(App& app) {
   auto& s = app.state;
-  s.AfterDetails = nullptr;
+  s.Explorer.Details.cancel();
   auto& sc = app.screen;
-  const std::string path = s.SelectedPath;
+  const std::string path = s.Explorer.SelectedPath;
   const std::string_view extension = Extension(path);
   // A name edited but not applied for the entry shown before is gone.
   sc.setTextColor(C::MemoRenameFile, s.Settings.ColorBright);
@@ -86,7 +83,7 @@ void ShowEntryDetails(App& app) {
   if (kind == -1) {
     CountFolder(app, path);
   } else if (kind >= 0) {
-    s.Details.cancel();
+    s.Explorer.Details.cancel();
     sc.setButtonVisible(Btn::btnMD5, true);
     sc.setButtonVisible(Btn::btnFileDel, true);
     sc.setButtonVisible(Btn::btnImgResize, IsImageFile(path));

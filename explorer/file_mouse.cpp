@@ -23,25 +23,25 @@ constexpr int kWheelRows = 4;
 
 void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, int height) {
   auto& s = app.state;
-  const int n = static_cast<int>(s.FileList.size());
+  const int n = static_cast<int>(s.Explorer.FileList.size());
   if (x > width - s.Metrics.ScrollW && height > 0) {
     const int p = Rnd((static_cast<double>(y) * n - 1) / height);
     if (p < n - 1) {
-      s.TopRow = p;
+      s.Explorer.TopRow = p;
       app.screen.repaint(C::PaintBox1);
       return;
     }
   }
   if (s.Metrics.RowHeight <= 0) return;
   // The rows on screen start where the last paint put them.
-  const int top = ClampTopRow(s.TopRow, n);
+  const int top = ClampTopRow(s.Explorer.TopRow, n);
   const int i = top + y / s.Metrics.RowHeight;
   if (i >= n || y < 0) {
-    ListFolder(app, s.ShownFolder, "");
+    ListFolder(app, s.Explorer.ShownFolder, "");
     return;
   }
   SelectEntry(app, i);
-  const std::string path = s.SelectedPath;
+  const std::string path = s.Explorer.SelectedPath;
   switch (button) {
     case MouseButton::Right:
       ShowEntryDetails(app);
@@ -58,7 +58,7 @@ void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, i
 }
 
 void PaintBox1DblClick(App& app) {
-  const std::string path = app.state.SelectedPath;
+  const std::string path = app.state.Explorer.SelectedPath;
   const std::int64_t kind = EntrySize(path);
   if (kind == -1)
     ListFolder(app, path, "");
@@ -67,8 +67,8 @@ void PaintBox1DblClick(App& app) {
 }
 
 void PaintBox1MouseWheel(App& app, int delta) {
-  if (delta > 0) app.state.TopRow -= kWheelRows;
-  if (delta < 0) app.state.TopRow += kWheelRows;
+  if (delta > 0) app.state.Explorer.TopRow -= kWheelRows;
+  if (delta < 0) app.state.Explorer.TopRow += kWheelRows;
   auto& sc = app.screen;
   sc.repaint(C::PaintBox1);
   for (C c : {C::PanelInfo, C::PanelMessage, C::PanelFilesBottom})
@@ -79,20 +79,21 @@ void PaintBoxDirsMouseDown(App& app, MouseButton button, int y) {
   auto& s = app.state;
   if (s.Metrics.DirRowHeight <= 0 || y < 0) return;
   const std::size_t row = static_cast<std::size_t>(y / s.Metrics.DirRowHeight);
-  if (row >= s.Dirs.size()) return;
+  if (row >= s.Explorer.Dirs.size()) return;
   if (button == MouseButton::Left) {
     // Copies: listing changes both the folder list and the selection.
-    const std::string folder = s.Dirs[row];
-    const std::string select = s.SelectedPath;
+    const std::string folder = s.Explorer.Dirs[row];
+    const std::string select = s.Explorer.SelectedPath;
     ListFolder(app, folder, select);
     return;
   }
-  s.Dirs.removeAt(row);
+  s.Explorer.Dirs.removeAt(row);
   app.screen.repaint(C::PaintBoxDirs);
 }
 
 void PaintBoxDirsDblClick(App& app) {
-  if (EntrySize(app.state.ShownFolder) == -1) app.desktop.openPath(app.state.ShownFolder);
+  if (EntrySize(app.state.Explorer.ShownFolder) == -1)
+    app.desktop.openPath(app.state.Explorer.ShownFolder);
 }
 
 }  // namespace zk

@@ -19,7 +19,7 @@ void FindFiles(App& app, const std::string& text) {
   auto& s = app.state;
   if (s.FavList.size() < kMinBookmarksForFileSearch) return;
   const std::int64_t start = app.clock.monotonicMs();
-  s.FileList.clear();
+  s.Explorer.FileList.clear();
 
   if (!text.empty()) {
     const std::string want = UpperCase(text);
@@ -29,19 +29,19 @@ void FindFiles(App& app, const std::string& text) {
       upper = UpperCase(name);
       return upper.find(want) != std::string::npos;
     };
-    for (const std::string& folder : s.Dirs.lines()) {
+    for (const std::string& folder : s.Explorer.Dirs.lines()) {
       if (!IsFolder(folder)) continue;
       const std::string prefix = folder.back() == '/' ? folder : folder + "/";
       // Folders and files stay in the order found.
-      ReadFolder(folder, prefix, matches, s.FileList, s.FileList);
+      ReadFolder(folder, prefix, matches, s.Explorer.FileList, s.Explorer.FileList);
     }
   }
-  ApplySortMode(app, s.FileList);
+  ApplySortMode(app, s.Explorer.FileList);
   SelectEntry(app, 0);
   const auto elapsed = static_cast<std::uint32_t>(app.clock.monotonicMs() - start);
   SetButtonCaption(app, Btn::btnPanelFilesNumberOf,
-                   std::to_string(s.FileList.size()) + " items   /   " + std::to_string(elapsed) +
-                       " ms to find");
+                   std::to_string(s.Explorer.FileList.size()) + " items   /   " +
+                       std::to_string(elapsed) + " ms to find");
 }
 
 }  // namespace zk

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace zk {
@@ -25,33 +24,5 @@ struct FolderTotalsResult {
 // turns true the walk stops early and its result means nothing.
 FolderTotalsResult FolderTotals(const std::string& folder,
                                 const std::atomic<bool>* cancel = nullptr);
-
-// The folder totals the details line is waiting for. A new request cancels
-// the one before; a result counts only while its request is the current one,
-// so a total that arrives after the user moved on is dropped.
-class DetailsRequest {
- public:
-  using Token = std::shared_ptr<std::atomic<bool>>;
-  Token begin() {
-    cancel();
-    token_ = std::make_shared<std::atomic<bool>>(false);
-    return token_;
-  }
-  void cancel() {
-    if (token_) token_->store(true);
-    token_.reset();
-  }
-  bool current(const Token& t) const { return t && t == token_ && !t->load(); }
-  bool pending() const { return token_ != nullptr; }
-  // Whether t is the current request; if so, it is done and no longer current.
-  bool finish(const Token& t) {
-    if (!current(t)) return false;
-    token_.reset();
-    return true;
-  }
-
- private:
-  Token token_;
-};
 
 }  // namespace zk

@@ -88,7 +88,7 @@ bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefix
 }
 
 void ApplySortMode(App& app, std::vector<FileEntry>& entries) {
-  const std::string& mode = app.state.SortMode;
+  const std::string& mode = app.state.Explorer.SortMode;
   const bool byDate = mode == "date";
   const bool bySize = mode == "size";
   if (byDate)
@@ -109,7 +109,7 @@ void ApplySortMode(App& app, std::vector<FileEntry>& entries) {
 void ListFolder(App& app, const std::string& folder, const std::string& select) {
   auto& s = app.state;
   const std::int64_t start = app.clock.monotonicMs();
-  s.FileList.clear();
+  s.Explorer.FileList.clear();
   const std::string prefix = folder.empty() || folder.back() != '/' ? folder + "/" : folder;
 
   std::vector<FileEntry> folders;
@@ -120,17 +120,17 @@ void ListFolder(App& app, const std::string& folder, const std::string& select) 
   };
   if (folders.size() < kNameOrderFolderLimit) std::sort(folders.begin(), folders.end(), byName);
   if (files.size() < kNameOrderFileLimit) std::sort(files.begin(), files.end(), byName);
-  s.FileList = std::move(folders);
-  s.FileList.insert(s.FileList.end(), std::make_move_iterator(files.begin()),
-                    std::make_move_iterator(files.end()));
-  ApplySortMode(app, s.FileList);
+  s.Explorer.FileList = std::move(folders);
+  s.Explorer.FileList.insert(s.Explorer.FileList.end(), std::make_move_iterator(files.begin()),
+                             std::make_move_iterator(files.end()));
+  ApplySortMode(app, s.Explorer.FileList);
 
-  s.ShownFolder = WithoutTrailingSlash(folder);
-  SetButtonCaption(app, Btn::btnPanelFilesDir, s.ShownFolder);
+  s.Explorer.ShownFolder = WithoutTrailingSlash(folder);
+  SetButtonCaption(app, Btn::btnPanelFilesDir, s.Explorer.ShownFolder);
   int index = 0;
   if (!select.empty()) {
-    for (std::size_t i = 0; i < s.FileList.size(); ++i) {
-      if (s.FileList[i].path() == select) {
+    for (std::size_t i = 0; i < s.Explorer.FileList.size(); ++i) {
+      if (s.Explorer.FileList[i].path() == select) {
         index = static_cast<int>(i);
         break;
       }
@@ -144,51 +144,49 @@ void ListFolder(App& app, const std::string& folder, const std::string& select) 
   const std::string tail =
       error != 0 ? std::string(g_strerror(error)) : std::to_string(elapsed) + " ms to load";
   SetButtonCaption(app, Btn::btnPanelFilesNumberOf,
-                   std::to_string(s.FileList.size()) + " items   /   " + tail);
+                   std::to_string(s.Explorer.FileList.size()) + " items   /   " + tail);
 }
 
 void SelectEntry(App& app, int n) {
   auto& s = app.state;
   auto& sc = app.screen;
-  s.Details.cancel();
-  const std::string shownBefore = s.ShownFolder;
-  const int count = static_cast<int>(s.FileList.size());
+  s.Explorer.Details.cancel();
+  const std::string shownBefore = s.Explorer.ShownFolder;
+  const int count = static_cast<int>(s.Explorer.FileList.size());
   if (count == 0) {
-    s.SelectedPath = s.ShownFolder;
-    const std::size_t slash = s.ShownFolder.rfind('/');
-    s.SelectedParent = slash == std::string::npos ? "" : s.ShownFolder.substr(0, slash + 1);
-    sc.setText(C::MemoRenameFile, NameOf(s.ShownFolder));
-    SetButtonCaption(app, Btn::btnPanelFilePath, s.SelectedPath);
+    s.Explorer.SelectedPath = s.Explorer.ShownFolder;
+    sc.setText(C::MemoRenameFile, NameOf(s.Explorer.ShownFolder));
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
   } else {
     if (n > count - 1) n = 0;
     if (n < 0) n = count - 1;
-    s.SelectedPath = std::string(s.FileList[static_cast<std::size_t>(n)].path());
-    s.ShownFolder = FolderOf(s.SelectedPath);
-    SetButtonCaption(app, Btn::btnPanelFilesDir, s.ShownFolder);
-    s.SelectedParent = s.SelectedPath.substr(0, s.SelectedPath.rfind('/') + 1);
-    sc.setText(C::MemoRenameFile, NameOf(s.SelectedPath));
-    SetButtonCaption(app, Btn::btnPanelFilePath, s.SelectedPath);
+    s.Explorer.SelectedPath = std::string(s.Explorer.FileList[static_cast<std::size_t>(n)].path());
+    s.Explorer.ShownFolder = FolderOf(s.Explorer.SelectedPath);
+    SetButtonCaption(app, Btn::btnPanelFilesDir, s.Explorer.ShownFolder);
+    sc.setText(C::MemoRenameFile, NameOf(s.Explorer.SelectedPath));
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
     const int margin = Rnd(s.Metrics.RowsFit * kScrollMargin);
-    if (n > s.TopRow + margin || n < s.TopRow) s.TopRow = n - kRowsAboveScrolled;
+    if (n > s.Explorer.TopRow + margin || n < s.Explorer.TopRow)
+      s.Explorer.TopRow = n - kRowsAboveScrolled;
   }
   if (!sc.visible(C::PanelFiles)) sc.setVisible(C::PanelFiles, true);
   sc.repaint(C::PaintBox1);
   // The folder panel brightens the shown folder, which a search result's
   // selection can change.
-  if (s.ShownFolder != shownBefore) sc.repaint(C::PaintBoxDirs);
+  if (s.Explorer.ShownFolder != shownBefore) sc.repaint(C::PaintBoxDirs);
   for (C c : {C::PanelInfo, C::PanelMessage, C::PanelFilesBottom})
     if (sc.visible(c)) sc.setVisible(c, false);
 }
 
 int EntryIndex(const App& app) {
-  const auto& list = app.state.FileList;
+  const auto& list = app.state.Explorer.FileList;
   for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].path() == app.state.SelectedPath) return static_cast<int>(i);
+    if (list[i].path() == app.state.Explorer.SelectedPath) return static_cast<int>(i);
   return -1;
 }
 
 FilesRecord GetEntry(const App& app, int i) {
-  const auto& list = app.state.FileList;
+  const auto& list = app.state.Explorer.FileList;
   if (i < 0 || static_cast<std::size_t>(i) >= list.size()) return {};
   const FileEntry& e = list[static_cast<std::size_t>(i)];
   return {std::string(e.path()), std::string(e.sizeText()), std::string(e.timeText())};

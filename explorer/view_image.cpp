@@ -9,7 +9,7 @@
 namespace zk {
 
 int ExplorerListing::count() const {
-  return static_cast<int>(app_.state.FileList.size());
+  return static_cast<int>(app_.state.Explorer.FileList.size());
 }
 int ExplorerListing::entryIndex() const {
   return EntryIndex(app_);
@@ -31,7 +31,7 @@ bool ExplorerListing::isImage(const std::string& path) const {
 }
 
 void ViewImage(App& app, const std::string& path) {
-  if (path != app.state.SelectedPath) return;
+  if (path != app.state.Explorer.SelectedPath) return;
   ExplorerListing listing(app);
   OpenViewer(app, listing);
 }

@@ -66,11 +66,12 @@ void Links(std::string_view bytes) {
   }
 
   test::FakeApp& fake = SharedApp();
-  fake.app.state.LinksUnreadable = false;
+  fake.app.state.Saves[DataFile::Links].unreadable = false;
   fake.app.state.FavList.clear();
   fake.write("links.txt", std::string(bytes));
   LoadLinks(fake.app);
-  Check(!fake.app.state.LinksUnreadable, "a readable links.txt is taken for unreadable");
+  Check(!fake.app.state.Saves[DataFile::Links].unreadable,
+        "a readable links.txt is taken for unreadable");
   Check(fake.app.state.FavList.size() == lines.size(), "the loader lost or added lines");
   const std::string content = LinesFileContent(fake.app.state.FavList.lines());
   Check(content.empty() || content.back() == '\n', "the file content does not end a line");
@@ -158,7 +159,7 @@ void ListingLine(std::string_view bytes) {
         "the name is not the last part of the path");
 
   test::FakeApp& fake = SharedApp();
-  auto& list = fake.app.state.FileList;
+  auto& list = fake.app.state.Explorer.FileList;
   list.clear();
   list.push_back(e);
   list.emplace_back(name, -1, 0);

@@ -10,7 +10,7 @@
 #include "app/app.h"
 #include "app/file_io.h"
 #include "app/text.h"
-#include "commands/window_commands.h"
+#include "app/window.h"
 
 namespace zk {
 

@@ -115,7 +115,7 @@ const std::string& OnlyOperand(const Options& o, const char* what) {
 // Loads links.txt fresh: the window may have saved since we last looked.
 void Load(HeadlessProgram& program) {
   LoadLinks(program.app());
-  if (program.app().state.LinksUnreadable)
+  if (program.app().state.Saves[DataFile::Links].unreadable)
     throw Failure{OneLine(program.messages().empty() ? "links.txt could not be read"
                                                      : program.messages().back())};
 }

@@ -8,6 +8,7 @@
 #include "app/chrome.h"
 #include "app/layout.h"
 #include "app/startup.h"
+#include "app/window.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/list_mouse.h"
 #include "bookmarks/search.h"
@@ -17,7 +18,6 @@
 #include "commands/file_commands.h"
 #include "commands/key_dispatcher.h"
 #include "commands/search_line.h"
-#include "commands/window_commands.h"
 #include "explorer/file_mouse.h"
 #include "settings/settings_panel.h"
 #include "ui/guard.h"
@@ -621,7 +621,7 @@ void TForm1::quitAfterNextPaint() {
   list.signal_draw().connect(
       [this](const Cairo::RefPtr<Cairo::Context>&) {
         // The list counts once it is read, not while it shows "Loading".
-        if (app_.state.LinksLoading) return false;
+        if (app_.state.Saves[DataFile::Links].loading) return false;
         Glib::signal_idle().connect_once([this] {
           std::ifstream status("/proc/self/status");
           for (std::string line; std::getline(status, line);)

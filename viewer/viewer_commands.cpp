@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/popup.h"
-#include "commands/window_commands.h"
+#include "app/window.h"
 #include "explorer/listing.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
@@ -95,17 +95,17 @@ void StartDecode(App& app) {
   job->path = path;
   job->boxWidth = w;
   job->boxHeight = h;
-  const int generation = v.Generation;
+  const Job::Token token = v.Decode.begin();
   app.worker.run(
       [job] {
         // The stamp before the decode: a file changed meanwhile is decoded again.
         job->stamp = StampOf(job->path);
         job->picture = DecodeFitted(job->path, job->boxWidth, job->boxHeight);
       },
-      [&app, job, generation] {
+      [&app, job, token] {
         ViewerState& v = app.state.Viewer;
         v.AheadRunning = false;
-        if (generation == v.Generation) {
+        if (v.Decode.finish(token)) {
           const PictureRequest& a = v.Awaited;
           if (a.path == job->path && a.boxWidth == job->boxWidth && a.boxHeight == job->boxHeight) {
             Present(app, std::exchange(v.Awaited, {}), std::move(job->picture));
@@ -130,7 +130,7 @@ void ShowSelected(App& app, ViewerListing& l) {
   PrepareWindowForViewer(app);
   app.screen.setVisible(C::PanelImageViewer, true);
   const Rect box = ViewerBox(app);
-  ShowImage(app, l, app.state.SelectedPath, box.width, box.height);
+  ShowImage(app, l, app.state.Explorer.SelectedPath, box.width, box.height);
 }
 
 // The folder part of a path, without its trailing "/" (but "/" itself).
@@ -141,7 +141,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool ResizePrecondition(App& app, const ViewerListing& l) {
-  return app.screen.visible(C::PanelFiles) && l.isImage(app.state.SelectedPath);
+  return app.screen.visible(C::PanelFiles) && l.isImage(app.state.Explorer.SelectedPath);
 }
 
 // Writes the copy on the worker: a large PNG at maximum compression takes
@@ -171,8 +171,9 @@ void StartCopy(App& app, const std::string& source, CopyFormat format, int perce
                    }
                    // The user may have gone to another folder meanwhile: leave that one.
                    const std::string folder = FolderOf(source);
-                   if (app.state.ShownFolder == folder || app.state.ShownFolder + "/" == folder)
-                     ListFolder(app, folder, app.state.SelectedPath);
+                   if (app.state.Explorer.ShownFolder == folder ||
+                       app.state.Explorer.ShownFolder + "/" == folder)
+                     ListFolder(app, folder, app.state.Explorer.SelectedPath);
                    if (result->renumbered)
                      ShowPopupMessage(app, "Written as " + NameOf(result->path));
                    else if (popupIsOurs)
@@ -308,7 +309,7 @@ void ViewerWheel(App& app, ViewerListing& l, int delta) {
 
 void ResizeImageAsJpg(App& app, ViewerListing& l) {
   if (!ResizePrecondition(app, l)) return;
-  const std::string source = app.state.SelectedPath;
+  const std::string source = app.state.Explorer.SelectedPath;
   const auto answer =
       app.dialogs.inputText(source, app.state.Lang.JpgExplanation, kJpgDialogInitial);
   if (!answer) return;
@@ -322,7 +323,7 @@ void ResizeImageAsJpg(App& app, ViewerListing& l) {
 
 void ResizeImageAsPng(App& app, ViewerListing& l) {
   if (!ResizePrecondition(app, l)) return;
-  const std::string source = app.state.SelectedPath;
+  const std::string source = app.state.Explorer.SelectedPath;
   const auto answer =
       app.dialogs.inputText(source, app.state.Lang.PngExplanation, kPngDialogInitial);
   if (!answer) return;

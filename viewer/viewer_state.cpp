@@ -19,7 +19,7 @@ void ForgetPictures(ViewerState& v) {
   v.Awaited = {};
   v.AheadWanted.clear();
   // A decode still running belongs to the closed viewer: its result is dropped.
-  ++v.Generation;
+  v.Decode.cancel();
 }
 
 }  // namespace zk

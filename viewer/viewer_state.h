@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/job.h"
 #include "viewer/caption.h"
 #include "viewer/picture.h"
 
@@ -53,14 +54,14 @@ struct ViewerState {
   // The image a step in Direction would show next, decoded ahead.
   int Direction = 1;
   DecodedAhead Ready;
-  // One decode at a time runs on the worker.
+  // One decode at a time runs on the worker (AheadRunning); closing the viewer
+  // makes the one running stale, and its result is dropped.
   bool AheadRunning = false;
+  Job Decode;
   // Asked for while a decode was running: started when it ends.
   std::string AheadWanted;
   int AheadWantedWidth = 0;
   int AheadWantedHeight = 0;
-  // Counts closings of the viewer; a decode started before one is stale.
-  int Generation = 0;
 
   // Copies being written on the worker thread.
   int SavesRunning = 0;

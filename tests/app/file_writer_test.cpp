@@ -56,7 +56,7 @@ class WriterTest : public ::testing::Test {
     std::remove(f.path(DeletedLinksName()).c_str());
     f.write("links.txt", JoinLines(kLinks));
     f.setBookmarks({});
-    f.app.state.SortKey = "path";
+    f.app.state.List.SortKey = "path";
     f.app.state.Saves.store = &store;
     LoadLinks(f.app);
   }
@@ -96,7 +96,7 @@ std::vector<EditCase> EditCases() {
        {"beta^t^3^21.01.01 00:00:00^" + kNow}},
       {"delete",
        [](WriterTest& t, App& a) {
-         a.state.SelIndex = t.indexOf(kLinks[3]);
+         a.state.List.SelIndex = t.indexOf(kLinks[3]);
          return DeleteFav(a);
        },
        {kLinks[3]},
@@ -153,7 +153,7 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndUndone) {
         EXPECT_TRUE(f.dialogs.messages.empty());
         runWriter();
         if (c.came.size() == 1 && c.gone.empty()) {
-          EXPECT_EQ(f.app.state.ClipLinkNotSaved, "https://new.example/");
+          EXPECT_EQ(f.app.state.Clip.LinkNotSaved, "https://new.example/");
         }
       } else {
         EXPECT_FALSE(saved);
@@ -209,11 +209,11 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   f.screen.setText(Component::MemoSearch, "MMA");  // gamma, and the new comma
   RefreshFavs(f.app);
   SelectFav(f.app, ViewIndex(f.app, kLinks[2]));
-  ASSERT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+  ASSERT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
 
   // Nothing changed: our own files are not read again.
   ReloadChangedFiles(f.app);
-  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
 
   const std::string comma = "comma^new^0^24.03.03 00:00:00^";
   const std::vector<std::string> outside = {comma,     kLinks[0], kLinks[1],
@@ -221,9 +221,9 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   ReplaceOutside(f.path("links.txt"), JoinLines(outside));
   ReloadChangedFiles(f.app);
   EXPECT_EQ(Sorted(memory()), Sorted(outside));
-  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)], kLinks[2]);
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "MMA");
-  EXPECT_EQ(ToStrings(f.app.state.ViewList), (std::vector<std::string>{comma, kLinks[2]}));
+  EXPECT_EQ(ToStrings(f.app.state.List.ViewList), (std::vector<std::string>{comma, kLinks[2]}));
   EXPECT_TRUE(store.writes.empty());
 }
 
@@ -347,7 +347,7 @@ TEST(WriterFiles, AFolderAddedOutsideSurvivesAnAddedFolder) {
   AddDir(f.app, f.path("d3"));
   EXPECT_EQ(Sorted(SplitLines(f.read("dirs.txt"))),
             Sorted({f.path("d1"), f.path("d2"), f.path("d3")}));
-  EXPECT_EQ(f.app.state.Dirs.size(), 3u);
+  EXPECT_EQ(f.app.state.Explorer.Dirs.size(), 3u);
 }
 
 TEST(LineEdits, ActOnTheLastEqualLineAndLeaveAMissingOneAlone) {

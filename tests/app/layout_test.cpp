@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/window_commands.h"
+#include "app/window.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 
@@ -168,10 +168,10 @@ TEST_F(CloseTopLayerTest, EachCallClosesOnlyTheUppermostLayer) {
 }
 
 TEST_F(CloseTopLayerTest, WithNothingOpenShowsAllBookmarks) {
-  f.app.state.ViewList.clear();
+  f.app.state.List.ViewList.clear();
   CloseTopLayer(f.app);
   EXPECT_TRUE(f.screen.calls.empty());
-  EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList);
+  EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList);
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(ClipboardWatcher, TextsTooLongOrIncompleteAreShownNeverStored) {
   EXPECT_EQ(Caption(), "Clipboard: https://evil.example/aaaaaaaaa + " +
                            std::to_string(huge.size() - 30) + " characters");
   // Kept only as far as it is shown.
-  EXPECT_LT(f.app.state.ClipLast.text.size(), 100u);
+  EXPECT_LT(f.app.state.Clip.Last.text.size(), 100u);
   Tick(over);
   EXPECT_EQ(Caption(), "Clipboard: " + over.substr(0, 30) + " + " +
                            std::to_string(over.size() - 30) + " characters");
@@ -186,7 +186,7 @@ TEST_F(ClipboardWatcher, TextsTooLongOrIncompleteAreShownNeverStored) {
 }
 
 TEST_F(ClipboardWatcher, LinkThatCannotBeSavedIsNotTriedAgainWhileItStays) {
-  f.app.state.LinksUnreadable = true;  // links.txt is never written over
+  f.app.state.Saves[DataFile::Links].unreadable = true;  // links.txt is never written over
   Tick("https://new.example/");
   Tick("https://new.example/");
   EXPECT_EQ(f.dialogs.messages.size(), 1u);
@@ -235,7 +235,7 @@ TEST(ClipboardWatcherFailure, NoTickStartsWhileATextIsBeingHandled) {
           f.worker);
   dialogs.app = &app;
   app.state.ProgramFolder = f.folder;
-  app.state.LinksUnreadable = true;  // the save tells the user in a message box
+  app.state.Saves[DataFile::Links].unreadable = true;  // the save tells the user in a message box
   f.clipboard.content = {"https://first.example/", false};
   TimerClipTimer(app);
   EXPECT_EQ(dialogs.messages.size(), 1u);

@@ -81,13 +81,13 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
 
       FakeApp placed;
       placed.setBookmarks(lines);
-      placed.app.state.SortKey = order;
+      placed.app.state.List.SortKey = order;
       RefreshFavs(placed.app);
       const auto before = ToStrings(placed.app.state.FavList.lines());
       // A bookmark selected before the capture stays selected by the path orders.
-      placed.app.state.SelIndex = static_cast<int>(rng() % lines.size());
+      placed.app.state.List.SelIndex = static_cast<int>(rng() % lines.size());
       const Line selected =
-          placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.SelIndex)];
+          placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.SelIndex)];
       ASSERT_TRUE(AddFav(placed.app, link, "tag1"));
       auto after = ToStrings(placed.app.state.FavList.lines());
 
@@ -101,18 +101,19 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
       auto all = lines;
       all.push_back(link + "^tag1^0^24.05.05 09:03:07^24.05.05 09:03:07");
       full.setBookmarks(all);
-      full.app.state.SortKey = order;
+      full.app.state.List.SortKey = order;
       RefreshFavs(full.app);
       EXPECT_EQ(Keys(placed, order), Keys(full, order));
       EXPECT_EQ(Sorted(after), Sorted(all));
 
       // The search copy and the list on show follow.
-      EXPECT_EQ(placed.app.state.ViewList, placed.app.state.FavList.lines());
-      EXPECT_EQ(placed.app.state.ViewPos, Positions(placed.app.state.FavList.size()));
+      EXPECT_EQ(placed.app.state.List.ViewList, placed.app.state.FavList.lines());
+      EXPECT_EQ(placed.app.state.List.ViewPos, Positions(placed.app.state.FavList.size()));
       EXPECT_EQ(placed.app.state.FavList.find(UpperCase("new")).size(), 1u);
       if (order == "path" || order == "tag") {
-        EXPECT_EQ(placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.SelIndex)],
-                  selected);
+        EXPECT_EQ(
+            placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.SelIndex)],
+            selected);
       }
     }
   }
@@ -128,10 +129,10 @@ TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
       const auto lines = RandomLines(rng, 5 + round * 7);
       FakeApp f;
       f.setBookmarks(lines);
-      f.app.state.SortKey = order;
+      f.app.state.List.SortKey = order;
       RefreshFavs(f.app);
       const int at = static_cast<int>(rng() % lines.size());
-      f.app.state.SelIndex = at;
+      f.app.state.List.SelIndex = at;
       const int what = round % 4;
       bool saved = false;
       if (what == 0) saved = SetFavPath(f.app, at, "https://b.example/edited");
@@ -140,19 +141,19 @@ TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
       if (what == 3) saved = DeleteFav(f.app);
       ASSERT_TRUE(saved);
       const auto after = ToStrings(f.app.state.FavList.lines());
-      EXPECT_EQ(f.app.state.FavPlacedVersion, f.app.state.FavList.version());
+      EXPECT_EQ(f.app.state.List.FavPlacedVersion, f.app.state.FavList.version());
 
       FakeApp full;
       full.setBookmarks(after);
-      full.app.state.SortKey = order;
+      full.app.state.List.SortKey = order;
       RefreshFavs(full.app);
       EXPECT_EQ(Keys(f, order), Keys(full, order));
-      EXPECT_EQ(f.app.state.ViewList, f.app.state.FavList.lines());
-      EXPECT_EQ(f.app.state.ViewPos, Positions(f.app.state.FavList.size()));
+      EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList.lines());
+      EXPECT_EQ(f.app.state.List.ViewPos, Positions(f.app.state.FavList.size()));
       EXPECT_EQ(test::ReadFile(f.path("links.txt")), LinesFileContent(f.app.state.FavList.lines()));
       if (what == 0 && (order == "path" || order == "tag")) {
         // The edited bookmark stays selected.
-        EXPECT_EQ(GetFav(f.app, f.app.state.SelIndex).path, "https://b.example/edited");
+        EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://b.example/edited");
       }
     }
   }
@@ -166,7 +167,7 @@ TEST(IncrementalCapture, EqualDatesTakeARandomPlaceAmongThemselves) {
   for (int draw : {0, 1, 2}) {
     FakeApp f;
     f.setBookmarks(lines);
-    f.app.state.SortKey = "datea";
+    f.app.state.List.SortKey = "datea";
     f.random.values = {0, 2, 1, 3, draw};  // four for the sort (b before c), one for the place
     RefreshFavs(f.app);
     ASSERT_TRUE(AddFav(f.app, "https://n.example/", "tag1"));
@@ -181,14 +182,14 @@ TEST(IncrementalCapture, EqualDatesTakeARandomPlaceAmongThemselves) {
 TEST(IncrementalCapture, AFailedSaveTakesTheLineOutAndKeepsTheSelection) {
   FakeApp f;
   f.setBookmarks({"b^^^^", "d^^^^", "c^^^^", "a^^^^", "e^^^^"});
-  f.app.state.SortKey = "path";
+  f.app.state.List.SortKey = "path";
   RefreshFavs(f.app);
   SelectFav(f.app, 3);  // "d"
-  f.app.state.LinksUnreadable = true;
+  f.app.state.Saves[DataFile::Links].unreadable = true;
   EXPECT_FALSE(AddFav(f.app, "https://c.example/", "tag1"));
   EXPECT_EQ(ToStrings(f.app.state.FavList.lines()),
             (std::vector<std::string>{"a^^^^", "b^^^^", "c^^^^", "d^^^^", "e^^^^"}));
-  EXPECT_EQ(f.app.state.SelIndex, 3);
+  EXPECT_EQ(f.app.state.List.SelIndex, 3);
 }
 
 TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
@@ -200,7 +201,7 @@ TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
     auto lines = RandomLines(rng, 6 + round * 5);
     for (int k = 0; k < 3; ++k) lines.push_back(lines[rng() % lines.size()]);  // repeats
     f.setBookmarks(lines);
-    f.app.state.SortKey = round % 2 ? "path" : "datea";
+    f.app.state.List.SortKey = round % 2 ? "path" : "datea";
     RefreshFavs(f.app);
     for (int step = 0; step < 30; ++step) {
       auto& s = f.app.state;
@@ -214,14 +215,14 @@ TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
         default:
           break;
       }
-      if (s.ViewList.empty()) continue;
-      const int v = static_cast<int>(rng() % (s.ViewList.size() + 2)) - 1;
-      const int last = static_cast<int>(s.ViewList.size()) - 1;
+      if (s.List.ViewList.empty()) continue;
+      const int v = static_cast<int>(rng() % (s.List.ViewList.size() + 2)) - 1;
+      const int last = static_cast<int>(s.List.ViewList.size()) - 1;
       const int row = v > last ? 0 : (v < 0 ? last : v);
-      int expected = FavIndex(f.app, s.ViewList[static_cast<std::size_t>(row)]);
+      int expected = FavIndex(f.app, s.List.ViewList[static_cast<std::size_t>(row)]);
       if (expected == -1) expected = 0;
       SelectFav(f.app, v);
-      EXPECT_EQ(s.SelIndex, expected);
+      EXPECT_EQ(s.List.SelIndex, expected);
     }
   }
 }

@@ -120,7 +120,7 @@ TEST(LinkFile, FolderInPlaceOfTheFileIsReportedAndNeverWrittenOver) {
   test::WriteFile(f.path("links.txt/inner"), "x");
   CreateButtons(f.app);
   LoadLinks(f.app);
-  EXPECT_TRUE(f.app.state.LinksUnreadable);
+  EXPECT_TRUE(f.app.state.Saves[DataFile::Links].unreadable);
   ASSERT_EQ(f.dialogs.messages.size(), 1u);
   EXPECT_NE(f.dialogs.messages[0].find(f.path("links.txt") + " is a folder"), std::string::npos)
       << f.dialogs.messages[0];
@@ -148,7 +148,7 @@ TEST(LinkFile, UnreadableFileIsReportedAndNeverOverwritten) {
   const std::string before = ::geteuid() == 0 ? "" : "a^b\n";
   CreateButtons(g.app);
   LoadLinks(g.app);
-  EXPECT_TRUE(g.app.state.LinksUnreadable);
+  EXPECT_TRUE(g.app.state.Saves[DataFile::Links].unreadable);
   ASSERT_EQ(g.dialogs.messages.size(), 1u);
   g.app.state.FavList.append("new^one");
   EXPECT_FALSE(SaveLinks(g.app));
@@ -165,11 +165,11 @@ TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
   test::FakeApp f;
   f.write("links.txt", "b^t^0^^\nc^t^0^^\na^t^0^^\n");
   CreateButtons(f.app);
-  f.app.state.SortKey = "path";
+  f.app.state.List.SortKey = "path";
   f.worker.holdWork = true;
   bool loaded = false;
   LoadLinks(f.app, [&] { loaded = true; });
-  EXPECT_TRUE(f.app.state.LinksLoading);
+  EXPECT_TRUE(f.app.state.Saves[DataFile::Links].loading);
   EXPECT_FALSE(loaded);
 
   f.app.state.FavList.append("https://early.example/^tag1^0^^");
@@ -187,9 +187,9 @@ TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
   ReloadChangedFiles(f.app);
   fill();
   EXPECT_TRUE(loaded);
-  EXPECT_FALSE(f.app.state.LinksLoading);
+  EXPECT_FALSE(f.app.state.Saves[DataFile::Links].loading);
   EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^"}));
-  EXPECT_EQ(f.app.state.FavOrder, "path");  // sorted on the worker
+  EXPECT_EQ(f.app.state.List.FavOrder, "path");  // sorted on the worker
   // The looks asked for: the other files', and the one once the read was done.
   while (!f.worker.pending.empty()) f.worker.runPending();
   EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^", "d^by hand^0^^"}));
@@ -225,7 +225,7 @@ class Lookup : public ::testing::Test {
   void SetUp() override {
     f.setBookmarks(
         {"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
-    f.app.state.ViewList = f.app.state.FavList.lines();
+    f.app.state.List.ViewList = f.app.state.FavList.lines();
   }
   test::FakeApp f;
 };
@@ -246,19 +246,19 @@ TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
 
 TEST_F(Lookup, SelectWrapsAtBothEndsAndKeepsTheRowInView) {
   SelectFav(f.app, -1);
-  EXPECT_EQ(f.app.state.SelIndex, 3);
+  EXPECT_EQ(f.app.state.List.SelIndex, 3);
   EXPECT_EQ(f.screen.text(Component::MemoPath), "https://äbc.EXAMPLE/");
   EXPECT_EQ(f.screen.text(Component::MemoTag), "u");
   SelectFav(f.app, 4);
-  EXPECT_EQ(f.app.state.SelIndex, 0);
+  EXPECT_EQ(f.app.state.List.SelIndex, 0);
   // RowsFit 23 at 800 pixels: a row more than 17 rows below the first drawn
   // one scrolls the list to 8 rows above it.
-  f.app.state.ViewList.assign(100, "x^y^^^");
-  f.app.state.ListTop = 0;
+  f.app.state.List.ViewList.assign(100, "x^y^^^");
+  f.app.state.List.ListTop = 0;
   SelectFav(f.app, 17);
-  EXPECT_EQ(f.app.state.ListTop, 0);
+  EXPECT_EQ(f.app.state.List.ListTop, 0);
   SelectFav(f.app, 18);
-  EXPECT_EQ(f.app.state.ListTop, 10);
+  EXPECT_EQ(f.app.state.List.ListTop, 10);
 }
 
 }  // namespace

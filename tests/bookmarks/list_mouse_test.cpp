@@ -18,8 +18,8 @@ class ListMouseTest : public ::testing::Test {
       lines.push_back("p" + std::to_string(i) + "^t" + std::to_string(i) + "^0^^");
     lines[3] = "my note^.TEXT^0^^";
     f.setBookmarks(lines);
-    f.app.state.ViewList = ToLines(lines);
-    f.app.state.ListTop = 0;
+    f.app.state.List.ViewList = ToLines(lines);
+    f.app.state.List.ListTop = 0;
   }
   int row() const { return f.app.state.Metrics.RowHeight; }
   void press(MouseButton b, int x, int y) { BoxSearchMouseDown(f.app, b, x, y, W, H); }
@@ -29,36 +29,36 @@ class ListMouseTest : public ::testing::Test {
 };
 
 TEST_F(ListMouseTest, PressSelectsTheRowUnderThePointer) {
-  f.app.state.ListTop = 10;
+  f.app.state.List.ListTop = 10;
   press(MouseButton::Left, 50, 2 * row() + 1);
-  EXPECT_EQ(f.app.state.SelIndex, 12);
+  EXPECT_EQ(f.app.state.List.SelIndex, 12);
   EXPECT_EQ(f.screen.text(Component::MemoPath), "p12");
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo) && f.screen.focus == Component::MemoTag);
 }
 
 TEST_F(ListMouseTest, PressBelowTheLastRowSelectsNothing) {
-  f.app.state.ViewList.resize(3);
-  f.app.state.SelIndex = 1;
+  f.app.state.List.ViewList.resize(3);
+  f.app.state.List.SelIndex = 1;
   press(MouseButton::Left, 50, 5 * row());
-  EXPECT_EQ(f.app.state.SelIndex, 1);
+  EXPECT_EQ(f.app.state.List.SelIndex, 1);
 }
 
 TEST_F(ListMouseTest, FarRowScrollsToBecomeTheNinth) {
   const int k = Rnd(f.app.state.Metrics.RowsFit * 0.75);
   press(MouseButton::Left, 50, (k + 1) * row());
-  EXPECT_EQ(f.app.state.SelIndex, k + 1);
-  EXPECT_EQ(f.app.state.ListTop, k + 1 - 8);
+  EXPECT_EQ(f.app.state.List.SelIndex, k + 1);
+  EXPECT_EQ(f.app.state.List.ListTop, k + 1 - 8);
 }
 
 TEST_F(ListMouseTest, ScrollStrip) {
   const int strip = W - f.app.state.Metrics.ScrollW + 1;
   press(MouseButton::Left, strip, H / 2);
-  EXPECT_EQ(f.app.state.ListTop, Rnd((H / 2 * 100.0 - 1) / H));
-  EXPECT_EQ(f.app.state.SelIndex, 0);
+  EXPECT_EQ(f.app.state.List.ListTop, Rnd((H / 2 * 100.0 - 1) / H));
+  EXPECT_EQ(f.app.state.List.SelIndex, 0);
   // At its bottom end the press falls through to the row under the pointer.
-  f.app.state.ListTop = 0;
+  f.app.state.List.ListTop = 0;
   press(MouseButton::Left, strip, H - 1);
-  EXPECT_EQ(f.app.state.SelIndex, (H - 1) / row());
+  EXPECT_EQ(f.app.state.List.SelIndex, (H - 1) / row());
 }
 
 TEST_F(ListMouseTest, RightButtonEditsTagOrNotePath) {
@@ -78,9 +78,9 @@ TEST_F(ListMouseTest, RightButtonEditsTagOrNotePath) {
 
 TEST_F(ListMouseTest, MiddleButtonAndDoubleClickOpen) {
   f.app.state.FavList.set(5, Line("https://x.example^tag1^0^^"));
-  f.app.state.ViewList = f.app.state.FavList.lines();
+  f.app.state.List.ViewList = f.app.state.FavList.lines();
   // Counting the visit re-sorts; by path the opened bookmark stays selected.
-  f.app.state.SortKey = "path";
+  f.app.state.List.SortKey = "path";
   press(MouseButton::Middle, 50, 5 * row() + 1);
   BoxSearchDblClick(f.app);
   EXPECT_EQ(f.desktop.urls.size(), 2u);
@@ -89,15 +89,15 @@ TEST_F(ListMouseTest, MiddleButtonAndDoubleClickOpen) {
 TEST_F(ListMouseTest, WheelScrollsByFourAndClosesPanels) {
   f.screen.setVisible(Component::PanelInfo, true);
   f.screen.setVisible(Component::PanelMessage, true);
-  f.app.state.SelIndex = 7;
+  f.app.state.List.SelIndex = 7;
   BoxSearchMouseWheel(f.app, 120);
-  EXPECT_EQ(f.app.state.ListTop, -4);
+  EXPECT_EQ(f.app.state.List.ListTop, -4);
   BoxSearchMouseWheel(f.app, -120);
   BoxSearchMouseWheel(f.app, -1);
-  EXPECT_EQ(f.app.state.ListTop, 4);
+  EXPECT_EQ(f.app.state.List.ListTop, 4);
   BoxSearchMouseWheel(f.app, 0);
-  EXPECT_EQ(f.app.state.ListTop, 4);
-  EXPECT_EQ(f.app.state.SelIndex, 7);
+  EXPECT_EQ(f.app.state.List.ListTop, 4);
+  EXPECT_EQ(f.app.state.List.SelIndex, 7);
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
   EXPECT_FALSE(f.screen.visible(Component::PanelMessage));
 }

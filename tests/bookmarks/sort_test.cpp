@@ -19,7 +19,7 @@ class SortTest : public ::testing::Test {
   void use(const std::vector<std::string>& lines) { f.setBookmarks(lines); }
   void sortBy(const std::string& key, std::vector<std::string> lines) {
     use(lines);
-    f.app.state.SortKey = key;
+    f.app.state.List.SortKey = key;
     RefreshFavs(f.app);
   }
   std::vector<std::string> paths() {
@@ -73,7 +73,7 @@ TEST_F(SortTest, EqualDatesGoByOneNumberPerBookmarkAndSort) {
 TEST_F(SortTest, EmptyOrUnknownKeyBecomesDateAddedAndMarksItsButton) {
   for (const std::string key : {"", "size"}) {
     sortBy(key, {"a^^^1^", "b^^^2^"});
-    EXPECT_EQ(f.app.state.SortKey, "datea");
+    EXPECT_EQ(f.app.state.List.SortKey, "datea");
     EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"}));
     for (Btn b : {Btn::btnCompareFavPath, Btn::btnCompareFavTag, Btn::btnCompareFavCount,
                   Btn::btnCompareFavDateAdded, Btn::btnCompareFavDateModified}) {
@@ -101,14 +101,14 @@ TEST_F(SortTest, Reselection) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + c.search);
     use(lines);
-    f.app.state.SortKey = c.key;
-    f.app.state.SelIndex = 2;  // "c"
+    f.app.state.List.SortKey = c.key;
+    f.app.state.List.SelIndex = 2;  // "c"
     f.screen.setText(Component::MemoSearch, c.search);
     RefreshFavs(f.app);
-    const std::string selected = GetFav(f.app, f.app.state.SelIndex).path;
+    const std::string selected = GetFav(f.app, f.app.state.List.SelIndex).path;
     if (c.selectedPath.empty())
-      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.SelIndex)],
-                f.app.state.ViewList[0]);
+      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)],
+                f.app.state.List.ViewList[0]);
     else
       EXPECT_EQ(selected, c.selectedPath);
     EXPECT_EQ(f.screen.text(Component::MemoPath), selected);
@@ -118,7 +118,7 @@ TEST_F(SortTest, Reselection) {
 TEST_F(SortTest, NothingHappensWhileASuffixIsTyped) {
   for (const std::string text : {"-", "-a", "ab-f"}) {
     use({"b^^^^", "a^^^^"});
-    f.app.state.SortKey = "path";
+    f.app.state.List.SortKey = "path";
     f.screen.setText(Component::MemoSearch, text);
     RefreshFavs(f.app);
     EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"})) << text;
@@ -130,7 +130,7 @@ TEST_F(SortTest, EmptyAndSingleListsStillSearchAndMark) {
   for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{"a^^^^"}}) {
     sortBy("path", lines);
     EXPECT_EQ(ToStrings(f.app.state.FavList.lines()), lines);
-    EXPECT_EQ(ToStrings(f.app.state.ViewList), lines);
+    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), lines);
     EXPECT_EQ(f.app.state.button(Btn::btnCompareFavPath).IsSelected, 1);
   }
 }

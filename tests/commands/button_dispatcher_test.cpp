@@ -49,9 +49,9 @@ TEST(ButtonClick, OrderButtonsSortTheBookmarks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ButtonName(c.button));
     Desk d;
-    d.f.app.state.SortKey = "tag";
+    d.f.app.state.List.SortKey = "tag";
     ButtonClick(d.f.app, c.button);
-    EXPECT_EQ(d.f.app.state.SortKey, c.key);
+    EXPECT_EQ(d.f.app.state.List.SortKey, c.key);
     const std::string first = d.f.app.state.FavList.front().str();
     EXPECT_EQ(first.substr(0, first.find('^')), c.first);
   }
@@ -90,9 +90,10 @@ TEST(ButtonClick, ShowTextListsTheTextNotes) {
   d.f.screen.setText(C::MemoSearch, "web");
   ButtonClick(d.f.app, Btn::btnShowText);
   EXPECT_FALSE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.SortKey, "datem");
+  EXPECT_EQ(d.f.app.state.List.SortKey, "datem");
   EXPECT_EQ(d.f.screen.text(C::MemoSearch), ".text");
-  EXPECT_EQ(ToStrings(d.f.app.state.ViewList), std::vector<std::string>{test::kDeskBookmarks[5]});
+  EXPECT_EQ(ToStrings(d.f.app.state.List.ViewList),
+            std::vector<std::string>{test::kDeskBookmarks[5]});
   EXPECT_EQ(d.selectedPath(), "note one");
 }
 
@@ -174,7 +175,7 @@ TEST(ButtonClick, SortButtonsSetTheFolderOrder) {
   for (const auto& c : cases) {
     Desk d(test::Panels{.explorer = true});
     ButtonClick(d.f.app, c.button);
-    EXPECT_EQ(d.f.app.state.SortMode, c.mode) << ButtonName(c.button);
+    EXPECT_EQ(d.f.app.state.Explorer.SortMode, c.mode) << ButtonName(c.button);
   }
 }
 

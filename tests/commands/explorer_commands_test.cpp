@@ -35,7 +35,7 @@ struct ExplorerDesk {
     d.f.screen.setVisible(C::PanelFilesBottom, p.fileEdit);
     d.f.screen.setVisible(C::PanelImageViewer, p.viewer);
   }
-  std::string selected() const { return d.f.app.state.SelectedPath; }
+  std::string selected() const { return d.f.app.state.Explorer.SelectedPath; }
   void key(Key k) { FormKeyDown(d.f.app, Plain(k)); }
 
   Desk d;
@@ -60,20 +60,20 @@ TEST(ExplorerKeys, WalkTheListingWithWrap) {
 TEST(ExplorerKeys, EnterGoesIntoAFolderAndBackspaceComesBack) {
   ExplorerDesk e;
   e.key(Key::Enter);
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.b + "/inner");
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.b + "/inner");
   EXPECT_EQ(e.selected(), e.b + "/inner/deep.txt");
   e.key(Key::Backspace);
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.b);
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.b);
   EXPECT_EQ(e.selected(), e.b + "/inner");
   e.key(Key::Backspace);
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.a);
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.a);
   EXPECT_EQ(e.selected(), e.b);
 }
 
 TEST(ExplorerKeys, BackspaceWithTheFileEditPanelOpenStays) {
   ExplorerDesk e(Panels{true, false, false, true});
   e.key(Key::Backspace);
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.b);
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.b);
 }
 
 TEST(ExplorerKeys, GoUpFromAnEmptyListingSelectsTheFolderLeft) {
@@ -82,7 +82,7 @@ TEST(ExplorerKeys, GoUpFromAnEmptyListingSelectsTheFolderLeft) {
   ListFolder(e.d.f.app, e.b + "/inner", "");
   ASSERT_EQ(e.selected(), e.b + "/inner");
   GoUp(e.d.f.app);
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.b);
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.b);
   EXPECT_EQ(e.selected(), e.b + "/inner");
 }
 
@@ -147,17 +147,17 @@ TEST(ExplorerKeys, AltDListsTheChosenFolderEvenWhenTheExplorerWasHidden) {
   e.d.f.dialogs.folderAnswers.push_back(e.a);
   FormKeyDown(e.d.f.app, {Key::D, true});
   EXPECT_TRUE(e.d.f.screen.visible(C::PanelFiles));
-  EXPECT_EQ(e.d.f.app.state.ShownFolder, e.a);
-  EXPECT_EQ(e.d.f.app.state.Dirs.size(), 2u);
+  EXPECT_EQ(e.d.f.app.state.Explorer.ShownFolder, e.a);
+  EXPECT_EQ(e.d.f.app.state.Explorer.Dirs.size(), 2u);
 }
 
 // The chooser opens where the explorer is, not on an empty view of its own.
 TEST(ExplorerKeys, AltDOpensTheChooserAtTheShownFolder) {
   ExplorerDesk e;
-  const std::string shown = e.d.f.app.state.ShownFolder;
+  const std::string shown = e.d.f.app.state.Explorer.ShownFolder;
   ASSERT_FALSE(shown.empty());
   FormKeyDown(e.d.f.app, {Key::D, true});
-  e.d.f.app.state.ShownFolder = "/nonexistent/zelkova";
+  e.d.f.app.state.Explorer.ShownFolder = "/nonexistent/zelkova";
   FormKeyDown(e.d.f.app, {Key::D, true});
   EXPECT_EQ(e.d.f.dialogs.folderStarts, (std::vector<std::string>{shown, ""}));
 }

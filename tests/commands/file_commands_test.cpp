@@ -29,15 +29,14 @@ class FileCommands : public ::testing::Test {
     dir = t.path().substr(0, t.path().size() - 1);
     f.app.state.Lang.ErrorRenaming = "Cannot rename";
     f.app.state.Lang.Delete = "Delete";
-    f.app.state.ShownFolder = dir;
+    f.app.state.Explorer.ShownFolder = dir;
   }
 
   // What selecting the entry at path in its folder's listing leaves behind.
   void Select(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    f.app.state.SelectedPath = path;
-    f.app.state.SelectedParent = path.substr(0, slash + 1);
-    f.app.state.ShownFolder = path.substr(0, slash);
+    f.app.state.Explorer.SelectedPath = path;
+    f.app.state.Explorer.ShownFolder = path.substr(0, slash);
     f.screen.setText(Component::MemoRenameFile, path.substr(slash + 1));
   }
   void Type(const std::string& name) { f.screen.setText(Component::MemoRenameFile, name); }
@@ -97,9 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 // that folder's name and the rename applies to it.
 TEST_F(FileCommands, RenameOfTheShownEmptyFolder) {
   MakeFolder("empty");
-  f.app.state.SelectedPath = In("empty");
-  f.app.state.SelectedParent = dir + "/";
-  f.app.state.ShownFolder = In("empty");
+  f.app.state.Explorer.SelectedPath = In("empty");
+  f.app.state.Explorer.ShownFolder = In("empty");
   Type("renamed");
   RenameSelectedEntry(f.app);
   EXPECT_EQ(Popup(), "");

@@ -99,22 +99,22 @@ const KeyCase kKeyCases[] = {
     {"F11 toggles the window size", kViewer, Plain(Key::F11),
      [](const Desk& d) { EXPECT_EQ(d.f.screen.bounds.height, d.f.screen.work.height); }},
     {"Alt+8 sorts the bookmarks by visits", kList, Alt(Key::Digit8),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortKey, "count"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "count"); }},
     {"Alt+9 sorts the bookmarks by date added", kBookmarkEdit, Alt(Key::Digit9),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortKey, "datea"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datea"); }},
     {"Alt+0 sorts the bookmarks by date changed", kList, Alt(Key::Digit0),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortKey, "datem"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datem"); }},
     {"Alt+8 sorts the folder by name in the explorer", kExplorer, Alt(Key::Digit8),
      [](const Desk& d) {
-       EXPECT_EQ(d.f.app.state.SortMode, "name");
-       EXPECT_EQ(d.f.app.state.SortKey, "path");
+       EXPECT_EQ(d.f.app.state.Explorer.SortMode, "name");
+       EXPECT_EQ(d.f.app.state.List.SortKey, "path");
      }},
     {"Alt+9 sorts the folder by time in the explorer", kExplorer, Alt(Key::Digit9),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortMode, "date"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, "date"); }},
     {"Alt+0 sorts the folder by size in the explorer", kExplorer, Alt(Key::Digit0),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortMode, "size"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, "size"); }},
     {"8 alone does not sort", kList, Plain(Key::Digit8),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.SortKey, "path"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "path"); }},
     {"Down in the bookmark edit panel keeps the selection", kBookmarkEdit, Plain(Key::Down),
      [](const Desk& d) { ExpectSelected(d, "https://a.example/"); }},
     {"Down in the viewer steps the images, not the bookmarks", kViewer, Plain(Key::Down),
@@ -179,11 +179,11 @@ TEST(FormKeyDown, F5ShowsTheExplorerThenReloadsIt) {
   Desk d;
   FormKeyDown(d.f.app, Plain(Key::F5));
   EXPECT_TRUE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.SortMode, "");
+  EXPECT_EQ(d.f.app.state.Explorer.SortMode, "");
 
   FormKeyDown(d.f.app, Plain(Key::F5));
   EXPECT_TRUE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.SortMode, "name");
+  EXPECT_EQ(d.f.app.state.Explorer.SortMode, "name");
 }
 
 TEST(FormKeyDown, EachKeyHasOneRow) {
@@ -215,7 +215,7 @@ TEST(FormKeyDown, UpAndDownStepThroughTheSearchResultAndWrap) {
     Desk d;
     d.select(c.from);
     SearchFavs(d.f.app, c.search);
-    d.f.app.state.SelIndex = FindFavByPath(d.f.app, c.from);
+    d.f.app.state.List.SelIndex = FindFavByPath(d.f.app, c.from);
     FormKeyDown(d.f.app, Plain(c.key));
     EXPECT_EQ(d.selectedPath(), c.to);
   }
@@ -225,7 +225,7 @@ TEST(FormKeyDown, DownWithNoSearchResultDoesNothing) {
   Desk d;
   d.select("https://c.example/");
   SearchFavs(d.f.app, "no such thing");
-  ASSERT_TRUE(d.f.app.state.ViewList.empty());
+  ASSERT_TRUE(d.f.app.state.List.ViewList.empty());
   FormKeyDown(d.f.app, Plain(Key::Down));
   EXPECT_EQ(d.selectedPath(), "https://c.example/");
 }

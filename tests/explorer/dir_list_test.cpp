@@ -50,7 +50,7 @@ TEST(DirList, LoadsUnsortedFileAndWritesItBackCleanAfterPruning) {
   test::WriteFile(file, "x");
   f.write("dirs.txt", b + "\r\n" + a + "\n" + b + "\n\n" + file + "\n" + t.path() + "deleted\n");
   LoadDirList(f.app);
-  EXPECT_EQ(f.app.state.Dirs.size(), 5u);  // empty line, a, b, file, deleted
+  EXPECT_EQ(f.app.state.Explorer.Dirs.size(), 5u);  // empty line, a, b, file, deleted
 
   AddDir(f.app, t.path() + "alpha/");  // same folder as Alpha, other case
   EXPECT_EQ(f.read("dirs.txt"), a + "\n" + b + "\n");
@@ -66,10 +66,10 @@ TEST(DirList, UnreadableFileIsReportedAndTheProgramGoesOnWithoutIt) {
     f.write("dirs.txt", "/tmp\n");
     ::chmod(f.path("dirs.txt").c_str(), 0000);
   }
-  f.app.state.Dirs.add("/left/over");
+  f.app.state.Explorer.Dirs.add("/left/over");
   ASSERT_NO_THROW(LoadDirList(f.app));
-  EXPECT_EQ(f.app.state.Dirs.size(), 0u);
-  EXPECT_TRUE(f.app.state.DirsUnreadable);
+  EXPECT_EQ(f.app.state.Explorer.Dirs.size(), 0u);
+  EXPECT_TRUE(f.app.state.Saves[DataFile::Dirs].unreadable);
   ASSERT_EQ(f.dialogs.messages.size(), 1u);
   EXPECT_NE(f.dialogs.messages[0].find("dirs.txt"), std::string::npos);
 
@@ -90,7 +90,7 @@ TEST(DirList, RootStaysRootAndRemovedRowIsWrittenOnlyByTheNextAdd) {
   test::FakeApp f;
   AddDir(f.app, "/");
   EXPECT_EQ(f.read("dirs.txt"), "/\n");
-  f.app.state.Dirs.removeAt(0);
+  f.app.state.Explorer.Dirs.removeAt(0);
   EXPECT_EQ(f.read("dirs.txt"), "/\n");
   AddDir(f.app, "/tmp/");
   EXPECT_EQ(f.read("dirs.txt"), "/tmp\n");

@@ -31,32 +31,32 @@ class FileMouseTest : public ::testing::Test {
 };
 
 TEST_F(FileMouseTest, PressSelectsTheRowUnderThePointer) {
-  f.app.state.TopRow = 10;
+  f.app.state.Explorer.TopRow = 10;
   press(MouseButton::Left, 50, 2 * row() + 1);
   EXPECT_EQ(EntryIndex(f.app), 12);
   EXPECT_FALSE(f.screen.visible(Component::PanelFilesBottom));
 }
 
 TEST_F(FileMouseTest, PressBelowTheLastRowListsTheFolderAgain) {
-  f.app.state.TopRow = 30;  // the paint shows 31..42
+  f.app.state.Explorer.TopRow = 30;  // the paint shows 31..42
   SelectEntry(f.app, 35);
   WriteFile(dir + "/a-new.txt", "");
   press(MouseButton::Left, 50, 20 * row());
-  EXPECT_EQ(f.app.state.FileList.size(), 43u);
+  EXPECT_EQ(f.app.state.Explorer.FileList.size(), 43u);
   EXPECT_EQ(EntryIndex(f.app), 0);
 }
 
 TEST_F(FileMouseTest, ScrollBandSetsTheTopRow) {
   const int band = W - f.app.state.Metrics.ScrollW + 1;
   press(MouseButton::Left, band, H / 2);
-  EXPECT_EQ(f.app.state.TopRow, Rnd((H / 2 * 42.0 - 1) / H));
+  EXPECT_EQ(f.app.state.Explorer.TopRow, Rnd((H / 2 * 42.0 - 1) / H));
   EXPECT_EQ(EntryIndex(f.app), 0);
 }
 
 TEST_F(FileMouseTest, RightButtonShowsDetailsMiddleOpens) {
   press(MouseButton::Right, 50, 1);
   EXPECT_TRUE(f.screen.visible(Component::PanelFilesBottom));
-  EXPECT_EQ(f.app.state.SelectedPath, dir + "/sub");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, dir + "/sub");
   press(MouseButton::Middle, 50, row() + 1);
   press(MouseButton::Middle, 50, 41 * row() + 1);
   EXPECT_EQ(f.desktop.paths, std::vector<std::string>{dir + "/f100.txt"});
@@ -69,30 +69,30 @@ TEST_F(FileMouseTest, DoubleClickEntersAFolderOrOpensAFile) {
   EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{dir + "/f100.txt"}));
   SelectEntry(f.app, 0);
   PaintBox1DblClick(f.app);
-  EXPECT_EQ(f.app.state.ShownFolder, dir + "/sub");
+  EXPECT_EQ(f.app.state.Explorer.ShownFolder, dir + "/sub");
 }
 
 TEST_F(FileMouseTest, WheelScrollsByFourAndClosesPanels) {
   f.screen.setVisible(Component::PanelFilesBottom, true);
   for (int i = 0; i < 3; ++i) PaintBox1MouseWheel(f.app, -120);
-  EXPECT_EQ(f.app.state.TopRow, 12);
+  EXPECT_EQ(f.app.state.Explorer.TopRow, 12);
   PaintBox1MouseWheel(f.app, 120);
-  EXPECT_EQ(f.app.state.TopRow, 8);
+  EXPECT_EQ(f.app.state.Explorer.TopRow, 8);
   EXPECT_FALSE(f.screen.visible(Component::PanelFilesBottom));
 }
 
 TEST_F(FileMouseTest, FolderPanelListsOrRemovesARow) {
   auto& s = f.app.state;
-  s.Dirs.add(t.path() + "gone");
-  ASSERT_EQ(s.Dirs.size(), 2u);  // d, gone
+  s.Explorer.Dirs.add(t.path() + "gone");
+  ASSERT_EQ(s.Explorer.Dirs.size(), 2u);  // d, gone
   const int rowH = s.Metrics.DirRowHeight;
   PaintBoxDirsMouseDown(f.app, MouseButton::Right, rowH + 1);
-  EXPECT_EQ(s.Dirs.lines(), (std::vector<std::string>{dir}));
-  const std::string selected = s.SelectedPath;
+  EXPECT_EQ(s.Explorer.Dirs.lines(), (std::vector<std::string>{dir}));
+  const std::string selected = s.Explorer.SelectedPath;
   PaintBoxDirsMouseDown(f.app, MouseButton::Left, 5 * rowH);  // below the last row
   PaintBoxDirsMouseDown(f.app, MouseButton::Left, 1);
-  EXPECT_EQ(s.SelectedPath, selected);
-  EXPECT_EQ(s.ShownFolder, dir);
+  EXPECT_EQ(s.Explorer.SelectedPath, selected);
+  EXPECT_EQ(s.Explorer.ShownFolder, dir);
   PaintBoxDirsDblClick(f.app);
   EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{dir}));
 }

@@ -25,9 +25,9 @@ class FileSearchTest : public ::testing::Test {
     WriteFile(one + "/sub/photo2.jpg", "");
     WriteFile(two + "/GRAPH.TXT", std::string(700, 'x'));
     ::mkdir((two + "/phone").c_str(), 0755);
-    f.app.state.Dirs.add(one);
-    f.app.state.Dirs.add(two);
-    f.app.state.Dirs.add(t.path() + "removed");
+    f.app.state.Explorer.Dirs.add(one);
+    f.app.state.Explorer.Dirs.add(two);
+    f.app.state.Explorer.Dirs.add(t.path() + "removed");
   }
   void bookmarks(int n) {
     std::vector<std::string> lines;
@@ -36,7 +36,7 @@ class FileSearchTest : public ::testing::Test {
   }
   std::vector<std::string> found() const {
     std::vector<std::string> out;
-    for (const auto& e : f.app.state.FileList) out.emplace_back(e.path());
+    for (const auto& e : f.app.state.Explorer.FileList) out.emplace_back(e.path());
     return out;
   }
   std::string info() const { return f.app.state.button(Btn::btnPanelFilesNumberOf).ButtonText; }
@@ -54,10 +54,10 @@ TEST_F(FileSearchTest, FindsNamesInEveryRememberedFolderButNotBelow) {
   EXPECT_EQ(got,
             (std::vector<std::string>{one + "/Photo.jpg", two + "/GRAPH.TXT", two + "/phone"}));
   EXPECT_EQ(info(), "3 items   /   0 ms to find");
-  EXPECT_EQ(f.app.state.SelectedPath, found()[0]);
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, found()[0]);
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
   // The folder list is left as it was.
-  EXPECT_EQ(f.app.state.Dirs.size(), 3u);
+  EXPECT_EQ(f.app.state.Explorer.Dirs.size(), 3u);
 }
 
 TEST_F(FileSearchTest, TenBookmarksOrFewerChangeNothing) {
@@ -78,7 +78,7 @@ TEST_F(FileSearchTest, EmptyTextFindsNothing) {
 }
 
 TEST_F(FileSearchTest, SizeOrderPutsTheBiggestFirstAndFoldersLast) {
-  f.app.state.SortMode = "size";
+  f.app.state.Explorer.SortMode = "size";
   FindFiles(f.app, "ph");
   EXPECT_EQ(found(),
             (std::vector<std::string>{two + "/GRAPH.TXT", one + "/Photo.jpg", two + "/phone"}));
@@ -86,7 +86,7 @@ TEST_F(FileSearchTest, SizeOrderPutsTheBiggestFirstAndFoldersLast) {
 
 TEST_F(FileSearchTest, AFolderUnderTwoNamesCountsTwice) {
   ASSERT_EQ(::symlink(one.c_str(), (t.path() + "alias").c_str()), 0);
-  f.app.state.Dirs.add(t.path() + "alias");
+  f.app.state.Explorer.Dirs.add(t.path() + "alias");
   FindFiles(f.app, "photo");
   auto got = found();
   std::sort(got.begin(), got.end());

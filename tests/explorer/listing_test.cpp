@@ -48,7 +48,7 @@ class ListingTest : public ::testing::Test {
   // The names of the listing, in order.
   std::vector<std::string> names() const {
     std::vector<std::string> out;
-    for (const auto& e : f.app.state.FileList) out.emplace_back(e.name());
+    for (const auto& e : f.app.state.Explorer.FileList) out.emplace_back(e.name());
     return out;
   }
   void list(const std::string& select = "") { ListFolder(f.app, dir, select); }
@@ -66,8 +66,8 @@ TEST_F(ListingTest, NameOrderFoldersFirstWithTheFieldMarkBetweenNames) {
   MakeDir(p + "Alpha");
   list();
   EXPECT_EQ(names(), (std::vector<std::string>{"Alpha", "zed", "b-2", "b", "bc"}));
-  EXPECT_EQ(f.app.state.FileList[2].line(),
-            p + "b-2?1?" + std::string(f.app.state.FileList[2].timeText()));
+  EXPECT_EQ(f.app.state.Explorer.FileList[2].line(),
+            p + "b-2?1?" + std::string(f.app.state.Explorer.FileList[2].timeText()));
 }
 
 TEST_F(ListingTest, NamesEqualButForCaseAreOrderedByTheirSizeText) {
@@ -104,7 +104,7 @@ TEST_F(ListingTest, SizeOrderOn64BitNumbersWithFoldersLast) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 3000000000LL), 0);
   ::close(fd);
-  f.app.state.SortMode = "size";
+  f.app.state.Explorer.SortMode = "size";
   list();
   EXPECT_EQ(names(), (std::vector<std::string>{"huge", "thousand", "empty", "folder"}));
   EXPECT_EQ(GetEntry(f.app, 0).Size, "3000000000");
@@ -120,7 +120,7 @@ TEST_F(ListingTest, DateOrderNewestFirstFoldersAndFilesMixed) {
   SetLocalTime(p + "old", 2001, 1, 1);
   SetLocalTime(p + "new", 2023, 6, 1);
   SetLocalTime(p + "middle", 2010, 3, 3);
-  f.app.state.SortMode = "date";
+  f.app.state.Explorer.SortMode = "date";
   list();
   EXPECT_EQ(names(), (std::vector<std::string>{"new", "middle", "old"}));
   EXPECT_EQ(f.app.state.button(Btn::btnSortTime).IsSelected, 1);
@@ -131,18 +131,18 @@ TEST_F(ListingTest, SelectionWrapsAtBothEnds) {
   list(p + "b");
   EXPECT_EQ(EntryIndex(f.app), 1);
   SelectEntry(f.app, 3);
-  EXPECT_EQ(f.app.state.SelectedPath, p + "a");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "a");
   SelectEntry(f.app, -1);
-  EXPECT_EQ(f.app.state.SelectedPath, p + "c");
-  EXPECT_EQ(f.app.state.SelectedParent, p);
-  EXPECT_EQ(f.app.state.ShownFolder, dir);
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "c");
+  EXPECT_EQ(f.app.state.Explorer.selectedParent(), p);
+  EXPECT_EQ(f.app.state.Explorer.ShownFolder, dir);
   EXPECT_EQ(f.screen.text(Component::MemoRenameFile), "c");
   EXPECT_EQ(f.app.state.button(Btn::btnPanelFilePath).ButtonText, p + "c");
   // From "not found" the next entry is the first, the previous the last.
-  f.app.state.SelectedPath = "/elsewhere";
+  f.app.state.Explorer.SelectedPath = "/elsewhere";
   ExplorerNextEntry(f.app);
   EXPECT_EQ(EntryIndex(f.app), 0);
-  f.app.state.SelectedPath = "/elsewhere";
+  f.app.state.Explorer.SelectedPath = "/elsewhere";
   ExplorerPreviousEntry(f.app);
   EXPECT_EQ(EntryIndex(f.app), 2);
 }
@@ -163,21 +163,21 @@ TEST_F(ListingTest, FarSelectionScrollsAndClosesThePanelsOverTheList) {
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
   const int margin = Rnd(f.app.state.Metrics.RowsFit * 0.76);
   SelectEntry(f.app, margin);
-  EXPECT_EQ(f.app.state.TopRow, 0);
+  EXPECT_EQ(f.app.state.Explorer.TopRow, 0);
   SelectEntry(f.app, margin + 1);
-  EXPECT_EQ(f.app.state.TopRow, margin + 1 - 8);
+  EXPECT_EQ(f.app.state.Explorer.TopRow, margin + 1 - 8);
   SelectEntry(f.app, 0);
-  EXPECT_EQ(f.app.state.TopRow, -8);  // the paint clamps it
+  EXPECT_EQ(f.app.state.Explorer.TopRow, -8);  // the paint clamps it
 }
 
 TEST_F(ListingTest, EmptyFolderSelectsItselfAndIsRemembered) {
   f.clock.ms = 5000;
   list();
   const auto& s = f.app.state;
-  EXPECT_TRUE(s.FileList.empty());
-  EXPECT_EQ(s.ShownFolder, dir);
-  EXPECT_EQ(s.SelectedPath, dir);
-  EXPECT_EQ(s.SelectedParent, t.path());
+  EXPECT_TRUE(s.Explorer.FileList.empty());
+  EXPECT_EQ(s.Explorer.ShownFolder, dir);
+  EXPECT_EQ(s.Explorer.SelectedPath, dir);
+  EXPECT_EQ(s.Explorer.selectedParent(), t.path());
   EXPECT_EQ(f.screen.text(Component::MemoRenameFile), "shown");
   EXPECT_EQ(info(), "0 items   /   0 ms to load");
   EXPECT_EQ(s.button(Btn::btnPanelFilesDir).ButtonText, dir);
@@ -188,12 +188,12 @@ TEST_F(ListingTest, FolderThatCannotBeReadListsEmptyAndSaysWhy) {
   WriteFile(p + "file", "x");
   // A path through a file cannot be read, whoever runs the test.
   ListFolder(f.app, p + "file/sub", "");
-  EXPECT_TRUE(f.app.state.FileList.empty());
+  EXPECT_TRUE(f.app.state.Explorer.FileList.empty());
   EXPECT_EQ(info(), "0 items   /   Not a directory");
   ListFolder(f.app, p + "gone", "");
   EXPECT_EQ(info(), "0 items   /   No such file or directory");
-  EXPECT_EQ(f.app.state.ShownFolder, p + "gone");
-  EXPECT_TRUE(f.app.state.Dirs.empty());
+  EXPECT_EQ(f.app.state.Explorer.ShownFolder, p + "gone");
+  EXPECT_TRUE(f.app.state.Explorer.Dirs.empty());
 }
 
 TEST_F(ListingTest, HiddenEntriesAndLinksFollowedDanglingLinkLeftOut) {
@@ -213,12 +213,12 @@ TEST_F(ListingTest, NameWithTheFieldMarkKeepsItsTruePath) {
   WriteFile(p + "what?.txt", "12");
   WriteFile(p + "plain", "");
   list();
-  ASSERT_EQ(f.app.state.FileList.size(), 2u);
+  ASSERT_EQ(f.app.state.Explorer.FileList.size(), 2u);
   const FilesRecord r = GetEntry(f.app, 1);
   EXPECT_EQ(r.Path, p + "what?.txt");
   EXPECT_EQ(r.Size, "2");
   SelectEntry(f.app, 1);
-  EXPECT_EQ(f.app.state.SelectedPath, p + "what?.txt");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "what?.txt");
   EXPECT_EQ(EntryIndex(f.app), 1);
   ExplorerOpenEntry(f.app);
   EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{p + "what?.txt"}));

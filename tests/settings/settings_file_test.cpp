@@ -152,7 +152,7 @@ TEST(SettingsFile, MissingFilesLeaveMissingKeyValues) {
   LoadSettings(f.app);
   EXPECT_EQ(f.app.state.Settings.WindowSize, 80);
   EXPECT_EQ(f.app.state.Settings.ColorMain, MakeColor(255, 255, 255));
-  EXPECT_TRUE(f.app.state.Dirs.empty());
+  EXPECT_TRUE(f.app.state.Explorer.Dirs.empty());
 }
 
 TEST(LanguageFile, ReadsAllKeysWithTheSameRules) {

@@ -30,12 +30,12 @@ class FakeListing : public ViewerListing {
   int count() const override { return static_cast<int>(paths.size()); }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths.size(); ++i)
-      if (paths[i] == app_.state.SelectedPath) return static_cast<int>(i);
+      if (paths[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);
     return -1;
   }
   void selectEntry(int index) override {
     selected.push_back(WrapIndex(index, count()));
-    app_.state.SelectedPath = paths[static_cast<std::size_t>(selected.back())];
+    app_.state.Explorer.SelectedPath = paths[static_cast<std::size_t>(selected.back())];
     app_.screen.setVisible(C::PanelFilesBottom, false);
   }
   std::string path(int i) const override { return paths.at(static_cast<std::size_t>(i)); }
@@ -68,11 +68,11 @@ struct Viewer : FakeApp {
         test::WriteFile(p, "text\n");
       listing.paths.push_back(p);
     }
-    app.state.ShownFolder = folder.substr(0, folder.size() - 1);
+    app.state.Explorer.ShownFolder = folder.substr(0, folder.size() - 1);
   }
-  void select(const std::string& name) { app.state.SelectedPath = folder + name; }
+  void select(const std::string& name) { app.state.Explorer.SelectedPath = folder + name; }
   const ViewerState& v() const { return app.state.Viewer; }
-  std::string shownName() const { return v().Shown ? NameOf(app.state.SelectedPath) : ""; }
+  std::string shownName() const { return v().Shown ? NameOf(app.state.Explorer.SelectedPath) : ""; }
 
   FakeListing listing;
 };
@@ -150,7 +150,7 @@ TEST(StepImage, NoImageLeavesTheSelectionWhereItWas) {
   Viewer t({"a.txt", "b.txt", "c.txt"});
   t.select("b.txt");
   StepImage(t.app, t.listing, +1);
-  EXPECT_EQ(t.app.state.SelectedPath, t.folder + "b.txt");
+  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "b.txt");
   EXPECT_EQ(t.listing.selected, (std::vector<int>{2, 0, 1}));
   EXPECT_FALSE(t.v().Shown);
 }
@@ -254,7 +254,7 @@ TEST(DecodeAhead, QuickStepsDecodeOnlyTheLastPicture) {
   StepImage(t.app, t.listing, +1);
   StepImage(t.app, t.listing, +1);
   StepImage(t.app, t.listing, +1);
-  EXPECT_EQ(t.app.state.SelectedPath, t.folder + "d.jpg");
+  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "d.jpg");
   ASSERT_EQ(t.worker.pending.size(), 1u) << "one decode at a time";
   EXPECT_FALSE(t.v().Shown) << "a.png is no longer wanted";
   t.worker.runPending();  // a.png ends: kept aside, d.jpg starts

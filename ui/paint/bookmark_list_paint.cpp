@@ -13,7 +13,7 @@ namespace zk {
 namespace {
 
 Color ColumnColor(const ProgramState& s, const char* key) {
-  return s.SortKey == key ? s.Settings.ColorColumnSelected : s.Settings.ColorTextMain;
+  return s.List.SortKey == key ? s.Settings.ColorColumnSelected : s.Settings.ColorTextMain;
 }
 
 // U+200B..U+200F (zero widths, marks), U+202A..U+202E (embeddings and
@@ -100,8 +100,8 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   const int W = canvas.width();
   const int H = canvas.height();
   canvas.fillRect(0, 0, W, H, set.ColorMain);
-  const int n = static_cast<int>(s.ViewList.size());
-  if (s.LinksLoading) {
+  const int n = static_cast<int>(s.List.ViewList.size());
+  if (s.Saves[DataFile::Links].loading) {
     // A big links.txt is still being read.
     canvas.text(m.XPath + 8, m.TextTop, "Loading", {set.FontName, m.FontPixels, false, false},
                 ColumnColor(s, "path"));
@@ -110,20 +110,20 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   if (n == 0) return;
 
   // The last screen starts at least 10 rows before the end.
-  if (s.ListTop > n - 10) s.ListTop = n - 10;
-  if (s.ListTop < 0) s.ListTop = 0;
+  if (s.List.ListTop > n - 10) s.List.ListTop = n - 10;
+  if (s.List.ListTop < 0) s.List.ListTop = 0;
   int more = m.RowsFit;
-  if (s.ListTop + more > n - 1) more = n - 1 - s.ListTop;
+  if (s.List.ListTop + more > n - 1) more = n - 1 - s.List.ListTop;
   if (more < 0) more = 0;
 
   const bool anySelected =
-      s.SelIndex >= 0 && static_cast<std::size_t>(s.SelIndex) < s.FavList.size();
+      s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
   const Line* selectedLine =
-      anySelected ? &s.FavList[static_cast<std::size_t>(s.SelIndex)] : nullptr;
+      anySelected ? &s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : nullptr;
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int r = 0; r <= more; ++r) {
-    const int i = s.ListTop + r;
-    const Line& line = s.ViewList[static_cast<std::size_t>(i)];
+    const int i = s.List.ListTop + r;
+    const Line& line = s.List.ViewList[static_cast<std::size_t>(i)];
     const FavRecord f = ParseFav(line);
     const int top = r * m.RowHeight;
     const int y = top + m.TextTop;
@@ -156,7 +156,7 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   }
 
   canvas.line(W - m.ScrollW, 0, W - m.ScrollW, H, set.ColorLine, 1);
-  const int p = static_cast<int>(static_cast<std::int64_t>(H) * s.ListTop / n);
+  const int p = static_cast<int>(static_cast<std::int64_t>(H) * s.List.ListTop / n);
   canvas.fillRect(W - m.ScrollW + 1, p, W, p + set.LineHeight + 1, set.ColorLine);
 }
 

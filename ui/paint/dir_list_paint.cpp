@@ -39,7 +39,7 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
   const int H = canvas.height();
   canvas.fillRect(0, 0, W, H, set.ColorMain);
   const FontStyle font{set.FontName, m.FontPixels, false, false};
-  if (s.Dirs.empty()) {
+  if (s.Explorer.Dirs.empty()) {
     canvas.text(20, 100, kEmptyHint, font, set.ColorBright);
     canvas.text(20, 200, kEmptyHint, font, set.ColorBright);
     return;
@@ -49,11 +49,11 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
   // Every row starts a small gap inside the panel, so the top level (and
   // the root's "/", whose ink reaches its left side) never touches the edge.
   const int margin = std::max(2, m.Gap);
-  const std::string shownUpper = UpperCase(s.ShownFolder);
+  const std::string shownUpper = UpperCase(s.Explorer.ShownFolder);
   const std::size_t rows =
-      std::min(s.Dirs.size(), static_cast<std::size_t>(H / m.DirRowHeight + 1));
+      std::min(s.Explorer.Dirs.size(), static_cast<std::size_t>(H / m.DirRowHeight + 1));
   for (std::size_t i = 0; i < rows; ++i) {
-    const std::string& e = s.Dirs[i];
+    const std::string& e = s.Explorer.Dirs[i];
     const int top = static_cast<int>(i) * m.DirRowHeight;
     const int bottom = top + m.DirRowHeight - 1;
     const int depth = Depth(e);
@@ -63,7 +63,7 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
     canvas.text(indent, top, Label(e), font, onPath ? set.ColorBright : set.ColorFolder);
     // The level line left of a row below the top level.
     if (depth > 0) canvas.line(indent - 4, top, indent - 4, bottom, set.ColorNumber, 1);
-    if (e == s.ShownFolder) canvas.line(0, bottom, W, bottom, set.ColorLine, 1);
+    if (e == s.Explorer.ShownFolder) canvas.line(0, bottom, W, bottom, set.ColorLine, 1);
   }
 }
 

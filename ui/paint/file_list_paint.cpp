@@ -30,7 +30,7 @@ Color TypeColor(const SettingsRecord& set, std::string_view extension) {
 
 int NameColumnX(const App& app) {
   const auto& m = app.state.Metrics;
-  return m.XNum + ScaleW(m, app.state.FileList.size() > 999 ? 3.7 : 2.7);
+  return m.XNum + ScaleW(m, app.state.Explorer.FileList.size() > 999 ? 3.7 : 2.7);
 }
 
 void PaintBox1Paint(App& app, Canvas& canvas) {
@@ -42,23 +42,23 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   const int nameX = NameColumnX(app);
   const int bandX = W - m.ScrollW;
   canvas.fillRect(0, 0, W, H, set.ColorMain);
-  const int n = static_cast<int>(s.FileList.size());
+  const int n = static_cast<int>(s.Explorer.FileList.size());
   if (n == 0) return;
 
-  s.TopRow = ClampTopRow(s.TopRow, n);
+  s.Explorer.TopRow = ClampTopRow(s.Explorer.TopRow, n);
   int more = m.RowsFit;
-  if (s.TopRow + more > n - 1) more = n - 1 - s.TopRow;
+  if (s.Explorer.TopRow + more > n - 1) more = n - 1 - s.Explorer.TopRow;
   if (more < 0) more = 0;
 
   const LocalTime now = app.clock.now();
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int k = 0; k <= more; ++k) {
-    const int i = s.TopRow + k;
-    const FileEntry& e = s.FileList[static_cast<std::size_t>(i)];
+    const int i = s.Explorer.TopRow + k;
+    const FileEntry& e = s.Explorer.FileList[static_cast<std::size_t>(i)];
     const int top = k * m.RowHeight;
     const int bottom = (k + 1) * m.RowHeight;
     const int y = top + m.TextTop;
-    const bool selected = e.path() == s.SelectedPath;
+    const bool selected = e.path() == s.Explorer.SelectedPath;
     font.bold = selected;
 
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
@@ -85,7 +85,7 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   }
 
   canvas.line(bandX, 0, bandX, H, set.ColorLine, 1);
-  const int mark = static_cast<int>(static_cast<std::int64_t>(H) * s.TopRow / n);
+  const int mark = static_cast<int>(static_cast<std::int64_t>(H) * s.Explorer.TopRow / n);
   canvas.fillRect(bandX + 1, mark, W, mark + set.LineHeight + 1, set.ColorLine);
 }
 

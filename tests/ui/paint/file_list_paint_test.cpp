@@ -58,7 +58,7 @@ class PanelPaintTest : public ::testing::Test {
     cairo_surface_destroy(surface);
   }
   void entries(int n, std::int64_t size = 10) {
-    auto& list = f.app.state.FileList;
+    auto& list = f.app.state.Explorer.FileList;
     list.clear();
     for (int i = 0; i < n; ++i) list.emplace_back("/d/f" + std::to_string(i), size, 0);
   }
@@ -100,7 +100,7 @@ class PanelPaintTest : public ::testing::Test {
 TEST_F(PanelPaintTest, NameColumnMovesRightAtAThousandEntries) {
   for (int n : {999, 1000}) {
     entries(n);
-    f.app.state.TopRow = n - 3;
+    f.app.state.Explorer.TopRow = n - 3;
     paintFiles();
     const int x = m().XNum + ScaleW(m(), n > 999 ? 3.7 : 2.7);
     SCOPED_TRACE(n);
@@ -117,16 +117,16 @@ TEST_F(PanelPaintTest, TopRowIsClampedAndStored) {
   };
   for (const Case& c : {Case{25, 30, 15}, Case{5, 30, 0}, Case{100, -8, 0}}) {
     entries(c.count);
-    f.app.state.TopRow = c.top;
+    f.app.state.Explorer.TopRow = c.top;
     paintFiles();
-    EXPECT_EQ(f.app.state.TopRow, c.want) << c.count;
+    EXPECT_EQ(f.app.state.Explorer.TopRow, c.want) << c.count;
     const auto numbers = at(m().XNum);
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), std::to_string(c.want + 1));
   }
   // The last screen: the rows down to the last entry, and the scroll mark.
   entries(25);
-  f.app.state.TopRow = 30;
+  f.app.state.Explorer.TopRow = 30;
   paintFiles();
   EXPECT_EQ(at(m().XNum).back(), "25");
   EXPECT_EQ(pixel(W - 1, H * 15 / 25), kLine);
@@ -158,7 +158,7 @@ TEST_F(PanelPaintTest, ColoursByFileType) {
       {".profile", 1, kText},
       {"what?.txt", 1, set.ColorDocument},
   };
-  auto& list = f.app.state.FileList;
+  auto& list = f.app.state.Explorer.FileList;
   list.clear();
   for (const Case& c : cases) list.emplace_back(std::string("/d/") + c.name, c.size, 0);
   paintFiles();
@@ -178,7 +178,7 @@ TEST_F(PanelPaintTest, ColoursByFileType) {
 
 TEST_F(PanelPaintTest, SelectedRowIsBoldAndUnderlined) {
   entries(20);
-  f.app.state.SelectedPath = "/d/f2";
+  f.app.state.Explorer.SelectedPath = "/d/f2";
   paintFiles();
   for (const auto& t : canvas->texts) EXPECT_EQ(t.bold, t.y / m().RowHeight == 2) << t.s;
   auto under = [&](int k) { return pixel(W / 2, (k + 1) * m().RowHeight - 1); };
@@ -191,7 +191,7 @@ TEST_F(PanelPaintTest, SelectedRowIsBoldAndUnderlined) {
 }
 
 TEST_F(PanelPaintTest, LongNameIsCutAtTheScrollBand) {
-  auto& list = f.app.state.FileList;
+  auto& list = f.app.state.Explorer.FileList;
   list.clear();
   for (int i = 0; i < 12; ++i) list.emplace_back("/d/" + std::string(400, 'W'), 1, 0);
   paintFiles();
@@ -208,7 +208,7 @@ TEST_F(PanelPaintTest, LongNameIsCutAtTheScrollBand) {
 // A file name may hold any byte but "/": a line feed in it is shown as a
 // mark on the name's own row, never as a second line over the next row.
 TEST_F(PanelPaintTest, ALineBreakInANameIsAMarkOnItsRow) {
-  auto& list = f.app.state.FileList;
+  auto& list = f.app.state.Explorer.FileList;
   list.clear();
   list.emplace_back("/d/two\nlines\r.txt", 1, 0);
   list.emplace_back("/d/tab\there", 1, 0);
@@ -250,8 +250,8 @@ TEST_F(PanelPaintTest, FolderListBrightensTheShownFolderAndItsAncestors) {
   s.Settings.ColorBright = MakeColor(250, 250, 250);
   s.Settings.ColorFolder = MakeColor(9, 9, 9);
   for (const char* d : {"/home", "/home/ann/Mus", "/home/ann/Music", "/home/bob", "/"})
-    s.Dirs.add(d);
-  s.ShownFolder = "/home/ann/music";
+    s.Explorer.Dirs.add(d);
+  s.Explorer.ShownFolder = "/home/ann/music";
   paintDirs();
   struct Want {
     const char* label;
@@ -271,7 +271,7 @@ TEST_F(PanelPaintTest, FolderListBrightensTheShownFolderAndItsAncestors) {
   }
   // The shown folder's row is underlined only on an exact match.
   EXPECT_EQ(pixel(W - 2, 4 * m().DirRowHeight - 1), kMain);
-  s.ShownFolder = "/home/ann/Music";
+  s.Explorer.ShownFolder = "/home/ann/Music";
   paintDirs();
   EXPECT_EQ(pixel(W - 2, 4 * m().DirRowHeight - 1), kLine);
 }
@@ -282,8 +282,8 @@ TEST_F(PanelPaintTest, TheRootRowSitsInsideTheLeftEdge) {
   auto& s = f.app.state;
   s.Settings.ColorBright = MakeColor(250, 250, 250);
   s.Settings.ColorFolder = MakeColor(250, 250, 250);
-  for (const char* d : {"/", "/home", "/home/ann"}) s.Dirs.add(d);
-  s.ShownFolder = "/home";
+  for (const char* d : {"/", "/home", "/home/ann"}) s.Explorer.Dirs.add(d);
+  s.Explorer.ShownFolder = "/home";
   paintDirs();
   ASSERT_EQ(canvas->texts.size(), 3u);
   EXPECT_EQ(canvas->texts[0].s, "/");

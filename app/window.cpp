@@ -1,4 +1,4 @@
-#include "commands/window_commands.h"
+#include "app/window.h"
 
 #include "app/app.h"
 #include "app/layout.h"

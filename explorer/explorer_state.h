@@ -1,0 +1,43 @@
+// What the file explorer has on show: the listing, the folder it comes from,
+// the selection, the order, and the work it has running for the selection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/job.h"
+#include "explorer/dir_list.h"
+#include "explorer/file_entry.h"
+
+namespace zk {
+
+struct ExplorerState {
+  // The entries on show: a folder's listing or a file search's result.
+  std::vector<FileEntry> FileList;
+  // Every folder the explorer has shown (dirs.txt).
+  DirList Dirs;
+  // The first row drawn, possibly out of range until the panel paints.
+  int TopRow = 0;
+  // "date", "size", else the name order.
+  std::string SortMode;
+  // The selected entry's true path (the shown folder when the listing is
+  // empty).
+  std::string SelectedPath;
+  // The folder on show without a trailing "/" (the root stays "/").
+  std::string ShownFolder;
+  // The totals of the selected folder that the details line waits for; what
+  // F8 asked for meanwhile runs once they are known.
+  Job Details;
+  // The digest or folder deletion under way (one at a time); its what() is
+  // the words for a user who asks for another.
+  Job FileWork;
+
+  // The folder of SelectedPath, ending with "/": where a rename puts the new
+  // name.
+  std::string selectedParent() const {
+    const auto slash = SelectedPath.rfind('/');
+    return slash == std::string::npos ? std::string() : SelectedPath.substr(0, slash + 1);
+  }
+};
+
+}  // namespace zk
