@@ -3,7 +3,6 @@
 #include "app/app.h"
 #include "app/layout.h"
 #include "bookmarks/search.h"
-#include "commands/file_commands.h"
 #include "viewer/viewer_state.h"
 
 namespace zk {
@@ -39,7 +38,7 @@ void LayOutWindow(App& app, int w, int h) {
 void CloseTopLayer(App& app) {
   using C = Component;
   auto& sc = app.screen;
-  if (CancelFileWork(app)) return;
+  if (app.state.Explorer.FileWork.cancel()) return;
   for (C c : {C::PanelInfo, C::PanelSettings, C::PanelPopup}) {
     if (sc.visible(c)) {
       sc.setVisible(c, false);

@@ -30,6 +30,14 @@ bool ExplorerListing::isImage(const std::string& path) const {
   return IsImageFile(path);
 }
 
+ViewerListing::Refresh ExplorerListing::refresher() const {
+  return [&app = app_](const std::string& folder) {
+    const std::string& shown = app.state.Explorer.ShownFolder;
+    if (shown == folder || shown + "/" == folder)
+      ListFolder(app, folder, app.state.Explorer.SelectedPath);
+  };
+}
+
 void ViewImage(App& app, const std::string& path) {
   if (path != app.state.Explorer.SelectedPath) return;
   ExplorerListing listing(app);

@@ -21,6 +21,9 @@ class ExplorerListing : public ViewerListing {
   std::string sizeText(int index) const override;
   std::int64_t time(int index) const override;
   bool isImage(const std::string& path) const override;
+  // The user may have gone to another folder meanwhile: that one is left
+  // alone.
+  Refresh refresher() const override;
 
  private:
   App& app_;

@@ -147,7 +147,8 @@ bool ResizePrecondition(App& app, const ViewerListing& l) {
 // Writes the copy on the worker: a large PNG at maximum compression takes
 // seconds. The popup says it is saving and goes once the file is there;
 // the listing then shows the copy.
-void StartCopy(App& app, const std::string& source, CopyFormat format, int percent, int quality) {
+void StartCopy(App& app, const ViewerListing& l, const std::string& source, CopyFormat format,
+               int percent, int quality) {
   if (!g_file_test(source.c_str(), G_FILE_TEST_EXISTS)) return;
   if (!g_file_test(source.c_str(), G_FILE_TEST_IS_REGULAR)) {
     // A named pipe or a device under a picture's name is never read.
@@ -160,7 +161,7 @@ void StartCopy(App& app, const std::string& source, CopyFormat format, int perce
   auto result = std::make_shared<CopyResult>();
   app.worker.run([result, source, format, percent,
                   quality] { *result = WriteResizedCopy(source, format, percent, quality); },
-                 [&app, result, source, saving] {
+                 [&app, result, source, saving, refresh = l.refresher()] {
                    --app.state.Viewer.SavesRunning;
                    const bool popupIsOurs = app.screen.visible(C::PanelPopup) &&
                                             app.state.button(Btn::btnMessage).ButtonText == saving;
@@ -169,11 +170,7 @@ void StartCopy(App& app, const std::string& source, CopyFormat format, int perce
                          app, "Could not write a copy of " + NameOf(source) + ": " + result->error);
                      return;
                    }
-                   // The user may have gone to another folder meanwhile: leave that one.
-                   const std::string folder = FolderOf(source);
-                   if (app.state.Explorer.ShownFolder == folder ||
-                       app.state.Explorer.ShownFolder + "/" == folder)
-                     ListFolder(app, folder, app.state.Explorer.SelectedPath);
+                   if (refresh) refresh(FolderOf(source));
                    if (result->renumbered)
                      ShowPopupMessage(app, "Written as " + NameOf(result->path));
                    else if (popupIsOurs)
@@ -317,7 +314,7 @@ void ResizeImageAsJpg(App& app, ViewerListing& l) {
   if (a.kind == ResizeAnswer::Kind::Error)
     ShowPopupMessage(app, "Error!");
   else
-    StartCopy(app, source, CopyFormat::Jpg, a.percent, a.quality);
+    StartCopy(app, l, source, CopyFormat::Jpg, a.percent, a.quality);
   app.screen.setVisible(C::PanelFilesBottom, false);
 }
 
@@ -331,7 +328,7 @@ void ResizeImageAsPng(App& app, ViewerListing& l) {
   if (a.kind == ResizeAnswer::Kind::Error)
     ShowPopupMessage(app, "Error!");
   else
-    StartCopy(app, source, CopyFormat::Png, a.percent, a.quality);
+    StartCopy(app, l, source, CopyFormat::Png, a.percent, a.quality);
 }
 
 }  // namespace zk

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zk {
@@ -31,6 +32,11 @@ class ViewerListing {
   virtual std::int64_t time(int index) const = 0;
   // The image test on a name (TextInList with ImageExtensions).
   virtual bool isImage(const std::string& path) const = 0;
+  // Lists folder again, keeping the selection, if it is still the folder on
+  // show. Usable after this object is gone: a copy written on the worker
+  // comes back later. Empty: nothing to list.
+  using Refresh = std::function<void(const std::string& folder)>;
+  virtual Refresh refresher() const { return nullptr; }
 };
 
 // Enlarges the window to the work area unless it is as tall already.
