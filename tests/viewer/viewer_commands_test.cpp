@@ -42,6 +42,10 @@ class FakeListing : public ViewerListing {
   std::string sizeText(int) const override { return "1.50 KB"; }
   std::int64_t time(int) const override { return kFileTime; }
   bool isImage(const std::string& p) const override { return IsImagePath(p, kImages); }
+  // Listing a folder again closes the file edit panel, as the explorer's does.
+  Refresh refresher() const override {
+    return [&app = app_](const std::string&) { app.screen.setVisible(C::PanelFilesBottom, false); };
+  }
 
   App& app_;
   std::vector<std::string> paths;
