@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include "ui/guard.h"
+
 namespace zk {
 
 // --- Dialogs -----------------------------------------------------------------
@@ -384,20 +386,21 @@ void GlibTimers::stop(Timer t) {
 
 namespace {
 
+struct Posted {
+  std::shared_ptr<std::atomic<bool>> open;
+  std::function<void()> fn;
+};
+
 gboolean RunPosted(gpointer data) {
-  std::unique_ptr<std::function<void()>> fn(static_cast<std::function<void()>*>(data));
-  try {
-    (*fn)();
-  } catch (const std::exception& e) {
-    g_warning("zelkova: %s", e.what());
-  }
+  std::unique_ptr<Posted> posted(static_cast<Posted*>(data));
+  if (posted->open->load()) RunGuarded(posted->fn);
   return G_SOURCE_REMOVE;
 }
 
 }  // namespace
 
 void ThreadWorker::post(std::function<void()> fn) {
-  g_idle_add(RunPosted, new std::function<void()>(std::move(fn)));
+  g_idle_add(RunPosted, new Posted{open_, std::move(fn)});
 }
 
 void ThreadWorker::run(std::function<void()> work, std::function<void()> done) {

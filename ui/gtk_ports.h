@@ -5,6 +5,7 @@
 #include <gtkmm.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <random>
@@ -111,11 +112,20 @@ class GlibTimers : public Timers {
 };
 
 // Each piece of work on a thread of its own; results come back through the
-// default main context, which g_idle_add reaches safely from any thread.
+// default main context, which g_idle_add reaches safely from any thread, and
+// run under the guard. Once the worker is gone (the window closed), results
+// still on their way are dropped: they would reach a program that is no more.
 class ThreadWorker : public Worker {
  public:
+  ThreadWorker() : open_(std::make_shared<std::atomic<bool>>(true)) {}
+  ~ThreadWorker() override { open_->store(false); }
+  ThreadWorker(const ThreadWorker&) = delete;
+  ThreadWorker& operator=(const ThreadWorker&) = delete;
   void run(std::function<void()> work, std::function<void()> done) override;
   void post(std::function<void()> fn) override;
+
+ private:
+  std::shared_ptr<std::atomic<bool>> open_;
 };
 
 }  // namespace zk
