@@ -45,10 +45,6 @@ bool BookmarkEdit(const App& app) {
 bool FileEdit(const App& app) {
   return Shown(app, C::PanelFilesBottom);
 }
-bool AnyEdit(const App& app) {
-  return BookmarkEdit(app) || FileEdit(app);
-}
-
 std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
@@ -67,7 +63,7 @@ void StepFav(App& app, int step) {
   SelectFav(app, row + step);
 }
 
-void SaveFavEdit(App& app) {
+void SaveFavEdit(App& app, int) {
   auto& sc = app.screen;
   const int i = app.state.List.SelIndex;
   if (sc.hasFocus(C::MemoTag)) {
@@ -78,17 +74,16 @@ void SaveFavEdit(App& app) {
   }
 }
 
-void OpenSelectedFav(App& app) {
+void OpenSelectedFav(App& app, int) {
   OpenPath(app, GetFav(app, app.state.List.SelIndex).path);
 }
 
-void SetVisitCount(App& app) {
+void SetVisitCount(App& app, int) {
   const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount);
   SetFavCount(app, app.state.List.SelIndex, count);
 }
 
-void OpenAndRemoveFav(App& app) {
-  if (Explorer(app)) return;
+void OpenAndRemoveFav(App& app, int) {
   const std::string path = GetFav(app, app.state.List.SelIndex).path;
   if (!IsLink(path)) {
     app.dialogs.messageBox("nope");
@@ -98,113 +93,69 @@ void OpenAndRemoveFav(App& app) {
   OpenPath(app, path);
 }
 
-void AddTextNote(App& app) {
+void AddTextNote(App& app, int) {
   const auto text = app.dialogs.inputText("", "Text:", "New text line");
   if (text && !text->empty()) AddFav(app, *text, ".text");
 }
 
-void DeleteEditedFav(App& app) {
+void DeleteEditedFav(App& app, int) {
   const auto& sc = app.screen;
   if ((sc.hasFocus(C::MemoTag) || sc.hasFocus(C::MemoPath)) && sc.visible(C::PanelInfo))
     DeleteFav(app);
 }
 
-// Searches.
+// The rows' commands. arg is the row's argument column.
 
-void SearchLine(App& app, const std::string& templ) {
-  WebSearch(app, templ, app.screen.text(C::MemoSearch));
-}
-
-// The rows' commands, named after their keys.
-
-void Escape(App& app) {
+void Escape(App& app, int) {
   CloseTopLayer(app);
 }
-
-void Backspace(App& app) {
-  if (!AnyEdit(app) && Explorer(app)) ButtonClick(app, Btn::btnFilesUp);
+void Click(App& app, int button) {
+  ButtonClick(app, static_cast<Btn>(button));
 }
-
-void Down(App& app) {
-  if (AnyEdit(app)) return;
-  if (Viewer(app)) return ViewerNextImage(app);
-  if (Explorer(app)) return ExplorerNextEntry(app);
-  StepFav(app, +1);
+void Show(App& app, int component) {
+  app.screen.setVisible(static_cast<C>(component), true);
 }
-
-void Up(App& app) {
-  if (AnyEdit(app)) return;
-  if (Viewer(app)) return ViewerPreviousImage(app);
-  if (Explorer(app)) return ExplorerPreviousEntry(app);
-  StepFav(app, -1);
+// The four search templates, by number.
+const std::string& Template(const App& app, int n) {
+  const SettingsRecord& s = app.state.Settings;
+  const std::string* t[] = {&s.SearchF1, &s.SearchF2, &s.SearchF3, &s.SearchF4};
+  return *t[n];
 }
-
-void Enter(App& app) {
-  if (BookmarkEdit(app)) return SaveFavEdit(app);
-  if (FileEdit(app)) {
-    if (app.screen.hasFocus(C::MemoRenameFile)) RenameSelectedEntry(app);
-    return;
-  }
-  if (Explorer(app)) return ExplorerOpenEntry(app);
-  OpenSelectedFav(app);
+void SearchTyped(App& app, int n) {
+  WebSearch(app, Template(app, n), app.screen.text(C::MemoSearch));
 }
-
-void Home(App& app) {
-  if (AnyEdit(app)) return;
-  if (Explorer(app)) return ExplorerFirstEntry(app);
-  SelectFav(app, 0);
+void SearchClipboard(App& app, int n) {
+  WebSearchClipboard(app, Template(app, n));
 }
-
-void End(App& app) {
-  if (AnyEdit(app)) return;
-  if (Explorer(app)) return ExplorerLastEntry(app);
-  SelectFav(app, -1);
+void StepFavRow(App& app, int step) {
+  StepFav(app, step);
 }
-
-void F1(App& app) {
-  if (!Explorer(app)) SearchLine(app, app.state.Settings.SearchF1);
+void SelectFavRow(App& app, int row) {
+  SelectFav(app, row);
 }
-void F2(App& app) {
-  if (Explorer(app)) {
-    // The rename box belongs to the explorer, which the viewer covers: the
-    // viewer closes first (as Escape would), so the box opens in sight with
-    // the image that was on show selected.
-    HideViewer(app);
-    return ShowEntryDetails(app);
-  }
-  SearchLine(app, app.state.Settings.SearchF2);
+void StepImage(App& app, int step) {
+  step > 0 ? ViewerNextImage(app) : ViewerPreviousImage(app);
 }
-void F3(App& app) {
-  if (!Explorer(app)) SearchLine(app, app.state.Settings.SearchF3);
+void StepEntry(App& app, int step) {
+  step > 0 ? ExplorerNextEntry(app) : ExplorerPreviousEntry(app);
 }
-void F4(App& app) {
-  if (!Explorer(app)) SearchLine(app, app.state.Settings.SearchF4);
+void EndEntry(App& app, int last) {
+  last ? ExplorerLastEntry(app) : ExplorerFirstEntry(app);
 }
-void Alt1(App& app) {
-  WebSearchClipboard(app, app.state.Settings.SearchF1);
+void OpenEntry(App& app, int) {
+  ExplorerOpenEntry(app);
 }
-void Alt2(App& app) {
-  WebSearchClipboard(app, app.state.Settings.SearchF2);
+void RenameEntry(App& app, int) {
+  if (app.screen.hasFocus(C::MemoRenameFile)) RenameSelectedEntry(app);
 }
-void Alt3(App& app) {
-  WebSearchClipboard(app, app.state.Settings.SearchF3);
+void EntryDetails(App& app, int) {
+  // The rename box belongs to the explorer, which the viewer covers: the
+  // viewer closes first (as Escape would), so the box opens in sight with
+  // the image that was on show selected.
+  HideViewer(app);
+  ShowEntryDetails(app);
 }
-void Alt4(App& app) {
-  WebSearchClipboard(app, app.state.Settings.SearchF4);
-}
-
-void F5(App& app) {
-  if (Explorer(app)) return ButtonClick(app, Btn::btnSortName);
-  app.screen.setVisible(C::PanelFiles, true);
-}
-void F6(App& app) {
-  if (!Explorer(app)) ButtonClick(app, Btn::btnShowSettings);
-}
-void F7(App& app) {
-  if (!Explorer(app)) ButtonClick(app, Btn::btnShowText);
-}
-void F8(App& app) {
-  if (!Explorer(app)) return;
+void DeleteEntry(App& app, int) {
   // The details decide whether the entry may be deleted at all; for a folder
   // that means waiting for its total.
   ShowEntryDetails(app);
@@ -212,96 +163,124 @@ void F8(App& app) {
     if (app.screen.buttonVisible(Btn::btnFileDel)) ButtonClick(app, Btn::btnFileDel);
   });
 }
-void F9(App& app) {
+void ClearClipboard(App& app, int) {
   app.clipboard.setText("");
 }
-void F11(App& app) {
-  ButtonClick(app, Btn::btnResize);
-}
-void F12(App& app) {
+void RandomNumber(App& app, int) {
   ShowPopupMessage(app, std::to_string(app.random.next(kRandomRange)));
 }
-
-void AltZ(App& app) {
-  if (Explorer(app)) MoveSelectedFileToFolder(app);
+void ChooseFolder(App& app, int) {
+  ChooseFolderAndList(app);
 }
-void AltJ(App& app) {
-  ResizeSelectedImage(app, true);
+void MoveFile(App& app, int) {
+  MoveSelectedFileToFolder(app);
 }
-void AltK(App& app) {
-  ResizeSelectedImage(app, false);
+void EditFav(App& app, int) {
+  OpenFavEditPanel(app);
 }
-void AltP(App& app) {
+void ResizeImage(App& app, int jpg) {
+  ResizeSelectedImage(app, jpg != 0);
+}
+void PopularTags(App& app, int) {
   CloseTopLayer(app);
   ShowPopularTags(app);
 }
-void Alt8(App& app) {
-  ButtonClick(app, Explorer(app) ? Btn::btnSortName : Btn::btnCompareFavCount);
-}
-void Alt9(App& app) {
-  ButtonClick(app, Explorer(app) ? Btn::btnSortTime : Btn::btnCompareFavDateAdded);
-}
-void Alt0(App& app) {
-  ButtonClick(app, Explorer(app) ? Btn::btnSortSize : Btn::btnCompareFavDateModified);
+void RandomImage(App& app, int) {
+  ShowRandomImage(app);
 }
 
-// The help text lists these keys in this order.
+constexpr std::uint8_t kBookmarkEdit = KeyRow::BookmarkEdit;
+constexpr std::uint8_t kFileEdit = KeyRow::FileEdit;
+constexpr std::uint8_t kEdit = kBookmarkEdit | kFileEdit;
+constexpr std::uint8_t kViewer = KeyRow::Viewer;
+constexpr std::uint8_t kExplorer = KeyRow::Explorer;
+constexpr std::uint8_t kList = kViewer | kExplorer;  // refused: the bookmark list alone
+
+constexpr int Arg(Btn b) {
+  return static_cast<int>(b);
+}
+
+// The help text lists these keys in this order. Columns: key, Alt, the
+// panels a row needs and those it refuses, the command and its argument.
 constexpr std::array kRows{
-    KeyRow{Key::Escape, false, Escape},
-    KeyRow{Key::Right, false, nullptr},
-    KeyRow{Key::Left, false, nullptr},
-    KeyRow{Key::Backspace, false, Backspace},
-    KeyRow{Key::Down, false, Down},
-    KeyRow{Key::Up, false, Up},
-    KeyRow{Key::Enter, false, Enter},
-    KeyRow{Key::Home, false, Home},
-    KeyRow{Key::End, false, End},
-    KeyRow{Key::F1, false, F1},
-    KeyRow{Key::Digit1, true, Alt1},
-    KeyRow{Key::F2, false, F2},
-    KeyRow{Key::Digit2, true, Alt2},
-    KeyRow{Key::F3, false, F3},
-    KeyRow{Key::Digit3, true, Alt3},
-    KeyRow{Key::F4, false, F4},
-    KeyRow{Key::Digit4, true, Alt4},
-    KeyRow{Key::F5, false, F5},
-    KeyRow{Key::F6, false, F6},
-    KeyRow{Key::F7, false, F7},
-    KeyRow{Key::F8, false, F8},
-    KeyRow{Key::F9, false, F9},
-    KeyRow{Key::F10, false, nullptr},
-    KeyRow{Key::F11, false, F11},
-    KeyRow{Key::F12, false, F12},
-    KeyRow{Key::Delete, false, nullptr},
-    KeyRow{Key::D, true, ChooseFolderAndList},
-    KeyRow{Key::F, true, nullptr},
-    KeyRow{Key::C, true, SetVisitCount},
-    KeyRow{Key::X, true, OpenAndRemoveFav},
-    KeyRow{Key::Z, true, AltZ},
-    KeyRow{Key::T, true, AddTextNote},
-    KeyRow{Key::E, true, OpenFavEditPanel},
-    KeyRow{Key::Q, true, DeleteEditedFav},
-    KeyRow{Key::I, true, nullptr},
-    KeyRow{Key::J, true, AltJ},
-    KeyRow{Key::K, true, AltK},
-    KeyRow{Key::P, true, AltP},
-    KeyRow{Key::M, true, ShowRandomImage},
-    KeyRow{Key::Digit8, true, Alt8},
-    KeyRow{Key::Digit9, true, Alt9},
-    KeyRow{Key::Digit0, true, Alt0},
+    KeyRow{Key::Escape, false, 0, 0, Escape},
+    KeyRow{Key::Right, false, 0, 0, nullptr},
+    KeyRow{Key::Left, false, 0, 0, nullptr},
+    KeyRow{Key::Backspace, false, kExplorer, kEdit, Click, Arg(Btn::btnFilesUp)},
+    KeyRow{Key::Down, false, kViewer, kEdit, StepImage, +1},
+    KeyRow{Key::Down, false, kExplorer, kEdit, StepEntry, +1},
+    KeyRow{Key::Down, false, 0, kEdit | kList, StepFavRow, +1},
+    KeyRow{Key::Up, false, kViewer, kEdit, StepImage, -1},
+    KeyRow{Key::Up, false, kExplorer, kEdit, StepEntry, -1},
+    KeyRow{Key::Up, false, 0, kEdit | kList, StepFavRow, -1},
+    KeyRow{Key::Enter, false, kBookmarkEdit, 0, SaveFavEdit},
+    KeyRow{Key::Enter, false, kFileEdit, 0, RenameEntry},
+    KeyRow{Key::Enter, false, kExplorer, 0, OpenEntry},
+    KeyRow{Key::Enter, false, 0, 0, OpenSelectedFav},
+    KeyRow{Key::Home, false, kExplorer, kEdit, EndEntry, 0},
+    KeyRow{Key::Home, false, 0, kEdit, SelectFavRow, 0},
+    KeyRow{Key::End, false, kExplorer, kEdit, EndEntry, 1},
+    KeyRow{Key::End, false, 0, kEdit, SelectFavRow, -1},
+    KeyRow{Key::F1, false, 0, kExplorer, SearchTyped, 0},
+    KeyRow{Key::Digit1, true, 0, 0, SearchClipboard, 0},
+    KeyRow{Key::F2, false, kExplorer, 0, EntryDetails},
+    KeyRow{Key::F2, false, 0, 0, SearchTyped, 1},
+    KeyRow{Key::Digit2, true, 0, 0, SearchClipboard, 1},
+    KeyRow{Key::F3, false, 0, kExplorer, SearchTyped, 2},
+    KeyRow{Key::Digit3, true, 0, 0, SearchClipboard, 2},
+    KeyRow{Key::F4, false, 0, kExplorer, SearchTyped, 3},
+    KeyRow{Key::Digit4, true, 0, 0, SearchClipboard, 3},
+    KeyRow{Key::F5, false, kExplorer, 0, Click, Arg(Btn::btnSortName)},
+    KeyRow{Key::F5, false, 0, 0, Show, static_cast<int>(C::PanelFiles)},
+    KeyRow{Key::F6, false, 0, kExplorer, Click, Arg(Btn::btnShowSettings)},
+    KeyRow{Key::F7, false, 0, kExplorer, Click, Arg(Btn::btnShowText)},
+    KeyRow{Key::F8, false, kExplorer, 0, DeleteEntry},
+    KeyRow{Key::F9, false, 0, 0, ClearClipboard},
+    KeyRow{Key::F10, false, 0, 0, nullptr},
+    KeyRow{Key::F11, false, 0, 0, Click, Arg(Btn::btnResize)},
+    KeyRow{Key::F12, false, 0, 0, RandomNumber},
+    KeyRow{Key::Delete, false, 0, 0, nullptr},
+    KeyRow{Key::D, true, 0, 0, ChooseFolder},
+    KeyRow{Key::F, true, 0, 0, nullptr},
+    KeyRow{Key::C, true, 0, 0, SetVisitCount},
+    KeyRow{Key::X, true, 0, kExplorer, OpenAndRemoveFav},
+    KeyRow{Key::Z, true, kExplorer, 0, MoveFile},
+    KeyRow{Key::T, true, 0, 0, AddTextNote},
+    KeyRow{Key::E, true, 0, 0, EditFav},
+    KeyRow{Key::Q, true, 0, 0, DeleteEditedFav},
+    KeyRow{Key::I, true, 0, 0, nullptr},
+    KeyRow{Key::J, true, 0, 0, ResizeImage, 1},
+    KeyRow{Key::K, true, 0, 0, ResizeImage, 0},
+    KeyRow{Key::P, true, 0, 0, PopularTags},
+    KeyRow{Key::M, true, 0, 0, RandomImage},
+    KeyRow{Key::Digit8, true, kExplorer, 0, Click, Arg(Btn::btnSortName)},
+    KeyRow{Key::Digit8, true, 0, 0, Click, Arg(Btn::btnCompareFavCount)},
+    KeyRow{Key::Digit9, true, kExplorer, 0, Click, Arg(Btn::btnSortTime)},
+    KeyRow{Key::Digit9, true, 0, 0, Click, Arg(Btn::btnCompareFavDateAdded)},
+    KeyRow{Key::Digit0, true, kExplorer, 0, Click, Arg(Btn::btnSortSize)},
+    KeyRow{Key::Digit0, true, 0, 0, Click, Arg(Btn::btnCompareFavDateModified)},
 };
 
 }  // namespace
+
+std::uint8_t PanelsShown(const App& app) {
+  std::uint8_t shown = 0;
+  if (BookmarkEdit(app)) shown |= KeyRow::BookmarkEdit;
+  if (FileEdit(app)) shown |= KeyRow::FileEdit;
+  if (Viewer(app)) shown |= KeyRow::Viewer;
+  if (Explorer(app)) shown |= KeyRow::Explorer;
+  return shown;
+}
 
 std::span<const KeyRow> KeyRows() {
   return kRows;
 }
 
 void FormKeyDown(App& app, const KeyPress& k) {
+  const std::uint8_t shown = PanelsShown(app);
   for (const KeyRow& row : kRows) {
-    if (row.key != k.key || (row.alt && !k.alt)) continue;
-    if (!row.run) return;
-    row.run(app);
+    if (row.key != k.key || (row.alt && !k.alt) || !row.appliesTo(shown)) continue;
+    if (row.run) row.run(app, row.arg);
     return;
   }
 }

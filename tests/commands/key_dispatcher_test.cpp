@@ -186,10 +186,21 @@ TEST(FormKeyDown, F5ShowsTheExplorerThenReloadsIt) {
   EXPECT_EQ(d.f.app.state.Explorer.SortMode, "name");
 }
 
-TEST(FormKeyDown, EachKeyHasOneRow) {
-  // A second row for the same key and Alt could never run.
-  std::set<std::pair<Key, bool>> seen;
-  for (const KeyRow& row : KeyRows()) EXPECT_TRUE(seen.insert({row.key, row.alt}).second);
+TEST(FormKeyDown, EveryRowDecidesInSomeState) {
+  // A row that an earlier one always takes the key from could never run.
+  const auto rows = KeyRows();
+  std::set<std::size_t> decided;
+  for (const KeyRow& row : rows)
+    for (const bool alt : {false, true})
+      for (std::uint8_t shown = 0; shown < 16; ++shown)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+          const KeyRow& r = rows[i];
+          if (r.key != row.key || (r.alt && !alt) || !r.appliesTo(shown)) continue;
+          decided.insert(i);
+          break;
+        }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_TRUE(decided.count(i)) << "row " << i << " never decides";
 }
 
 // Bookmark selection.
