@@ -35,6 +35,57 @@ namespace {
 constexpr int kFirstWidth = 800;
 constexpr int kFirstHeight = 600;
 
+// The painted areas' mouse: a press (with the area's size), a double click
+// (none: ignored) and the wheel.
+struct AreaRow {
+  Component area;
+  void (*press)(App&, MouseButton, int x, int y, int width, int height);
+  void (*doubleClick)(App&);
+  void (*wheel)(App&, int delta);
+};
+
+const AreaRow kAreaRows[] = {
+    {C::BoxSearch, BoxSearchMouseDown, BoxSearchDblClick, BoxSearchMouseWheel},
+    {C::PaintBox1, PaintBox1MouseDown, PaintBox1DblClick, PaintBox1MouseWheel},
+    {C::PaintBoxDirs,
+     [](App& app, MouseButton b, int, int y, int, int) { PaintBoxDirsMouseDown(app, b, y); },
+     PaintBoxDirsDblClick, nullptr},
+    {C::ImageViewer,
+     [](App& app, MouseButton b, int x, int y, int, int) {
+       if (b == MouseButton::Other) return;
+       ImageViewerMouseDown(app,
+                            b == MouseButton::Left     ? 1
+                            : b == MouseButton::Middle ? 2
+                                                       : 3,
+                            x, y);
+     },
+     nullptr, ImageViewerWheel},
+};
+
+// The text boxes' own events: a key released in the box, the pointer coming
+// over it, a mouse button released in it.
+enum class TextBoxEvent { KeyUp, PointerEnters, ButtonUp };
+struct TextBoxRow {
+  Component box;
+  TextBoxEvent event;
+  void (*run)(App&, Component box, const KeyPress& key);  // key: for KeyUp only
+};
+
+const TextBoxRow kTextBoxRows[] = {
+    {C::MemoSearch, TextBoxEvent::KeyUp,
+     [](App& app, Component, const KeyPress& k) { MemoSearchKeyUp(app, k); }},
+    {C::MemoSearch, TextBoxEvent::PointerEnters,
+     [](App& app, Component c, const KeyPress&) { MemoHoverEnter(app, c); }},
+    {C::MemoTag, TextBoxEvent::PointerEnters,
+     [](App& app, Component c, const KeyPress&) { MemoHoverEnter(app, c); }},
+    {C::MemoRenameFile, TextBoxEvent::KeyUp,
+     [](App& app, Component, const KeyPress&) { MemoRenameFileKeyUp(app); }},
+    {C::MemoPopular, TextBoxEvent::ButtonUp,
+     [](App& app, Component, const KeyPress&) { MemoPopularClick(app); }},
+    {C::MemoSettings, TextBoxEvent::ButtonUp,
+     [](App& app, Component, const KeyPress&) { MemoSettingsMouseUp(app); }},
+};
+
 }  // namespace
 
 TForm1::TForm1(const std::string& programFolder)
@@ -153,25 +204,6 @@ void TForm1::buildComponents() {
 void TForm1::connectEvents() {
   signal_key_press_event().connect(sigc::mem_fun(*this, &TForm1::onKeyPress), false);
 
-  auto& search = lineBox(C::MemoSearch);
-  search.add_events(Gdk::KEY_RELEASE_MASK | Gdk::ENTER_NOTIFY_MASK);
-  search.signal_key_release_event().connect(
-      [this](GdkEventKey* e) {
-        const KeyPress k = ToKeyPress(e);
-        runGuarded([this, k] { MemoSearchKeyUp(app_, k); });
-        return false;
-      },
-      false);
-  for (C c : {C::MemoSearch, C::MemoTag}) {
-    widget(c).add_events(Gdk::ENTER_NOTIFY_MASK);
-    widget(c).signal_enter_notify_event().connect(
-        [this, c](GdkEventCrossing*) {
-          runGuarded([this, c] { MemoHoverEnter(app_, c); });
-          return false;
-        },
-        false);
-  }
-
   auto& top = panel(C::PanelTop);
   // Only the bare surface of the top panel drags the window or opens the
   // program folder: a press on the clipboard line or the bottom strip (panels
@@ -192,67 +224,58 @@ void TForm1::connectEvents() {
     return true;
   });
 
-  auto& list = paintArea(C::BoxSearch);
-  list.onPress = [this, &list](MouseButton b, int x, int y, bool doubleClick) {
-    runGuarded([&] {
-      if (doubleClick)
-        BoxSearchDblClick(app_);
-      else
-        BoxSearchMouseDown(app_, b, x, y, list.get_allocated_width(), list.get_allocated_height());
-    });
-  };
-  list.onWheel = [this](int delta) { runGuarded([&] { BoxSearchMouseWheel(app_, delta); }); };
+  for (const AreaRow& row : kAreaRows) {
+    auto& area = paintArea(row.area);
+    area.onPress = [this, &area, row](MouseButton b, int x, int y, bool doubleClick) {
+      if (doubleClick && !row.doubleClick) return;
+      runGuarded([&] {
+        if (doubleClick)
+          row.doubleClick(app_);
+        else
+          row.press(app_, b, x, y, area.get_allocated_width(), area.get_allocated_height());
+      });
+    };
+    if (row.wheel)
+      area.onWheel = [this, row](int delta) { runGuarded([&] { row.wheel(app_, delta); }); };
+  }
+  for (const TextBoxRow& row : kTextBoxRows) {
+    Gtk::Widget& box = row.box == C::MemoPopular || row.box == C::MemoSettings
+                           ? static_cast<Gtk::Widget&>(memoBox(row.box).view())
+                           : widget(row.box);
+    auto run = [this, row](const KeyPress& k) {
+      runGuarded([this, row, k] { row.run(app_, row.box, k); });
+    };
+    switch (row.event) {
+      case TextBoxEvent::KeyUp:
+        box.add_events(Gdk::KEY_RELEASE_MASK);
+        box.signal_key_release_event().connect(
+            [run](GdkEventKey* e) {
+              run(ToKeyPress(e));
+              return false;
+            },
+            false);
+        break;
+      case TextBoxEvent::PointerEnters:
+        box.add_events(Gdk::ENTER_NOTIFY_MASK);
+        box.signal_enter_notify_event().connect(
+            [run](GdkEventCrossing*) {
+              run({});
+              return false;
+            },
+            false);
+        break;
+      case TextBoxEvent::ButtonUp:
+        box.signal_button_release_event().connect(
+            [run](GdkEventButton*) {
+              run({});
+              return false;
+            },
+            true);
+        break;
+    }
+  }
 
-  auto& files = paintArea(C::PaintBox1);
-  files.onPress = [this, &files](MouseButton b, int x, int y, bool doubleClick) {
-    runGuarded([&] {
-      if (doubleClick)
-        PaintBox1DblClick(app_);
-      else
-        PaintBox1MouseDown(app_, b, x, y, files.get_allocated_width(),
-                           files.get_allocated_height());
-    });
-  };
-  files.onWheel = [this](int delta) { runGuarded([&] { PaintBox1MouseWheel(app_, delta); }); };
-  paintArea(C::PaintBoxDirs).onPress = [this](MouseButton b, int, int y, bool doubleClick) {
-    runGuarded([&] {
-      if (doubleClick)
-        PaintBoxDirsDblClick(app_);
-      else
-        PaintBoxDirsMouseDown(app_, b, y);
-    });
-  };
-  auto& viewer = paintArea(C::ImageViewer);
-  viewer.onPress = [this](MouseButton b, int x, int y, bool doubleClick) {
-    if (doubleClick) return;
-    const int button = b == MouseButton::Left ? 1 : b == MouseButton::Middle ? 2 : 3;
-    if (b == MouseButton::Other) return;
-    runGuarded([&] { ImageViewerMouseDown(app_, button, x, y); });
-  };
-  viewer.onWheel = [this](int delta) { runGuarded([&] { ImageViewerWheel(app_, delta); }); };
-  auto& rename = lineBox(C::MemoRenameFile);
-  rename.add_events(Gdk::KEY_RELEASE_MASK);
-  rename.signal_key_release_event().connect(
-      [this](GdkEventKey*) {
-        runGuarded([this] { MemoRenameFileKeyUp(app_); });
-        return false;
-      },
-      false);
-
-  auto& popular = memoBox(C::MemoPopular);
-  popular.view().signal_button_release_event().connect(
-      [this](GdkEventButton*) {
-        runGuarded([this] { MemoPopularClick(app_); });
-        return false;
-      },
-      true);
   auto& settings = memoBox(C::MemoSettings);
-  settings.view().signal_button_release_event().connect(
-      [this](GdkEventButton*) {
-        runGuarded([this] { MemoSettingsMouseUp(app_); });
-        return false;
-      },
-      true);
   // The settings text box has no context menu: a right press does nothing
   // there, and its release acts on the line that holds the caret.
   settings.view().signal_button_press_event().connect(
