@@ -65,7 +65,7 @@ void BM_ListFolder(benchmark::State& state) {
   const std::string dir = FilesFolder("files" + std::to_string(n), n);
   FakeApp f;
   Prepare(f);
-  f.app.state.Explorer.SortMode = state.range(1) ? "size" : "";
+  f.app.state.Explorer.SortMode = state.range(1) ? FileOrder::Size : FileOrder::Name;
   for (auto _ : state) {
     ListFolder(f.app, dir, "");
     benchmark::DoNotOptimize(f.app.state.Explorer.FileList.data());

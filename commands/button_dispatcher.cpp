@@ -62,7 +62,7 @@ void OpenProjectPage(App& app) {
   }
 }
 
-void SortFolderBy(App& app, const char* mode) {
+void SortFolderBy(App& app, FileOrder mode) {
   app.state.Explorer.SortMode = mode;
   ReloadShownFolder(app);
 }
@@ -87,9 +87,9 @@ constexpr std::array kRows{
     // The file explorer's buttons.
     ButtonRow{Btn::btnFilesClose, [](App& a) { a.screen.setVisible(C::PanelFiles, false); }},
     ButtonRow{Btn::btnFilesUp, GoUp},
-    ButtonRow{Btn::btnSortName, [](App& a) { SortFolderBy(a, "name"); }},
-    ButtonRow{Btn::btnSortTime, [](App& a) { SortFolderBy(a, "date"); }},
-    ButtonRow{Btn::btnSortSize, [](App& a) { SortFolderBy(a, "size"); }},
+    ButtonRow{Btn::btnSortName, [](App& a) { SortFolderBy(a, FileOrder::Name); }},
+    ButtonRow{Btn::btnSortTime, [](App& a) { SortFolderBy(a, FileOrder::Date); }},
+    ButtonRow{Btn::btnSortSize, [](App& a) { SortFolderBy(a, FileOrder::Size); }},
     ButtonRow{Btn::btnNewFolder, CreateFolderInShownFolder},
     ButtonRow{Btn::btnNewFile, CreateTextFileInShownFolder},
     ButtonRow{Btn::btnMD5, ShowDigestOfSelected},

@@ -2,6 +2,7 @@
 // the selection, the order, and the work it has running for the selection.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 
 namespace zk {
 
+// The explorer's three orders; folders come first in the name and date
+// orders, last in the size order.
+enum class FileOrder : std::uint8_t { Name, Date, Size };
+
 struct ExplorerState {
   // The entries on show: a folder's listing or a file search's result.
   std::vector<FileEntry> FileList;
@@ -18,8 +23,7 @@ struct ExplorerState {
   DirList Dirs;
   // The first row drawn, possibly out of range until the panel paints.
   int TopRow = 0;
-  // "date", "size", else the name order.
-  std::string SortMode;
+  FileOrder SortMode = FileOrder::Name;
   // The selected entry's true path (the shown folder when the listing is
   // empty).
   std::string SelectedPath;

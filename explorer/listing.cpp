@@ -88,9 +88,9 @@ bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefix
 }
 
 void ApplySortMode(App& app, std::vector<FileEntry>& entries) {
-  const std::string& mode = app.state.Explorer.SortMode;
-  const bool byDate = mode == "date";
-  const bool bySize = mode == "size";
+  const FileOrder order = app.state.Explorer.SortMode;
+  const bool byDate = order == FileOrder::Date;
+  const bool bySize = order == FileOrder::Size;
   if (byDate)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const FileEntry& a, const FileEntry& b) { return a.time() > b.time(); });

@@ -59,7 +59,7 @@ int ReadFolder(const std::string& folder, const std::string& prefix, const KeepN
 // folded to upper case; a line that is the start of another comes first.
 // Both lines start with prefixLength equal bytes, which are skipped.
 bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefixLength = 0);
-// Applies SortMode ("date": newest first, "size": largest first with folders
+// Applies SortMode (Date: newest first, Size: largest first with folders
 // last; else nothing) and marks the active order on the three sort buttons.
 void ApplySortMode(App& app, std::vector<FileEntry>& entries);
 

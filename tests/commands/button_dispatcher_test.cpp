@@ -170,10 +170,14 @@ TEST(ButtonClick, DeleteLineRemovesTheSelectedBookmark) {
 TEST(ButtonClick, SortButtonsSetTheFolderOrder) {
   struct Case {
     Btn button;
-    const char* mode;
-  } cases[] = {{Btn::btnSortName, "name"}, {Btn::btnSortTime, "date"}, {Btn::btnSortSize, "size"}};
+    FileOrder mode;
+  } cases[] = {{Btn::btnSortName, FileOrder::Name},
+               {Btn::btnSortTime, FileOrder::Date},
+               {Btn::btnSortSize, FileOrder::Size}};
   for (const auto& c : cases) {
     Desk d(test::Panels{.explorer = true});
+    // Another order than the button's, so that the click must change it.
+    d.f.app.state.Explorer.SortMode = c.mode == FileOrder::Size ? FileOrder::Date : FileOrder::Size;
     ButtonClick(d.f.app, c.button);
     EXPECT_EQ(d.f.app.state.Explorer.SortMode, c.mode) << ButtonName(c.button);
   }

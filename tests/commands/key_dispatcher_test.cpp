@@ -104,15 +104,10 @@ const KeyCase kKeyCases[] = {
      [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datea"); }},
     {"Alt+0 sorts the bookmarks by date changed", kList, Alt(Key::Digit0),
      [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datem"); }},
-    {"Alt+8 sorts the folder by name in the explorer", kExplorer, Alt(Key::Digit8),
-     [](const Desk& d) {
-       EXPECT_EQ(d.f.app.state.Explorer.SortMode, "name");
-       EXPECT_EQ(d.f.app.state.List.SortKey, "path");
-     }},
     {"Alt+9 sorts the folder by time in the explorer", kExplorer, Alt(Key::Digit9),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, "date"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Date); }},
     {"Alt+0 sorts the folder by size in the explorer", kExplorer, Alt(Key::Digit0),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, "size"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Size); }},
     {"8 alone does not sort", kList, Plain(Key::Digit8),
      [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "path"); }},
     {"Down in the bookmark edit panel keeps the selection", kBookmarkEdit, Plain(Key::Down),
@@ -175,15 +170,23 @@ TEST(FormKeyDown, AltDCancelledChangesNothing) {
   EXPECT_FALSE(d.shown(C::PanelFiles));
 }
 
-TEST(FormKeyDown, F5ShowsTheExplorerThenReloadsIt) {
+// F5 first shows the explorer as it was, then sorts it by name; Alt+8 in the
+// explorer sorts the folder, not the bookmarks.
+TEST(FormKeyDown, F5ShowsTheExplorerThenSortsItByName) {
   Desk d;
+  d.f.app.state.Explorer.SortMode = FileOrder::Date;
   FormKeyDown(d.f.app, Plain(Key::F5));
   EXPECT_TRUE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.Explorer.SortMode, "");
+  EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Date);
 
   FormKeyDown(d.f.app, Plain(Key::F5));
   EXPECT_TRUE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.Explorer.SortMode, "name");
+  EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Name);
+
+  d.f.app.state.Explorer.SortMode = FileOrder::Size;
+  FormKeyDown(d.f.app, Alt(Key::Digit8));
+  EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Name);
+  EXPECT_EQ(d.f.app.state.List.SortKey, "path");
 }
 
 TEST(FormKeyDown, EveryRowDecidesInSomeState) {

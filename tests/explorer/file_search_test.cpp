@@ -78,7 +78,7 @@ TEST_F(FileSearchTest, EmptyTextFindsNothing) {
 }
 
 TEST_F(FileSearchTest, SizeOrderPutsTheBiggestFirstAndFoldersLast) {
-  f.app.state.Explorer.SortMode = "size";
+  f.app.state.Explorer.SortMode = FileOrder::Size;
   FindFiles(f.app, "ph");
   EXPECT_EQ(found(),
             (std::vector<std::string>{two + "/GRAPH.TXT", one + "/Photo.jpg", two + "/phone"}));

@@ -104,7 +104,7 @@ TEST_F(ListingTest, SizeOrderOn64BitNumbersWithFoldersLast) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, 3000000000LL), 0);
   ::close(fd);
-  f.app.state.Explorer.SortMode = "size";
+  f.app.state.Explorer.SortMode = FileOrder::Size;
   list();
   EXPECT_EQ(names(), (std::vector<std::string>{"huge", "thousand", "empty", "folder"}));
   EXPECT_EQ(GetEntry(f.app, 0).Size, "3000000000");
@@ -120,7 +120,7 @@ TEST_F(ListingTest, DateOrderNewestFirstFoldersAndFilesMixed) {
   SetLocalTime(p + "old", 2001, 1, 1);
   SetLocalTime(p + "new", 2023, 6, 1);
   SetLocalTime(p + "middle", 2010, 3, 3);
-  f.app.state.Explorer.SortMode = "date";
+  f.app.state.Explorer.SortMode = FileOrder::Date;
   list();
   EXPECT_EQ(names(), (std::vector<std::string>{"new", "middle", "old"}));
   EXPECT_EQ(f.app.state.button(Btn::btnSortTime).IsSelected, 1);
