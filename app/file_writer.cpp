@@ -25,6 +25,22 @@ LineEdit LineEdit::inverse() const {
   return Add(from);
 }
 
+std::string DataFilePath(const App& app, DataFile f) {
+  return app.state.ProgramFolder + DataFileName(f);
+}
+
+const DataFileHooks& HooksOf(DataFile f) {
+  switch (f) {
+    case DataFile::Links:
+      return LinksFileHooks();
+    case DataFile::Dirs:
+      return DirsFileHooks();
+    case DataFile::Settings:
+      break;
+  }
+  return SettingsFileHooks();
+}
+
 namespace {
 
 template <typename Text>
@@ -146,18 +162,6 @@ struct SaveBatch {
 };
 
 namespace {
-
-const DataFileHooks& HooksOf(DataFile f) {
-  switch (f) {
-    case DataFile::Links:
-      return LinksFileHooks();
-    case DataFile::Dirs:
-      return DirsFileHooks();
-    case DataFile::Settings:
-      break;
-  }
-  return SettingsFileHooks();
-}
 
 // Waits until the file at path has stood still for the settling time,
 // judged by its modification time or, where that lies ahead of the clock (a
@@ -339,12 +343,12 @@ void Pump(App& app) {
   auto batch = std::make_shared<SaveBatch>();
   SaveBatch& b = *batch;
   b.file = file;
-  b.path = app.state.ProgramFolder + hooks.name;
+  b.path = DataFilePath(app, file);
   b.write = f.save;
   b.writeEmpty = hooks.writeEmpty;
   b.storedOnce = hooks.storedOnce;
   b.reconcile = hooks.reconcile;
-  b.name = hooks.name;
+  b.name = DataFileName(file);
   b.reconciled = f.reconciled;
   // A merge rule works on the lines as they are even when nothing is saved.
   if (b.write || b.reconcile) b.snapshot = hooks.snapshot(app);
@@ -399,7 +403,7 @@ bool QueueSave(App& app, DataFile file, std::vector<LineEdit> edits) {
 }
 
 void ReloadChangedFiles(App& app) {
-  for (DataFile file : {DataFile::Links, DataFile::Dirs, DataFile::Settings}) {
+  for (DataFile file : kDataFiles) {
     SavedFile& f = app.state.Saves[file];
     // A file that could not be read at start-up is left alone until the
     // next start; one being read is checked when the read is done.

@@ -91,13 +91,29 @@ inline constexpr int kSettleLongestWaitMs = 20000;
 std::vector<LineEdit> LineEditsBetween(const std::vector<std::string>& before,
                                        const std::vector<std::string>& after);
 
+// The data files, all in the program folder: the bookmarks, the folder
+// list and the settings. Start-up, the folder monitor and the writer go
+// through this one list.
 enum class DataFile { Links, Dirs, Settings };
-inline constexpr std::size_t kDataFileCount = 3;
+inline constexpr std::array kDataFiles{DataFile::Links, DataFile::Dirs, DataFile::Settings};
+inline constexpr std::size_t kDataFileCount = kDataFiles.size();
+
+constexpr const char* DataFileName(DataFile f) {
+  switch (f) {
+    case DataFile::Links:
+      return "links.txt";
+    case DataFile::Dirs:
+      return "dirs.txt";
+    case DataFile::Settings:
+      break;
+  }
+  return "settings.txt";
+}
+std::string DataFilePath(const App& app, DataFile f);
 
 // How one data file meets the program state; each is defined beside the
 // file's reader.
 struct DataFileHooks {
-  const char* name;  // in the program folder
   // The lines as they go into the file now.
   std::vector<Line> (*snapshot)(const App& app);
   // Another program changed the file: its lines replace the ones in memory,
@@ -123,6 +139,7 @@ struct DataFileHooks {
 const DataFileHooks& LinksFileHooks();
 const DataFileHooks& DirsFileHooks();
 const DataFileHooks& SettingsFileHooks();
+const DataFileHooks& HooksOf(DataFile f);
 
 struct SaveBatch;
 

@@ -27,8 +27,7 @@ void TimerStartTimer(App& app) {
   sc.setVisible(C::PanelImageViewer, false);
   // A save killed between writing its temporary and the rename leaves the
   // temporary behind; the file itself is whole, old or new.
-  for (const char* name : {"links.txt", "settings.txt", "dirs.txt"})
-    RemoveLeftoverSaves(s.ProgramFolder + name);
+  for (DataFile f : kDataFiles) RemoveLeftoverSaves(DataFilePath(app, f));
   LoadLanguage(app);
   LoadSettings(app);
   LoadDirList(app);

@@ -16,7 +16,7 @@ namespace zk {
 namespace {
 
 std::string LinksPath(const App& app) {
-  return app.state.ProgramFolder + "links.txt";
+  return DataFilePath(app, DataFile::Links);
 }
 
 }  // namespace
@@ -206,8 +206,8 @@ void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>&
 }  // namespace
 
 const DataFileHooks& LinksFileHooks() {
-  static const DataFileHooks hooks{"links.txt", LinksSnapshot, ReloadLinks,   UndoLinks,
-                                   false,       AddressOf,     ReconcileLinks};
+  static const DataFileHooks hooks{LinksSnapshot, ReloadLinks, UndoLinks,
+                                   false,         AddressOf,   ReconcileLinks};
   return hooks;
 }
 

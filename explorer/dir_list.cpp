@@ -27,7 +27,7 @@ std::string CollationKey(const std::string& path) {
 }
 
 std::string DirsPath(const App& app) {
-  return app.state.ProgramFolder + "dirs.txt";
+  return DataFilePath(app, DataFile::Dirs);
 }
 
 }  // namespace
@@ -122,8 +122,8 @@ void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& 
 
 const DataFileHooks& DirsFileHooks() {
   // A failed write keeps the list in memory for the next save.
-  static const DataFileHooks hooks{"dirs.txt", DirsSnapshot, ReloadDirs,     nullptr,
-                                   true,       nullptr,      MergeDirsCopies};
+  static const DataFileHooks hooks{DirsSnapshot, ReloadDirs, nullptr,
+                                   true,         nullptr,    MergeDirsCopies};
   return hooks;
 }
 

@@ -73,7 +73,7 @@ const TextKey kTextKeys[] = {
 };
 
 std::string SettingsPath(const App& app) {
-  return app.state.ProgramFolder + "settings.txt";
+  return DataFilePath(app, DataFile::Settings);
 }
 
 }  // namespace
@@ -186,8 +186,8 @@ void ReloadSettings(App& app, std::vector<Line> lines, const std::vector<LineEdi
 const DataFileHooks& SettingsFileHooks() {
   // A failed write keeps the change in memory and on show; it goes to the
   // file with the next save that succeeds.
-  static const DataFileHooks hooks{"settings.txt", SettingsSnapshot, ReloadSettings,     nullptr,
-                                   true,           nullptr,          MergeSettingsCopies};
+  static const DataFileHooks hooks{SettingsSnapshot, ReloadSettings,     nullptr, true,
+                                   nullptr,          MergeSettingsCopies};
   return hooks;
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/file_writer.h"
 #include "app/sync_copies.h"
 #include "bookmarks/link_merge.h"
 
@@ -19,8 +20,6 @@ constexpr int kQuietMs = 250;
 // How long to wait before trying again while a dialog is open.
 constexpr int kRetryMs = 1000;
 
-constexpr const char* kDataFiles[] = {"links.txt", "dirs.txt", "settings.txt"};
-
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
@@ -33,8 +32,8 @@ void DataFileMonitor::start(const std::string& programFolder, std::function<bool
   changed_ = std::move(changed);
   folder_ = programFolder;
   std::set<std::string> folders = {programFolder};
-  for (const char* name : kDataFiles) {
-    const std::string path = programFolder + name;
+  for (DataFile f : kDataFiles) {
+    const std::string path = programFolder + DataFileName(f);
     names_.push_back(path);
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) && path != real) {
@@ -87,7 +86,7 @@ bool DataFileMonitor::besideData(const std::string& path) const {
   const std::string_view entry = std::string_view(path).substr(slash + 1);
   if (IsDeletedLinksFile(entry)) return true;
   return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
-                     [&](const char* name) { return IsConflictCopyOf(entry, name); });
+                     [&](DataFile f) { return IsConflictCopyOf(entry, DataFileName(f)); });
 }
 
 void DataFileMonitor::onEvent(const Glib::RefPtr<Gio::File>& file,
