@@ -37,10 +37,7 @@ bool TextInList(std::string_view text, ExtensionList list) {
   std::string upper;
   std::string_view up;
   if (text.size() <= sizeof buffer && IsAsciiText(text)) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = AsciiUpper(text[i]);
     up = std::string_view(buffer, text.size());
   } else {
     upper = UpperCase(text);

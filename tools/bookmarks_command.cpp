@@ -99,7 +99,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string FolderOf(const Options& o, const CommandContext& context) {
+// The program folder the command works on, ending with "/".
+std::string ProgramFolderOf(const Options& o, const CommandContext& context) {
   std::string dir = o.dir.empty() ? context.programFolder : o.dir;
   if (dir.empty()) dir = "./";
   if (!IsFolder(dir)) throw Failure{"no such folder: " + dir};
@@ -467,7 +468,7 @@ int RunBookmarksCommand(const std::vector<std::string>& args, const CommandConte
     if (o.force && o.command != "export") throw Failure{"--force belongs to export"};
     if (o.tag && o.command != "check") throw Failure{"--tag belongs to check"};
     if (o.from && o.command != "import") throw Failure{"--from belongs to import"};
-    const std::string folder = FolderOf(o, context);
+    const std::string folder = ProgramFolderOf(o, context);
     if (o.command == "import")
       Import(o, folder, context, out, err);
     else if (o.command == "export")

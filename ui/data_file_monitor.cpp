@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 
+#include "app/paths.h"
 #include "app/sync_copies.h"
 #include "bookmarks/link_merge.h"
 
@@ -21,11 +22,6 @@ constexpr int kRetryMs = 1000;
 
 constexpr const char* kDataFiles[] = {"links.txt", "dirs.txt", "settings.txt"};
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 void DataFileMonitor::start(const std::string& programFolder, std::function<bool()> changed) {
@@ -39,7 +35,7 @@ void DataFileMonitor::start(const std::string& programFolder, std::function<bool
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) && path != real) {
       names_.emplace_back(real);
-      folders.insert(FolderOf(real));
+      folders.insert(FolderWithSlash(real));
     }
   }
   for (const auto& folder : folders) {

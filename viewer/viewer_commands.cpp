@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/local_time.h"
+#include "app/paths.h"
 #include "app/popup.h"
 #include "commands/window_commands.h"
 #include "explorer/listing.h"
@@ -133,13 +135,6 @@ void ShowSelected(App& app, ViewerListing& l) {
   ShowImage(app, l, app.state.SelectedPath, box.width, box.height);
 }
 
-// The folder part of a path, without its trailing "/" (but "/" itself).
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool ResizePrecondition(App& app, const ViewerListing& l) {
   return app.screen.visible(C::PanelFiles) && l.isImage(app.state.SelectedPath);
 }
@@ -206,7 +201,7 @@ void ShowImage(App& app, ViewerListing& l, const std::string& path, int width, i
   r.facts.index = l.entryIndex();
   if (r.facts.index != -1) {
     r.facts.sizeText = l.sizeText(r.facts.index);
-    r.facts.fileTime = LocalTimeOf(l.time(r.facts.index));
+    r.facts.fileTime = ToLocalTime(l.time(r.facts.index)).value_or(LocalTime{});
   }
   r.aheadPath = NextAhead(app, l);
   FittedPicture picture;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/local_time.h"
 #include "explorer/listing.h"
 #include "settings/settings_file.h"
 #include "viewer/caption.h"
@@ -88,8 +89,8 @@ TEST(OpenViewer, EnlargesTheWindowAndDrawsTheSelectedImage) {
   EXPECT_EQ(t.v().BoxWidth, 1920);
   EXPECT_EQ(t.v().BoxHeight, 1050);
   EXPECT_EQ(t.v().Picture.place, (Rect{0, 45, 1920, 960}));
-  const std::string date = DateText(LocalTimeOf(kFileTime));
-  const auto days = WholeDaysBetween(t.clock.time, LocalTimeOf(kFileTime));
+  const std::string date = DateText(kFileTime);
+  const auto days = WholeDaysBetween(t.clock.time, kFileTime);
   EXPECT_EQ(t.v().Caption, "  b.png    /    100x50    /    1.50 KB    /    " + date + "  =  " +
                                std::to_string(days) + " days    /    2 of 4 ");
   EXPECT_GT(t.screen.repaints[Index(C::ImageViewer)], 0);
