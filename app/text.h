@@ -13,8 +13,10 @@
 
 namespace zk {
 
-// Upper-cases character by character by the locale's rules (ß becomes SS, so
-// the length may change). Bytes that are not valid UTF-8 are kept as they are.
+// Upper-cases character by character by Unicode's simple case mapping, the
+// same in every locale: a character gives one character ("ß" stays "ß"),
+// though its byte length may change ("ı" gives "I"). Bytes that are not valid
+// UTF-8 are kept as they are.
 std::string UpperCase(std::string_view s);
 // Whether s contains part, both upper-cased as above.
 bool ContainsIgnoringCase(std::string_view s, std::string_view part);

@@ -9,8 +9,8 @@ namespace zk {
 struct App;
 
 // Fills FileList with the entries of every existing folder of the folder
-// list, in list order, whose name contains text ignoring letter case (by the
-// locale); SortMode "date" or "size" orders the result, else it stays in the
+// list, in list order, whose name contains text ignoring letter case (both
+// upper-cased by UpperCase); SortMode "date" or "size" orders the result, else it stays in the
 // order found. Selects the first result and writes the info line "N items   /
 // T ms to find". Does nothing while there are 10 bookmarks or fewer; an empty
 // text finds nothing. The folder list is not changed.

@@ -32,7 +32,7 @@ std::string_view Extension(std::string_view path) {
 bool TextInList(std::string_view text, ExtensionList list) {
   if (text.empty()) return false;
   // Extensions are short and nearly always ASCII: upper-case them on the
-  // stack; anything else goes through the locale's rules.
+  // stack; anything else goes through UpperCase.
   char buffer[32];
   std::string upper;
   std::string_view up;

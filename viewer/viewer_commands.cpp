@@ -219,13 +219,6 @@ void OpenViewer(App& app, ViewerListing& l) {
   ShowSelected(app, l);
 }
 
-void ToggleViewer(App& app, ViewerListing& l) {
-  if (app.screen.visible(C::PanelImageViewer))
-    CloseViewer(app);
-  else
-    OpenViewer(app, l);
-}
-
 void CloseViewer(App& app) {
   CloseTopLayer(app);
   if (!app.screen.visible(C::PanelImageViewer)) ForgetPictures(app.state.Viewer);
