@@ -44,17 +44,6 @@ bool MakeFolders(const std::string& folder, std::string* error) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Copies from to to unless to exists. The copy is written to a temporary
 // file first and then linked to its name, which fails when the name is
 // taken: a file created meanwhile by someone else stays, and a copy cut short

@@ -132,19 +132,6 @@ std::string ErrnoText(const char* what, const std::string& path, int err) {
   return std::string(what) + " " + path + ": " + g_strerror(err);
 }
 
-bool WriteAll(int fd, const std::string& content) {
-  const char* p = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // Whether name is target's save temporary: its name, the infix and six
 // letters or digits.
 bool IsSaveTemporaryOf(const std::string& name, const std::string& targetName) {
@@ -301,6 +288,23 @@ std::vector<std::string> FileStore::list(const std::string& folder) {
 
 bool FileStore::remove(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 FileStore& RealFileStore() {

@@ -64,7 +64,12 @@ int RemoveLeftoverSaves(const std::string& path);
 // The stamp of the file at path (following symbolic links), or nothing.
 std::optional<DiskStamp> StampDataFile(const std::string& path);
 
-// The real files: ReadWholeFile, WriteFileAtomic and StampFile.
+// Writes all of bytes to fd, again after an interruption or a short write;
+// false with errno set when a write fails (EIO for one that writes nothing).
+bool WriteAll(int fd, std::string_view bytes);
+
+// The real files and clock: StampDataFile, ReadWholeFile, ReplaceFile,
+// LockDataFile, the wall clock and a plain sleep.
 FileStore& RealFileStore();
 
 }  // namespace zk

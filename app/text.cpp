@@ -53,7 +53,7 @@ std::string UpperCase(std::string_view s) {
     while (p < end) {
       const auto c = static_cast<unsigned char>(*p);
       if (c < 0x80) {
-        out += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        out += AsciiUpper(*p);
         ++p;
         continue;
       }
@@ -72,8 +72,7 @@ bool ContainsIgnoringCase(std::string_view s, std::string_view part) {
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = AsciiUpper(c);
   return out;
 }
 
@@ -182,6 +181,12 @@ std::optional<std::int32_t> ParseInt32(std::string_view s) {
 
 std::int32_t ToInt32(std::string_view s, std::int32_t fallback) {
   return ParseInt32(s).value_or(fallback);
+}
+
+std::string ColorToText(Color c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "#%.2x%.2x%.2x", Red(c), Green(c), Blue(c));
+  return buf;
 }
 
 std::string DateStamp(const LocalTime& t) {

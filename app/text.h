@@ -13,13 +13,18 @@
 
 namespace zk {
 
-// Upper-cases character by character by the locale's rules (ß becomes SS, so
-// the length may change). Bytes that are not valid UTF-8 are kept as they are.
+// Upper-cases character by character by Unicode's simple case mapping, the
+// same in every locale: a character gives one character ("ß" stays "ß"),
+// though its byte length may change ("ı" gives "I"). Bytes that are not valid
+// UTF-8 are kept as they are.
 std::string UpperCase(std::string_view s);
 // Whether s contains part, both upper-cased as above.
 bool ContainsIgnoringCase(std::string_view s, std::string_view part);
-// Upper-cases the ASCII letters a..z only.
+// Upper-cases the ASCII letters a..z only; every other byte stays.
 std::string AsciiUpper(std::string_view s);
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 // Number of characters (a byte that is not valid UTF-8 counts as one).
 std::size_t CharCount(std::string_view s);
@@ -65,6 +70,10 @@ std::optional<std::size_t> FindKeyLine(const std::vector<std::string>& lines, st
 std::optional<std::int32_t> ParseInt32(std::string_view s);
 // The same with a fallback for text that is no number.
 std::int32_t ToInt32(std::string_view s, std::int32_t fallback = 0);
+
+// "#rrggbb" in lower case, as settings.txt and the window's styles write a
+// colour.
+std::string ColorToText(Color c);
 
 // "yy.mm.dd hh:mm:ss" in local time.
 std::string DateStamp(const LocalTime& t);

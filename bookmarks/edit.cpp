@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/popup.h"
 #include "app/text.h"
+#include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/sort.h"
@@ -14,10 +15,8 @@ namespace zk {
 
 namespace {
 
-// The line form has no escape: a "^" would split the field and a line break
-// would split the bookmark in two when links.txt is read back.
 bool Storable(App& app, const std::string& field) {
-  if (field.find_first_of("^\n\r") == std::string::npos) return true;
+  if (StorableField(field)) return true;
   ShowPopupMessage(app, "A bookmark cannot contain ^ or a line break");
   return false;
 }
@@ -38,21 +37,12 @@ bool ReplaceAndSave(App& app, int index, std::string_view line) {
   return SaveLinks(app, {LineEdit::Replace(old.str(), std::string(line))});
 }
 
-// The line with one field rewritten, stamped as changed.
-template <typename Change>
-std::string ChangedLine(std::string_view old, const std::string& stamp, Change change) {
-  FavRecord r = ParseFav(old);
-  change(r);
-  r.datem = stamp;
-  return JoinFav(r).append(ExtraFields(old));
-}
-
 // Rewrites one field of the bookmark at index and stamps it as changed.
 template <typename Change>
 bool EditFav(App& app, int index, Change change) {
   if (!InRange(app, index)) return false;
   const Line old = app.state.FavList[static_cast<std::size_t>(index)];
-  return ReplaceAndSave(app, index, ChangedLine(old.view(), NowStamp(app), change));
+  return ReplaceAndSave(app, index, ChangedFavLine(old.view(), NowStamp(app), change));
 }
 
 }  // namespace
@@ -64,10 +54,6 @@ std::string NowStamp(const App& app) {
 bool SetFavPath(App& app, int index, const std::string& path) {
   if (!InRange(app, index) || !Storable(app, path)) return false;
   return EditFav(app, index, [&](FavRecord& r) { r.path = path; });
-}
-
-std::string RetagLine(std::string_view line, const std::string& tag, const std::string& stamp) {
-  return ChangedLine(line, stamp, [&](FavRecord& r) { r.tag = tag; });
 }
 
 bool SetFavTag(App& app, int index, const std::string& tag) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace zk {
 
@@ -12,11 +11,6 @@ struct App;
 
 // The current local time as "yy.mm.dd hh:mm:ss".
 std::string NowStamp(const App& app);
-
-// The bookmark line with its tag replaced and stamped as changed at stamp;
-// the fields after the fifth (a title, or what a newer version added) stay
-// as they were.
-std::string RetagLine(std::string_view line, const std::string& tag, const std::string& stamp);
 
 // Each returns false when nothing changed (refused, out of range, or the
 // write already failed). The write itself may still be on its way: a later

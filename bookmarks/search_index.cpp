@@ -17,8 +17,7 @@ namespace {
 constexpr std::array<unsigned char, 256> MakeUpperTable() {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c)
-    t[static_cast<std::size_t>(c)] =
-        static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(AsciiUpper(static_cast<char>(c)));
   return t;
 }
 constexpr auto kUpper = MakeUpperTable();

@@ -57,8 +57,7 @@ std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendK
     keys[i] = {from, static_cast<std::uint32_t>(buffer.size() - from),
                static_cast<std::uint32_t>(i)};
   }
-  for (char& c : buffer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : buffer) c = AsciiUpper(c);
   const char* base = buffer.data();
   const auto less = [base](const TextKey& a, const TextKey& b) {
     const int c = std::memcmp(base + a.from, base + b.from, std::min(a.size, b.size));
@@ -129,10 +128,8 @@ void MarkOrderButtons(App& app) {
 int CompareFolded(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<unsigned char>(a[i]);
-    auto y = static_cast<unsigned char>(b[i]);
-    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -1,11 +1,8 @@
-// The details of one file or folder, and the day counts and dates the
-// explorer shows.
+// The details of one file or folder as the explorer shows them.
 #pragma once
 
 #include <cstdint>
 #include <string>
-
-#include "app/ports.h"
 
 namespace zk {
 
@@ -22,11 +19,5 @@ struct TFileInfo {
 // The details of the entry at path, symbolic links followed; an empty record
 // when nothing is there.
 TFileInfo GetFileInfo(const App& app, const std::string& path);
-
-// Whole days between now and a time (seconds since 1970), both taken as
-// local date-times; never negative (a time ahead counts the days until it).
-std::int64_t WholeDaysBetween(const LocalTime& now, std::int64_t time);
-// The local date of a time, "yyyy.mm.dd".
-std::string DateText(std::int64_t time);
 
 }  // namespace zk

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/file_io.h"
+
 namespace zk {
 
 namespace {
@@ -102,17 +104,7 @@ FileResult CreateNewFile(const std::string& path, const std::string& content) {
   if (path.empty()) return Fail(FileOutcome::Invalid, path);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return SystemError(path, errno);
-  std::size_t written = 0;
-  int err = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
+  int err = WriteAll(fd, content) ? 0 : errno;
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err == 0) return Done();
   // The file is ours, made a moment ago: a half-written one helps nobody.

@@ -32,15 +32,12 @@ std::string_view Extension(std::string_view path) {
 bool TextInList(std::string_view text, ExtensionList list) {
   if (text.empty()) return false;
   // Extensions are short and nearly always ASCII: upper-case them on the
-  // stack; anything else goes through the locale's rules.
+  // stack; anything else goes through UpperCase.
   char buffer[32];
   std::string upper;
   std::string_view up;
   if (text.size() <= sizeof buffer && IsAsciiText(text)) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const char c = text[i];
-      buffer[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = AsciiUpper(text[i]);
     up = std::string_view(buffer, text.size());
   } else {
     upper = UpperCase(text);

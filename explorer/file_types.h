@@ -35,8 +35,8 @@ using ExtensionList = std::span<const std::string_view>;
 // character (a hidden file such as .profile).
 std::string_view Extension(std::string_view path);
 
-// Whether an entry of the list occurs anywhere in text, both upper-cased by
-// the locale's rules. The list entries are upper-case already. Empty text or
+// Whether an entry of the list occurs anywhere in text upper-cased by
+// UpperCase (app/text.h). The list entries are upper-case already. Empty text or
 // an empty list entry matches nothing.
 bool TextInList(std::string_view text, ExtensionList list);
 

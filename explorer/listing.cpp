@@ -10,6 +10,7 @@
 #include "app/app.h"
 #include "app/buttons.h"
 #include "app/file_io.h"
+#include "app/text.h"
 #include "explorer/dir_list.h"
 
 namespace zk {
@@ -34,24 +35,7 @@ std::string WithoutTrailingSlash(const std::string& folder) {
   return folder;
 }
 
-unsigned char Fold(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
 }  // namespace
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int ReadFolder(const std::string& folder, const std::string& prefix, const KeepName& keep,
                std::vector<FileEntry>& folders, std::vector<FileEntry>& files) {
@@ -80,8 +64,8 @@ int ReadFolder(const std::string& folder, const std::string& prefix, const KeepN
 bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefixLength) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = prefixLength; i < n; ++i) {
-    const unsigned char x = Fold(a[i]);
-    const unsigned char y = Fold(b[i]);
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y;
   }
   return a.size() < b.size();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/paths.h"  // FolderOf, NameOf
 #include "explorer/file_entry.h"
 
 namespace zk {
@@ -40,11 +41,6 @@ FilesRecord GetEntry(const App& app, int i);
 // TopRow brought into range for count entries: the last screen starts at
 // most 10 rows before the end, and never above the first entry.
 int ClampTopRow(int topRow, int count);
-
-// Folder part of a path without its trailing "/" (the root stays "/"), and
-// the last part.
-std::string FolderOf(const std::string& path);
-std::string NameOf(const std::string& path);
 
 // Appends the entries of one folder as the listing reads them, in the
 // system's order: folders to folders, all others to files (the same vector

@@ -78,12 +78,6 @@ std::string SettingsPath(const App& app) {
 
 }  // namespace
 
-std::string ColorToText(Color c) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "#%.2x%.2x%.2x", Red(c), Green(c), Blue(c));
-  return buf;
-}
-
 Color TextToColor(const std::string& text) {
   if (text.empty() || text[0] != '#') return kWhite;
   // Positions 2-3 are red, 4-5 green, 6-7 blue; read as one hexadecimal

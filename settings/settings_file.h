@@ -70,8 +70,7 @@ struct SettingsRecord {
   Color ColorBright = 0;
 };
 
-// "#rrggbb" in lower case.
-std::string ColorToText(Color c);
+// The reading of ColorToText's text (app/text.h):
 // "#RRGGBB" in either case; anything else is white (see the .cpp for the
 // exact reading of short texts).
 Color TextToColor(const std::string& text);

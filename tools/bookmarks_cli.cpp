@@ -13,7 +13,8 @@
 #include "tools/bookmarks_command.h"
 
 int main(int argc, char** argv) {
-  // Letter case is compared by the user's locale, as in the window.
+  // The user's locale, as GTK sets it for the window: the system's error
+  // texts come in the user's language.
   std::setlocale(LC_ALL, "");
   // The command turns its own failures into one line; this catches what
   // could fail before it starts.

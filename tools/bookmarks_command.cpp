@@ -20,7 +20,7 @@
 #include "app/file_io.h"
 #include "app/file_writer.h"
 #include "app/text.h"
-#include "bookmarks/edit.h"
+#include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/open.h"
@@ -99,7 +99,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return o;
 }
 
-std::string FolderOf(const Options& o, const CommandContext& context) {
+// The program folder the command works on, ending with "/".
+std::string ProgramFolderOf(const Options& o, const CommandContext& context) {
   std::string dir = o.dir.empty() ? context.programFolder : o.dir;
   if (dir.empty()) dir = "./";
   if (!IsFolder(dir)) throw Failure{"no such folder: " + dir};
@@ -291,45 +292,6 @@ bool IsWebLink(std::string_view path) {
   return IsLink(path) && (up.starts_with("HTTP://") || up.starts_with("HTTPS://"));
 }
 
-// Where word stands in tag as a whole word (words are separated by blanks).
-std::vector<std::pair<std::size_t, std::size_t>> WordSpans(std::string_view tag,
-                                                           std::string_view word) {
-  std::vector<std::pair<std::size_t, std::size_t>> spans;
-  std::size_t i = 0;
-  while (i < tag.size()) {
-    if (tag[i] == ' ') {
-      ++i;
-      continue;
-    }
-    const std::size_t end = std::min(tag.find(' ', i), tag.size());
-    if (tag.substr(i, end - i) == word) spans.emplace_back(i, end);
-    i = end;
-  }
-  return spans;
-}
-
-// The tag with word added at the end, unless it is there already.
-std::string WithWord(const std::string& tag, const std::string& word) {
-  if (!WordSpans(tag, word).empty()) return tag;
-  return tag.empty() ? word : tag + " " + word;
-}
-
-// The tag without word, each time with the blank that joined it to the
-// rest: every other word, and the blanks between them, stay as they were.
-std::string WithoutWord(const std::string& tag, const std::string& word) {
-  std::string out = tag;
-  const auto spans = WordSpans(tag, word);
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    auto [from, to] = *it;
-    if (from > 0)
-      --from;
-    else if (to < out.size())
-      ++to;
-    out.erase(from, to - from);
-  }
-  return out;
-}
-
 struct Marks {
   std::size_t marked = 0;
   std::size_t unmarked = 0;
@@ -356,11 +318,10 @@ Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
     const std::string path(upper.substr(0, upper.find('^')));
     const bool isDead = dead.contains(path);
     if (!isDead && !alive.contains(path)) continue;
-    const std::string tag = ParseFav(favs[i]).tag;
-    const std::string retag = isDead ? WithWord(tag, word) : WithoutWord(tag, word);
-    if (retag == tag) continue;
+    std::optional<std::string> retagged = RetagLineWithWord(favs[i].view(), word, isDead, now);
+    if (!retagged) continue;
     ++(isDead ? marks.marked : marks.unmarked);
-    std::string line = RetagLine(favs[i].view(), retag, now);
+    std::string line = std::move(*retagged);
     edits.push_back(LineEdit::Replace(favs[i].str(), line));
     favs.set(i, Line(std::move(line)));
   }
@@ -507,7 +468,7 @@ int RunBookmarksCommand(const std::vector<std::string>& args, const CommandConte
     if (o.force && o.command != "export") throw Failure{"--force belongs to export"};
     if (o.tag && o.command != "check") throw Failure{"--tag belongs to check"};
     if (o.from && o.command != "import") throw Failure{"--from belongs to import"};
-    const std::string folder = FolderOf(o, context);
+    const std::string folder = ProgramFolderOf(o, context);
     if (o.command == "import")
       Import(o, folder, context, out, err);
     else if (o.command == "export")

@@ -1,16 +1,13 @@
 #include "tools/headless_ports.h"
 
-#include <time.h>
-
 #include <chrono>
+
+#include "app/local_time.h"
 
 namespace zk {
 
 LocalTime SystemClock::now() const {
-  const time_t t = ::time(nullptr);
-  struct tm tm {};
-  ::localtime_r(&t, &tm);
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  return LocalTimeNow();
 }
 
 std::int64_t SystemClock::monotonicMs() const {

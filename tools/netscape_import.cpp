@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "app/app.h"
+#include "app/local_time.h"
 #include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
@@ -431,16 +432,6 @@ std::string ImportSummaryText(const ImportSummary& s) {
 
 namespace {
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const auto yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
 // The local zone's offset from UTC at instant t. localtime_r reads the zone
 // once per process (mktime would look at the zone file again every call).
 std::optional<long> OffsetAt(std::int64_t t) {
@@ -456,11 +447,9 @@ std::optional<std::string> StampFromUnixTime(std::int64_t seconds) {
   // Two-digit years: 70..99 are read back as 19xx, 00..69 as 20xx.
   constexpr std::int64_t kYear2070 = 3155760000;
   if (seconds <= 0 || seconds >= kYear2070) return std::nullopt;
-  const time_t t = static_cast<time_t>(seconds);
-  struct tm tm {};
-  if (!::localtime_r(&t, &tm)) return std::nullopt;
-  return DateStamp(
-      {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
+  const auto t = ToLocalTime(seconds);
+  if (!t) return std::nullopt;
+  return DateStamp(*t);
 }
 
 std::optional<std::int64_t> UnixTimeFromStamp(std::string_view stamp) {
@@ -480,8 +469,7 @@ std::optional<std::int64_t> UnixTimeFromStamp(std::string_view stamp) {
   // offset at that instant; a second look settles a change of offset in
   // between (summer time starting or ending).
   const std::int64_t wall =
-      DaysFromCivil(year, static_cast<unsigned>(v[1]), static_cast<unsigned>(v[2])) * 86400 +
-      v[3] * 3600 + v[4] * 60 + v[5];
+      DaysFromCivil(year, v[1], v[2]) * 86400 + v[3] * 3600 + v[4] * 60 + v[5];
   const auto first = OffsetAt(wall);
   if (!first) return std::nullopt;
   std::int64_t t = wall - *first;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/file_writer.h"
+#include "app/paths.h"
 #include "app/sync_copies.h"
 #include "bookmarks/link_merge.h"
 
@@ -20,10 +21,6 @@ constexpr int kQuietMs = 250;
 // How long to wait before trying again while a dialog is open.
 constexpr int kRetryMs = 1000;
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
 
 }  // namespace
 
@@ -38,7 +35,7 @@ void DataFileMonitor::start(const std::string& programFolder, std::function<bool
     char real[PATH_MAX];
     if (::realpath(path.c_str(), real) && path != real) {
       names_.emplace_back(real);
-      folders.insert(FolderOf(real));
+      folders.insert(FolderWithSlash(real));
     }
   }
   for (const auto& folder : folders) {

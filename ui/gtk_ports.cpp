@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/local_time.h"
 #include "ui/guard.h"
 
 namespace zk {
@@ -353,11 +354,7 @@ void GtkClipboardPort::setText(const std::string& text) {
 // --- Clock, random, timers -----------------------------------------------------
 
 LocalTime SystemClock::now() const {
-  GDateTime* t = g_date_time_new_now_local();
-  LocalTime lt{g_date_time_get_year(t), g_date_time_get_month(t),  g_date_time_get_day_of_month(t),
-               g_date_time_get_hour(t), g_date_time_get_minute(t), g_date_time_get_second(t)};
-  g_date_time_unref(t);
-  return lt;
+  return LocalTimeNow();
 }
 
 std::int64_t SystemClock::monotonicMs() const {

@@ -1,18 +1,11 @@
 #include "ui/widgets.h"
 
-#include <cstdio>
-
+#include "app/text.h"
 #include "ui/paint/cairo_canvas.h"
 
 namespace zk {
 
 namespace {
-
-std::string CssColor(Color c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", Red(c), Green(c), Blue(c));
-  return buf;
-}
 
 // A font family from settings.txt goes into a CSS string: keep it a string.
 std::string CssFamily(const std::string& family) {
@@ -202,9 +195,9 @@ LineBox::LineBox() : css_(Gtk::CssProvider::create()) {
 
 void LineBox::setLook(const FontStyle& font, Color text, Color background, bool centred) {
   set_alignment(centred ? 0.5f : 0.0f);
-  css_->load_from_data("entry { " + CssFont(font) + " color: " + CssColor(text) +
-                       "; caret-color: " + CssColor(text) +
-                       "; background: " + CssColor(background) + "; } " + kBareEntry);
+  css_->load_from_data("entry { " + CssFont(font) + " color: " + ColorToText(text) +
+                       "; caret-color: " + ColorToText(text) +
+                       "; background: " + ColorToText(background) + "; } " + kBareEntry);
 }
 
 // --- MemoBox -----------------------------------------------------------------
@@ -231,8 +224,8 @@ int MemoBox::caretLine() const {
 }
 
 void MemoBox::setLook(const FontStyle& font, Color text, Color background) {
-  css_->load_from_data("textview, textview text { " + CssFont(font) + " color: " + CssColor(text) +
-                       "; background: " + CssColor(background) + "; }");
+  css_->load_from_data("textview, textview text { " + CssFont(font) + " color: " +
+                       ColorToText(text) + "; background: " + ColorToText(background) + "; }");
 }
 
 void MemoBox::setScrollBar(bool on) {

@@ -2,7 +2,6 @@
 // "  name    /    wxh    /    size    /    yyyy.mm.dd  =  N days    /    i of n ".
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "app/ports.h"
@@ -24,13 +23,5 @@ std::string ViewerCaption(const CaptionFacts& f, const LocalTime& now);
 // read, and its place in the listing.
 std::string UnreadableCaption(const std::string& path, const std::string& reason, int index,
                               int count);
-
-// "yyyy.mm.dd".
-std::string DateText(const LocalTime& t);
-// Whole days between two local date-times, never negative: the clock
-// difference with the fraction of a day dropped.
-std::int64_t WholeDaysBetween(const LocalTime& a, const LocalTime& b);
-// Seconds since 1970-01-01 00:00 UTC in the local time zone.
-LocalTime LocalTimeOf(std::int64_t secondsSince1970);
 
 }  // namespace zk

@@ -13,6 +13,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "app/file_io.h"
 #include "viewer/bmp_reader.h"
 #include "viewer/fit.h"
 #include "viewer/image_source.h"
@@ -266,18 +267,11 @@ PixbufRef WithoutAlpha(const PixbufRef& picture) {
 
 namespace {
 
-bool WriteAll(int fd, const unsigned char* data, std::size_t n, std::string& error) {
-  while (n > 0) {
-    const ssize_t k = ::write(fd, data, n);
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      error = std::strerror(errno);
-      return false;
-    }
-    data += k;
-    n -= static_cast<std::size_t>(k);
-  }
-  return true;
+// WriteAll, with why it failed in error.
+bool WriteAllOrSay(int fd, const void* data, std::size_t n, std::string& error) {
+  if (WriteAll(fd, std::string_view(static_cast<const char*>(data), n))) return true;
+  error = std::strerror(errno);
+  return false;
 }
 
 // libjpeg reports a fatal error by calling error_exit, which must not return.
@@ -331,9 +325,7 @@ bool CompressJpeg(GdkPixbuf* rgb, int quality, unsigned char** out, unsigned lon
 
 gboolean WriteToFd(const gchar* buf, gsize count, GError** error, gpointer data) {
   std::string message;
-  if (WriteAll(*static_cast<int*>(data), reinterpret_cast<const unsigned char*>(buf), count,
-               message))
-    return TRUE;
+  if (WriteAllOrSay(*static_cast<int*>(data), buf, count, message)) return TRUE;
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, message.c_str());
   return FALSE;
 }
@@ -356,7 +348,7 @@ bool WriteProgressiveJpeg(const PixbufRef& rgb, int fd, int quality, std::string
   const bool ok = CompressJpeg(rgb.get(), quality, &bytes, &size, message);
   bool written = false;
   if (ok)
-    written = WriteAll(fd, bytes, size, error);
+    written = WriteAllOrSay(fd, bytes, size, error);
   else
     error = message;
   std::free(bytes);

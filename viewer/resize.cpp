@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "app/geometry.h"
+#include "app/paths.h"
 #include "viewer/image_file.h"
 #include "viewer/image_source.h"
 #include "viewer/step.h"
@@ -41,12 +42,6 @@ mode_t CurrentUmask() {
     std::fclose(f);
   }
   return static_cast<mode_t>(mask);
-}
-
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "" : path.substr(0, slash);
 }
 
 // Gives the finished temporary file the first free copy name. A hard link
@@ -116,7 +111,7 @@ CopyResult WriteResizedCopy(const std::string& source, CopyFormat format, int pe
 
   // Written under a temporary name in the same folder and given its own
   // name only when complete, so no half-written copy ever shows under it.
-  std::string temp = FolderOf(source) + "/.zelkova-copy-XXXXXX";
+  std::string temp = FolderToJoin(source) + "/.zelkova-copy-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     r.error = std::strerror(errno);

@@ -7,9 +7,10 @@
 #include <utility>
 
 #include "app/app.h"
+#include "app/local_time.h"
+#include "app/paths.h"
 #include "app/popup.h"
 #include "app/window.h"
-#include "explorer/listing.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
 #include "viewer/image_file.h"
@@ -133,13 +134,6 @@ void ShowSelected(App& app, ViewerListing& l) {
   ShowImage(app, l, app.state.Explorer.SelectedPath, box.width, box.height);
 }
 
-// The folder part of a path, without its trailing "/" (but "/" itself).
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool ResizePrecondition(App& app, const ViewerListing& l) {
   return app.screen.visible(C::PanelFiles) && l.isImage(app.state.Explorer.SelectedPath);
 }
@@ -204,7 +198,7 @@ void ShowImage(App& app, ViewerListing& l, const std::string& path, int width, i
   r.facts.index = l.entryIndex();
   if (r.facts.index != -1) {
     r.facts.sizeText = l.sizeText(r.facts.index);
-    r.facts.fileTime = LocalTimeOf(l.time(r.facts.index));
+    r.facts.fileTime = ToLocalTime(l.time(r.facts.index)).value_or(LocalTime{});
   }
   r.aheadPath = NextAhead(app, l);
   FittedPicture picture;
@@ -220,13 +214,6 @@ void ShowImage(App& app, ViewerListing& l, const std::string& path, int width, i
 
 void OpenViewer(App& app, ViewerListing& l) {
   ShowSelected(app, l);
-}
-
-void ToggleViewer(App& app, ViewerListing& l) {
-  if (app.screen.visible(C::PanelImageViewer))
-    CloseViewer(app);
-  else
-    OpenViewer(app, l);
 }
 
 void CloseViewer(App& app) {

@@ -50,9 +50,6 @@ void ShowImage(App& app, ViewerListing& listing, const std::string& path, int wi
 // Enter or the middle button on an image in the explorer: prepare the
 // window, show the viewer and draw SelectedPath.
 void OpenViewer(App& app, ViewerListing& listing);
-// Enter on an image: closes the viewer (or what lies above it) when shown,
-// else opens it.
-void ToggleViewer(App& app, ViewerListing& listing);
 // Escape's chain, and the picture is forgotten once the viewer is gone.
 void CloseViewer(App& app);
 // Closes the viewer itself, whatever lies above it: the window back to its

@@ -273,14 +273,6 @@ TEST(ClampTopRow, LastScreenStartsTenRowsBeforeTheEnd) {
   EXPECT_EQ(ClampTopRow(7, 100), 7);
 }
 
-TEST(FolderOf, PartsOfAPath) {
-  EXPECT_EQ(FolderOf("/a/b"), "/a");
-  EXPECT_EQ(FolderOf("/a"), "/");
-  EXPECT_EQ(FolderOf("/"), "/");
-  EXPECT_EQ(NameOf("/a/b"), "b");
-  EXPECT_EQ(NameOf("/"), "");
-}
-
 TEST_F(ListingTest, FileInfoOfFilesAndFolders) {
   WriteFile(p + "f", std::string(1500, 'x'));
   SetLocalTime(p + "f", 2024, 4, 25, 9);
@@ -298,19 +290,6 @@ TEST_F(ListingTest, FileInfoOfFilesAndFolders) {
   const TFileInfo none = GetFileInfo(f.app, p + "none");
   EXPECT_EQ(none.Size, 0);
   EXPECT_EQ(none.SizeText + none.DateText + none.AgeText, "");
-}
-
-TEST(WholeDaysBetween, CountsBothWays) {
-  std::tm tm{};
-  tm.tm_year = 124;
-  tm.tm_mon = 0;
-  tm.tm_mday = 10;
-  tm.tm_hour = 12;
-  tm.tm_isdst = -1;
-  const std::int64_t t = std::mktime(&tm);
-  EXPECT_EQ(WholeDaysBetween({2024, 1, 20, 11, 59, 59}, t), 9);
-  EXPECT_EQ(WholeDaysBetween({2024, 1, 20, 12, 0, 0}, t), 10);
-  EXPECT_EQ(WholeDaysBetween({2024, 1, 5, 12, 0, 0}, t), 5);
 }
 
 }  // namespace

@@ -15,8 +15,10 @@
 #include <thread>
 
 #include "app/text.h"
+#include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "support/fakes.h"
+#include "support/program_runner.h"
 #include "tools/bookmarks_command.h"
 
 namespace zk {
@@ -287,6 +289,101 @@ TEST(BookmarksCommand, CheckChangesNothingWhenTheNetworkSeemsDownAndMarksAndUnma
   EXPECT_EQ(out.str().find('\x1b'), std::string::npos);
   EXPECT_EQ(err.str().find('\x1b'), std::string::npos);
   EXPECT_NE(out.str().find("%1B[2J"), std::string::npos) << out.str();
+}
+
+// The line with its fifth field (the date changed) replaced by "NOW", so that
+// lines stamped at different times compare.
+std::string StampedNow(const std::string& line) {
+  std::string out;
+  std::size_t field = 0;
+  for (std::size_t i = 0; i <= line.size(); ++i) {
+    if (i == line.size() || line[i] == '^') {
+      if (field == 4) out += "NOW";
+      ++field;
+      if (i == line.size()) break;
+    }
+    if (field != 4 || line[i] == '^') out += line[i];
+  }
+  return out;
+}
+
+// Marking and unmarking by `check --tag` rewrites a line exactly as the
+// window's tag edit does with the same tag: the other fields, and the fields
+// after the fifth, stay. Run in this process and through the real
+// zelkova-bookmarks on its own links.txt.
+TEST(BookmarksCommand, CheckRetagsALineAsTheWindowsEditDoes) {
+  ::setenv("NO_PROXY", "127.0.0.1", 1);
+  TinyServer server;
+  const std::string refused = "http://127.0.0.1:1/";
+  struct Case {
+    std::string path;  // refused: dead; the server: alive
+    const char* rest;  // what follows the path in links.txt
+    const char* want;  // what follows it after the check; nullptr: unchanged
+  };
+  const Case cases[] = {
+      {refused + "1", "^docs^2^20.01.01 00:00:00^21.01.01 00:00:00",
+       "^docs dead^2^20.01.01 00:00:00^NOW"},
+      {refused + "2", "^docs^2^20.01.01 00:00:00^^A title",
+       "^docs dead^2^20.01.01 00:00:00^NOW^A title"},
+      {refused + "3", "^^0^^^x^^y z^", "^dead^0^^NOW^x^^y z^"},
+      {refused + "4", "^xkcd  webcomic^1^^^", "^xkcd  webcomic dead^1^^NOW^"},
+      {refused + "5", "^a", "^a dead^^^NOW"},
+      {refused + "6", "^deadline^3^^^t", "^deadline dead^3^^NOW^t"},
+      {refused + "7", "^news dead^3^^22.02.02 00:00:00^t", nullptr},
+      {server.url("/1"), "^dead^4^^^T", "^^4^^NOW^T"},
+      {server.url("/2"), "^a dead  b^4^^^t^u", "^a  b^4^^NOW^t^u"},
+      {server.url("/3"), "^dead docs dead^4^^", "^docs^4^^NOW"},
+      {server.url("/4"), "^dead", "^^^^NOW"},
+      {server.url("/5"), "^docs^4^^22.02.02 00:00:00^T", nullptr},
+  };
+  std::string content;
+  for (const Case& c : cases) content += c.path + c.rest + "\n";
+  test::TempFolder here, real;
+  test::WriteFile(here.path() + "links.txt", content);
+  test::WriteFile(real.path() + "links.txt", content);
+
+  std::ostringstream out, err;
+  CommandContext context;
+  EXPECT_EQ(
+      RunBookmarksCommand({"check", "--dir", here.path(), "--tag", "dead"}, context, out, err), 0)
+      << err.str();
+  int status = -1;
+  const std::string said = test::Sh("'" ZELKOVA_BINARY_FOLDER "/zelkova-bookmarks' check --dir '" +
+                                        real.path() + "' --tag dead 2>&1",
+                                    &status);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("marked 6 bookmarks \"dead\", unmarked 4"), std::string::npos) << said;
+
+  const auto byPath = [](const std::string& file) {
+    std::map<std::string, std::string> lines;
+    for (const std::string& l : SplitLines(test::ReadFile(file))) lines[ParseFav(l).path] = l;
+    return lines;
+  };
+  const auto inProcess = byPath(here.path() + "links.txt");
+  const auto byBinary = byPath(real.path() + "links.txt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + c.rest);
+    const std::string original = c.path + c.rest;
+    const std::string want = c.want ? c.path + c.want : original;
+    ASSERT_TRUE(inProcess.contains(c.path));
+    ASSERT_TRUE(byBinary.contains(c.path));
+    EXPECT_EQ(StampedNow(inProcess.at(c.path)), StampedNow(want));
+    EXPECT_EQ(StampedNow(byBinary.at(c.path)), StampedNow(inProcess.at(c.path)));
+    if (!c.want) {
+      EXPECT_EQ(inProcess.at(c.path), original);
+      EXPECT_EQ(byBinary.at(c.path), original);
+      continue;
+    }
+    // The window, given the tag the command gave.
+    test::FakeApp f;
+    f.write("links.txt", original + "\n");
+    f.setBookmarks({original});
+    ASSERT_TRUE(SetFavTag(f.app, 0, ParseFav(want).tag));
+    const auto window = SplitLines(f.read("links.txt"));
+    ASSERT_EQ(window.size(), 1u);
+    EXPECT_EQ(StampedNow(window[0]), want);
+    EXPECT_EQ(ParseFav(window[0]).datem, "24.05.05 09:03:07");  // the fake clock
+  }
 }
 
 TEST(BookmarksCommand, CheckWantsOneWordForTag) {

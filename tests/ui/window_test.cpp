@@ -121,13 +121,26 @@ TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
   // The bare top bar between F7 and the clipboard line's end is the panel.
   const Rect f7 = l.button[Index(Btn::btnShowText)];
   const int y = l.button[Index(Btn::btnSearchClose)].top - 2;
-  auto drag = [&](int x0, int y0) {
+  // Each step of the drag once the window has handled the one before. The
+  // window reads a motion relative to where it stands, so when the drag
+  // moves it, the next step waits until it stands at its new place.
+  auto drag = [&](int x0, int y0, bool moves) {
     p.moveTo(x0, y0);
-    Sh("xdotool mousedown 1; sleep 0.1; xdotool mousemove_relative --sync 25 0; sleep 0.1;"
-       " xdotool mousemove_relative --sync 25 0; sleep 0.1; xdotool mouseup 1");
-    p.sync();
+    const int left = p.geometry().left;
+    Sh("xdotool mousedown 1");
+    ASSERT_TRUE(p.sync());
+    for (int step = 1; step <= 2; ++step) {
+      Sh("xdotool mousemove_relative --sync 25 0");
+      ASSERT_TRUE(p.sync());
+      if (moves) {
+        ASSERT_TRUE(test::WaitFor([&] { return p.geometry().left == left + 25 * step; }, 20000))
+            << "step " << step;
+      }
+    }
+    Sh("xdotool mouseup 1");
+    ASSERT_TRUE(p.sync());
   };
-  drag(f7.right() + 2, y);
+  drag(f7.right() + 2, y, true);
   EXPECT_TRUE(test::WaitFor([&] { return p.geometry().left == g.left + 50; }, 20000));
   const Rect moved = p.geometry();
   EXPECT_EQ(moved.left, g.left + 50);
@@ -136,12 +149,12 @@ TEST(Window, DraggingTheTopBarMovesTheWindowButNotFromAButton) {
   // The clipboard line is a panel of its own on the top bar: a press there
   // is no drag.
   const Rect clip = l.component[Index(Component::PanelClipboard)];
-  drag(clip.left + clip.width / 3, clip.top + clip.height / 2);
+  drag(clip.left + clip.width / 3, clip.top + clip.height / 2, false);
   EXPECT_EQ(p.geometry().left, moved.left) << "dragged from the clipboard line";
 
   const Rect about = l.button[Index(Btn::btnAbout)];
   // "?" toggles the about panel at the press; it must not move the window.
-  drag(about.left + about.width / 2, about.top + about.height / 2);
+  drag(about.left + about.width / 2, about.top + about.height / 2, false);
   EXPECT_EQ(p.geometry().left, moved.left);
 }
 

@@ -22,23 +22,6 @@ TEST(ViewerCaption, AtAFixedClock) {
       "17 ");
 }
 
-TEST(ViewerCaption, WholeDays) {
-  struct Case {
-    LocalTime then;
-    std::int64_t days;
-  };
-  const Case cases[] = {
-      {{2024, 5, 5, 9, 3, 7}, 0},
-      {{2024, 5, 4, 9, 3, 8}, 0},  // one second short of a day
-      {{2024, 5, 4, 9, 3, 7}, 1},
-      {{2024, 2, 28, 9, 3, 7}, 67},  // over 29 February
-      {{2023, 5, 5, 9, 3, 7}, 366},
-      {{2024, 5, 7, 10, 0, 0}, 2},  // in the future: days until then
-      {{1969, 12, 31, 0, 0, 0}, 19849},
-  };
-  for (const auto& c : cases) EXPECT_EQ(WholeDaysBetween(kNow, c.then), c.days) << DateText(c.then);
-}
-
 TEST(ViewerCaption, UnreadableFileIsNamed) {
   EXPECT_EQ(UnreadableCaption("/p/broken.png", "", 1, 3),
             "  broken.png    /    cannot be read as an image    /    2 of 3 ");
@@ -46,12 +29,6 @@ TEST(ViewerCaption, UnreadableFileIsNamed) {
             "  broken.png    /    cannot be read as an image");
   EXPECT_EQ(UnreadableCaption("/p/z.png", "not a regular file", 0, 3),
             "  z.png    /    cannot be read as an image: not a regular file    /    1 of 3 ");
-}
-
-TEST(ViewerCaption, LocalTimeOfTheEpochRoundTrips) {
-  const LocalTime t = LocalTimeOf(86400 * 365);
-  EXPECT_EQ(DateText(t).size(), 10u);
-  EXPECT_TRUE(t.year == 1970 || t.year == 1971);
 }
 
 }  // namespace

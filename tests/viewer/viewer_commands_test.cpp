@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "commands/key_dispatcher.h"
 #include "explorer/listing.h"
 #include "settings/settings_file.h"
+#include "tools/utc_zone.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
 #include "viewer/image_file.h"
@@ -20,7 +22,7 @@ using C = Component;
 using test::FakeApp;
 
 const std::vector<std::string> kImages = {".JPG", ".PNG", "JPEG", ".BMP", ".GIF", ".TIF", ".TIFF"};
-constexpr std::int64_t kFileTime = 1714554000;  // 2024-05-01, early afternoon in Europe
+constexpr std::int64_t kFileTime = 1714554000;  // 2024-05-01 09:00:00 UTC
 
 // The explorer's listing over a plain list of paths; selecting sets
 // SelectedPath and closes the file edit panel, as the explorer does.
@@ -82,6 +84,7 @@ struct Viewer : FakeApp {
 };
 
 TEST(OpenViewer, EnlargesTheWindowAndDrawsTheSelectedImage) {
+  test::UtcZone utc;  // the file's date as the caption shows it
   Viewer t({"a.txt", "b.png", "c.txt", "d.jpg"});
   t.select("b.png");
   OpenViewer(t.app, t.listing);
@@ -92,10 +95,9 @@ TEST(OpenViewer, EnlargesTheWindowAndDrawsTheSelectedImage) {
   EXPECT_EQ(t.v().BoxWidth, 1920);
   EXPECT_EQ(t.v().BoxHeight, 1050);
   EXPECT_EQ(t.v().Picture.place, (Rect{0, 45, 1920, 960}));
-  const std::string date = DateText(LocalTimeOf(kFileTime));
-  const auto days = WholeDaysBetween(t.clock.time, LocalTimeOf(kFileTime));
-  EXPECT_EQ(t.v().Caption, "  b.png    /    100x50    /    1.50 KB    /    " + date + "  =  " +
-                               std::to_string(days) + " days    /    2 of 4 ");
+  // The fake clock reads 2024-05-05 09:03:07: four whole days later.
+  EXPECT_EQ(t.v().Caption,
+            "  b.png    /    100x50    /    1.50 KB    /    2024.05.01  =  4 days    /    2 of 4 ");
   EXPECT_GT(t.screen.repaints[Index(C::ImageViewer)], 0);
 }
 
@@ -192,18 +194,26 @@ TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
   EXPECT_EQ(t.screen.bounds.width, 1536);  // back to 80 % of the work area
 }
 
-TEST(ToggleViewer, EnterClosesWhatLiesAboveFirst) {
+// Enter on an image in the explorer, through the key table: it opens the
+// viewer, then closes what lies above the viewer first, then the viewer.
+TEST(EnterOnAnImage, OpensTheViewerThenClosesWhatLiesAboveFirst) {
   Viewer t({"a.png", "b.txt", "c.png"});
-  t.select("a.png");
-  ToggleViewer(t.app, t.listing);
+  ListFolder(t.app, t.folder, t.folder + "a.png");
+  ASSERT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "a.png");
+  const KeyPress enter{Key::Enter, false};
+  FormKeyDown(t.app, enter);
   EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
+  EXPECT_EQ(t.shownName(), "a.png");
   t.screen.setVisible(C::PanelPopup, true);
-  ToggleViewer(t.app, t.listing);
+  FormKeyDown(t.app, enter);
   EXPECT_FALSE(t.screen.visible(C::PanelPopup));
+  EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
   EXPECT_TRUE(t.v().Shown);
-  ToggleViewer(t.app, t.listing);
+  FormKeyDown(t.app, enter);
   EXPECT_FALSE(t.screen.visible(C::PanelImageViewer));
   EXPECT_FALSE(t.v().Shown);
+  EXPECT_TRUE(t.screen.visible(C::PanelFiles));
+  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "a.png");
 }
 
 TEST(DecodeAhead, TheNextImageIsReadyBeforeTheStep) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "explorer/file_info.h"
+#include "app/local_time.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
 #include "ui/paint/bookmark_list_paint.h"
