@@ -21,7 +21,6 @@ constexpr int kQuietMs = 250;
 // How long to wait before trying again while a dialog is open.
 constexpr int kRetryMs = 1000;
 
-
 }  // namespace
 
 void DataFileMonitor::start(const std::string& programFolder, std::function<bool()> changed) {
