@@ -123,7 +123,7 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     const FavRecord f = ParseFav(line);
     const int top = rows.yOf(i);
     const int y = top + m.TextTop;
-    const int yb = top + m.RowHeight;
+    const int yb = top + rows.rowHeight;
     const bool selected = selectedLine && line == *selectedLine;
     font.bold = selected;
 

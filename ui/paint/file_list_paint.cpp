@@ -54,7 +54,7 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
     const FileEntry& e = s.Explorer.FileList[static_cast<std::size_t>(i)];
     const int top = rows.yOf(i);
-    const int bottom = top + m.RowHeight;
+    const int bottom = top + rows.rowHeight;
     const int y = top + m.TextTop;
     const bool selected = e.path() == s.Explorer.SelectedPath;
     font.bold = selected;
