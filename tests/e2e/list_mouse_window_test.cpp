@@ -1,5 +1,6 @@
-// The mouse over the bookmark list in the real window: the wheel and the
-// scroll strip move the rows, and a press lands on the row drawn under it.
+// The mouse over the bookmark list and the file panel in the real window:
+// the wheel and the scroll strip move the rows, and a press lands on the row
+// drawn under it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -86,6 +87,56 @@ TEST(ListMouseWindow, WheelAndStripMoveTheRowsAPressOpens) {
   // A press halfway down the scroll strip shows the list from its middle.
   p.click(box.right() - m.ScrollW / 2, box.top + box.height / 2);
   EXPECT_TRUE(opensOnRow(0, "b20")) << test::ReadFile(desk.path() + "opened");
+}
+
+TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
+  test::TempFolder desk;
+  const std::string many = desk.path() + "many";
+  ::mkdir(many.c_str(), 0755);
+  for (int i = 0; i < kRows; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "/s%02d", i);
+    ::mkdir((many + name).c_str(), 0755);
+  }
+  // The search line jumps to a remembered folder once there are two, and
+  // takes commands once there are more than five bookmarks.
+  const std::string other = desk.path() + "other";
+  ::mkdir(other.c_str(), 0755);
+  std::string links;
+  for (int i = 0; i < 6; ++i)
+    links += "https://example.com/" + std::to_string(i) + "^t^0^24.01.01 00:00:00^^\n";
+  test::RunningProgram p({{"links.txt", links}, {"dirs.txt", many + "\n" + other + "\n"}},
+                         RecordingDesktop(desk.path()));
+  ASSERT_TRUE(p.start());
+  const Rect g = p.geometry();
+  const Layout m = ComputeLayout(g.width, g.height, ParseSettings({}), nullptr);
+  // The file panel sits in the explorer's right part.
+  const Rect inside = m.component[Index(Component::PanelFilesInside)];
+  Rect box = m.component[Index(Component::PaintBox1)];
+  box.left += inside.left;
+  box.top += inside.top;
+  ASSERT_GT(box.height, 8 * m.RowHeight) << "the test needs a panel of more than 8 rows";
+  // The remembered folder on show, its 40 folders in name order.
+  p.type("many-d");
+
+  const int x = box.left + 20;
+  int presses = 0;
+  const auto rowY = [&](int row) { return box.top + row * m.RowHeight + m.RowHeight / 2; };
+  std::string expected;
+  const auto opensOnRow = [&](int row, const std::string& name) {
+    p.click(x + 30 * ++presses, rowY(row), 2);
+    expected += many + "/" + name + "\n";
+    return test::WaitFor([&] { return test::ReadFile(desk.path() + "opened") == expected; });
+  };
+  EXPECT_TRUE(opensOnRow(2, "s02")) << test::ReadFile(desk.path() + "opened");
+  p.click(x, rowY(5), 5);
+  EXPECT_TRUE(opensOnRow(2, "s06")) << test::ReadFile(desk.path() + "opened");
+  p.click(x, rowY(5), 4);
+  p.click(x, rowY(5), 4);
+  EXPECT_TRUE(opensOnRow(2, "s02")) << test::ReadFile(desk.path() + "opened");
+  // Halfway down the band at the right edge: the listing from its middle.
+  p.click(box.right() - m.ScrollW / 2, box.top + box.height / 2);
+  EXPECT_TRUE(opensOnRow(0, "s20")) << test::ReadFile(desk.path() + "opened");
 }
 
 }  // namespace
