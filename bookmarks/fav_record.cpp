@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/text.h"
+#include "bookmarks/bookmark_window.h"
 
 namespace zk {
 
@@ -108,11 +109,9 @@ int FindFavByPath(const App& app, std::string_view path) {
 void SelectFav(App& app, int v) {
   auto& s = app.state;
   if (s.List.ViewList.empty()) return;
-  const int last = static_cast<int>(s.List.ViewList.size()) - 1;
-  if (v > last) v = 0;
-  if (v < 0) v = last;
-  const int k = Rnd(static_cast<float>(s.Metrics.RowsFit) * 0.75f);
-  if (v > s.List.ListTop + k || v < s.List.ListTop) s.List.ListTop = v - 8;
+  const ListWindow rows = BookmarkWindow(app);
+  v = rows.wrap(v);
+  s.List.ListTop = rows.topShowing(v);
   s.List.SelIndex = FavIndexOfRow(app, v);
   if (s.List.SelIndex == -1) s.List.SelIndex = 0;
   const FavRecord r = GetFav(app, s.List.SelIndex);

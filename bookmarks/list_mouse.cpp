@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/text.h"
+#include "bookmarks/bookmark_window.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
@@ -20,19 +21,19 @@ void FocusWithCaretAtEnd(App& app, Component box) {
 
 void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, int height) {
   auto& s = app.state;
-  const int n = static_cast<int>(s.List.ViewList.size());
-  if (x > width - s.Metrics.ScrollW && height > 0) {
-    const int p = Rnd((static_cast<double>(y) * n - 1) / height);
-    if (p < n - 1) {
-      s.List.ListTop = p;
+  ListWindow rows = BookmarkWindow(app, width, height);
+  if (rows.inStrip(x)) {
+    if (const auto top = rows.stripPick(y)) {
+      s.List.ListTop = *top;
       app.screen.repaint(Component::BoxSearch);
       return;
     }
   }
-  if (s.Metrics.RowHeight <= 0) return;
-  const int v = static_cast<int>(static_cast<double>(y) / s.Metrics.RowHeight) + s.List.ListTop;
-  if (v >= n) return;
-  SelectFav(app, v);
+  // The rows on screen start where the last paint put them.
+  rows.top = rows.clampedTop();
+  const auto v = rows.rowAt(y);
+  if (!v) return;
+  SelectFav(app, *v);
   switch (button) {
     case MouseButton::Middle:
       OpenPath(app, GetFav(app, s.List.SelIndex).path);
@@ -50,8 +51,7 @@ void BoxSearchDblClick(App& app) {
 }
 
 void BoxSearchMouseWheel(App& app, int delta) {
-  if (delta > 0) app.state.List.ListTop -= 4;
-  if (delta < 0) app.state.List.ListTop += 4;
+  app.state.List.ListTop = BookmarkWindow(app).topAfterWheel(delta);
   auto& sc = app.screen;
   sc.repaint(Component::BoxSearch);
   for (Component c : {Component::PanelInfo, Component::PanelMessage})

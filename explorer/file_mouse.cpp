@@ -8,6 +8,7 @@
 #include "explorer/entry_details.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
+#include "explorer/panel_windows.h"
 #include "explorer/view_image.h"
 
 namespace zk {
@@ -16,31 +17,27 @@ namespace {
 
 using C = Component;
 
-// Entries scrolled by one notch of the wheel.
-constexpr int kWheelRows = 4;
-
 }  // namespace
 
 void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, int height) {
   auto& s = app.state;
-  const int n = static_cast<int>(s.Explorer.FileList.size());
-  if (x > width - s.Metrics.ScrollW && height > 0) {
-    const int p = Rnd((static_cast<double>(y) * n - 1) / height);
-    if (p < n - 1) {
-      s.Explorer.TopRow = p;
+  ListWindow rows = FileWindow(app, width, height);
+  if (rows.inStrip(x)) {
+    if (const auto top = rows.stripPick(y)) {
+      s.Explorer.TopRow = *top;
       app.screen.repaint(C::PaintBox1);
       return;
     }
   }
-  if (s.Metrics.RowHeight <= 0) return;
+  if (rows.rowHeight <= 0) return;
   // The rows on screen start where the last paint put them.
-  const int top = ClampTopRow(s.Explorer.TopRow, n);
-  const int i = top + y / s.Metrics.RowHeight;
-  if (i >= n || y < 0) {
+  rows.top = rows.clampedTop();
+  const auto i = rows.rowAt(y);
+  if (!i) {
     ListFolder(app, s.Explorer.ShownFolder, "");
     return;
   }
-  SelectEntry(app, i);
+  SelectEntry(app, *i);
   const std::string path = s.Explorer.SelectedPath;
   switch (button) {
     case MouseButton::Right:
@@ -67,8 +64,7 @@ void PaintBox1DblClick(App& app) {
 }
 
 void PaintBox1MouseWheel(App& app, int delta) {
-  if (delta > 0) app.state.Explorer.TopRow -= kWheelRows;
-  if (delta < 0) app.state.Explorer.TopRow += kWheelRows;
+  app.state.Explorer.TopRow = FileWindow(app).topAfterWheel(delta);
   auto& sc = app.screen;
   sc.repaint(C::PaintBox1);
   for (C c : {C::PanelInfo, C::PanelMessage, C::PanelFilesBottom})
@@ -77,9 +73,9 @@ void PaintBox1MouseWheel(App& app, int delta) {
 
 void PaintBoxDirsMouseDown(App& app, MouseButton button, int y) {
   auto& s = app.state;
-  if (s.Metrics.DirRowHeight <= 0 || y < 0) return;
-  const std::size_t row = static_cast<std::size_t>(y / s.Metrics.DirRowHeight);
-  if (row >= s.Explorer.Dirs.size()) return;
+  const auto at = DirWindow(app).rowAt(y);
+  if (!at) return;
+  const auto row = static_cast<std::size_t>(*at);
   if (button == MouseButton::Left) {
     // Copies: listing changes both the folder list and the selection.
     const std::string folder = s.Explorer.Dirs[row];

@@ -12,6 +12,7 @@
 #include "app/file_io.h"
 #include "app/text.h"
 #include "explorer/dir_list.h"
+#include "explorer/panel_windows.h"
 
 namespace zk {
 
@@ -23,12 +24,6 @@ using C = Component;
 // huge folder lists at once.
 constexpr std::size_t kNameOrderFolderLimit = 1000;
 constexpr std::size_t kNameOrderFileLimit = 5000;
-
-// A selected row farther down than this share of the rows that fit scrolls
-// the list.
-constexpr double kScrollMargin = 0.76;
-// A row scrolled into view lands this many rows below the top.
-constexpr int kRowsAboveScrolled = 8;
 
 std::string WithoutTrailingSlash(const std::string& folder) {
   if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
@@ -142,16 +137,14 @@ void SelectEntry(App& app, int n) {
     sc.setText(C::MemoRenameFile, NameOf(s.Explorer.ShownFolder));
     SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
   } else {
-    if (n > count - 1) n = 0;
-    if (n < 0) n = count - 1;
+    const ListWindow rows = FileWindow(app);
+    n = rows.wrap(n);
     s.Explorer.SelectedPath = std::string(s.Explorer.FileList[static_cast<std::size_t>(n)].path());
     s.Explorer.ShownFolder = FolderOf(s.Explorer.SelectedPath);
     SetButtonCaption(app, Btn::btnPanelFilesDir, s.Explorer.ShownFolder);
     sc.setText(C::MemoRenameFile, NameOf(s.Explorer.SelectedPath));
     SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
-    const int margin = Rnd(s.Metrics.RowsFit * kScrollMargin);
-    if (n > s.Explorer.TopRow + margin || n < s.Explorer.TopRow)
-      s.Explorer.TopRow = n - kRowsAboveScrolled;
+    s.Explorer.TopRow = rows.topShowing(n);
   }
   if (!sc.visible(C::PanelFiles)) sc.setVisible(C::PanelFiles, true);
   sc.repaint(C::PaintBox1);
@@ -177,9 +170,7 @@ FilesRecord GetEntry(const App& app, int i) {
 }
 
 int ClampTopRow(int topRow, int count) {
-  if (topRow > count - 10) topRow = count - 10;
-  if (topRow < 0) topRow = 0;
-  return topRow;
+  return FileRows(count, topRow).clampedTop();
 }
 
 }  // namespace zk

@@ -50,6 +50,30 @@ TEST_F(ListMouseTest, FarRowScrollsToBecomeTheNinth) {
   EXPECT_EQ(f.app.state.List.ListTop, k + 1 - 8);
 }
 
+TEST_F(ListMouseTest, PressHitsTheRowThePaintDrewThereWhateverListTopHolds) {
+  // ListTop may lie outside the list until the next paint brings it into
+  // range (a wheel past either end, a row scrolled into view near the start);
+  // the paint shows row 0 at the top for a top below 0 and row 90 for one
+  // past the last screen.
+  struct Case {
+    int listTop, y, want;
+  };
+  for (const Case& c : {Case{-4, 2, 2}, Case{-4, 0, 0}, Case{95, 2, 92}, Case{90, 9, 99}}) {
+    f.app.state.List.ListTop = c.listTop;
+    press(MouseButton::Left, 50, c.y * row() + 1);
+    EXPECT_EQ(f.app.state.List.SelIndex, c.want) << "top " << c.listTop << ", row " << c.y;
+  }
+}
+
+TEST_F(ListMouseTest, PressAboveTheFirstRowSelectsNothing) {
+  f.app.state.List.ListTop = 10;
+  f.app.state.List.SelIndex = 50;
+  for (const int y : {-1, -row(), -row() - 1}) {
+    press(MouseButton::Left, 50, y);
+    EXPECT_EQ(f.app.state.List.SelIndex, 50) << y;
+  }
+}
+
 TEST_F(ListMouseTest, ScrollStrip) {
   const int strip = W - f.app.state.Metrics.ScrollW + 1;
   press(MouseButton::Left, strip, H / 2);

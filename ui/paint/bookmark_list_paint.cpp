@@ -1,11 +1,11 @@
 #include "ui/paint/bookmark_list_paint.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 
 #include "app/app.h"
 #include "app/text.h"
+#include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
 
 namespace zk {
@@ -109,25 +109,21 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   }
   if (n == 0) return;
 
-  // The last screen starts at least 10 rows before the end.
-  if (s.List.ListTop > n - 10) s.List.ListTop = n - 10;
-  if (s.List.ListTop < 0) s.List.ListTop = 0;
-  int more = m.RowsFit;
-  if (s.List.ListTop + more > n - 1) more = n - 1 - s.List.ListTop;
-  if (more < 0) more = 0;
+  ListWindow rows = BookmarkWindow(app, W, H);
+  rows.top = rows.clampedTop();
+  s.List.ListTop = rows.top;
 
   const bool anySelected =
       s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
   const Line* selectedLine =
       anySelected ? &s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : nullptr;
   FontStyle font{set.FontName, m.FontPixels, false, false};
-  for (int r = 0; r <= more; ++r) {
-    const int i = s.List.ListTop + r;
+  for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
     const Line& line = s.List.ViewList[static_cast<std::size_t>(i)];
     const FavRecord f = ParseFav(line);
-    const int top = r * m.RowHeight;
+    const int top = rows.yOf(i);
     const int y = top + m.TextTop;
-    const int yb = (r + 1) * m.RowHeight;
+    const int yb = top + rows.rowHeight;
     const bool selected = selectedLine && line == *selectedLine;
     font.bold = selected;
 
@@ -146,18 +142,18 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
                font, ColumnColor(s, "count"));
     FittedCell(canvas, m.XDateA, y, m.XDateM - gap, ShownCellText(f.datea, CharsFrom(m.XDateA, W)),
                font, ColumnColor(s, "datea"));
-    FittedCell(canvas, m.XDateM, y, W - m.ScrollW - gap,
+    FittedCell(canvas, m.XDateM, y, rows.stripX() - gap,
                ShownCellText(f.datem, CharsFrom(m.XDateM, W)), font, ColumnColor(s, "datem"));
 
     const int ly = yb - set.LineHeight;
     if (set.ColorLineRow != set.ColorMain)
-      canvas.line(0, ly, W - m.ScrollW, ly, set.ColorLineRow, 1);
-    if (selected) canvas.line(0, ly, W - m.ScrollW, ly, set.ColorLine, 1);
+      canvas.line(0, ly, rows.stripX(), ly, set.ColorLineRow, 1);
+    if (selected) canvas.line(0, ly, rows.stripX(), ly, set.ColorLine, 1);
   }
 
-  canvas.line(W - m.ScrollW, 0, W - m.ScrollW, H, set.ColorLine, 1);
-  const int p = static_cast<int>(static_cast<std::int64_t>(H) * s.List.ListTop / n);
-  canvas.fillRect(W - m.ScrollW + 1, p, W, p + set.LineHeight + 1, set.ColorLine);
+  canvas.line(rows.stripX(), 0, rows.stripX(), H, set.ColorLine, 1);
+  const int p = rows.thumbY();
+  canvas.fillRect(rows.stripX() + 1, p, W, p + set.LineHeight + 1, set.ColorLine);
 }
 
 }  // namespace zk

@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/text.h"
+#include "explorer/panel_windows.h"
 
 namespace zk {
 
@@ -44,18 +45,17 @@ void PaintBoxDirsPaint(App& app, Canvas& canvas) {
     canvas.text(20, 200, kEmptyHint, font, set.ColorBright);
     return;
   }
-  if (m.DirRowHeight <= 0) return;
+  const ListWindow rows = DirWindow(app, H);
+  if (rows.rowHeight <= 0) return;
 
   // Every row starts a small gap inside the panel, so the top level (and
   // the root's "/", whose ink reaches its left side) never touches the edge.
   const int margin = std::max(2, m.Gap);
   const std::string shownUpper = UpperCase(s.Explorer.ShownFolder);
-  const std::size_t rows =
-      std::min(s.Explorer.Dirs.size(), static_cast<std::size_t>(H / m.DirRowHeight + 1));
-  for (std::size_t i = 0; i < rows; ++i) {
-    const std::string& e = s.Explorer.Dirs[i];
-    const int top = static_cast<int>(i) * m.DirRowHeight;
-    const int bottom = top + m.DirRowHeight - 1;
+  for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
+    const std::string& e = s.Explorer.Dirs[static_cast<std::size_t>(i)];
+    const int top = rows.yOf(i);
+    const int bottom = top + rows.rowHeight - 1;
     const int depth = Depth(e);
     const int indent = margin + ScaleW(m, 2) * depth;
     // The shown folder and every listed folder above it are bright.

@@ -1,13 +1,13 @@
 #include "ui/paint/file_list_paint.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 #include "app/app.h"
 #include "app/local_time.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
+#include "explorer/panel_windows.h"
 #include "ui/paint/bookmark_list_paint.h"
 
 namespace zk {
@@ -40,23 +40,21 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   const int W = canvas.width();
   const int H = canvas.height();
   const int nameX = NameColumnX(app);
-  const int bandX = W - m.ScrollW;
   canvas.fillRect(0, 0, W, H, set.ColorMain);
   const int n = static_cast<int>(s.Explorer.FileList.size());
   if (n == 0) return;
 
-  s.Explorer.TopRow = ClampTopRow(s.Explorer.TopRow, n);
-  int more = m.RowsFit;
-  if (s.Explorer.TopRow + more > n - 1) more = n - 1 - s.Explorer.TopRow;
-  if (more < 0) more = 0;
+  ListWindow rows = FileWindow(app, W, H);
+  rows.top = rows.clampedTop();
+  s.Explorer.TopRow = rows.top;
+  const int bandX = rows.stripX();
 
   const LocalTime now = app.clock.now();
   FontStyle font{set.FontName, m.FontPixels, false, false};
-  for (int k = 0; k <= more; ++k) {
-    const int i = s.Explorer.TopRow + k;
+  for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
     const FileEntry& e = s.Explorer.FileList[static_cast<std::size_t>(i)];
-    const int top = k * m.RowHeight;
-    const int bottom = (k + 1) * m.RowHeight;
+    const int top = rows.yOf(i);
+    const int bottom = top + rows.rowHeight;
     const int y = top + m.TextTop;
     const bool selected = e.path() == s.Explorer.SelectedPath;
     font.bold = selected;
@@ -85,7 +83,7 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   }
 
   canvas.line(bandX, 0, bandX, H, set.ColorLine, 1);
-  const int mark = static_cast<int>(static_cast<std::int64_t>(H) * s.Explorer.TopRow / n);
+  const int mark = rows.thumbY();
   canvas.fillRect(bandX + 1, mark, W, mark + set.LineHeight + 1, set.ColorLine);
 }
 
