@@ -233,6 +233,10 @@ void RemoveCopies(FileStore& store, const std::vector<ConflictCopy>& copies) {
 }
 
 // Runs on the writer's thread.
+// A check whose unchanged file keeps changing under it gives up after this
+// many turns; the folder monitor reports the change that caused it.
+constexpr int kMaxLostTurns = 3;
+
 void WriteBatch(SaveBatch& b) {
   FileStore& store = *b.store;
   const auto lock = store.lock(b.path);
@@ -240,6 +244,7 @@ void WriteBatch(SaveBatch& b) {
   const std::string folder = b.path.substr(0, b.path.size() - b.name.size());
   // Each turn merges with the file as it is now; a turn ends early when the
   // file changed again between the read and the rename.
+  int lostTurns = 0;
   for (;;) {
     std::optional<DiskStamp> now = store.stamp(b.path);
     const bool changed = now && now != b.known;
@@ -271,9 +276,15 @@ void WriteBatch(SaveBatch& b) {
       r.edits = &b.edits;
       r.seen = b.reconciled;
       // The snapshot's handles are shared with the window's thread: a rule
-      // copies their bytes only when it has something to merge.
-      if (!changed) r.memory = &b.snapshot;
+      // copies their bytes only when it has something to merge. A check
+      // took none; its rule reads the unchanged file instead.
+      if (!changed && b.write) r.memory = &b.snapshot;
+      if (!changed && !b.write) r.unchangedFile = b.path;
       merged = b.reconcile(r, b.lines);
+      if (r.memoryLost) {
+        if (++lostTurns < kMaxLostTurns) continue;
+        return;  // checked again at the next change
+      }
       b.reconciled = std::move(r.seen);
       copies = std::move(r.copies);
       if (merged)
@@ -351,7 +362,9 @@ void Pump(App& app) {
   b.name = DataFileName(file);
   b.reconciled = f.reconciled;
   // A merge rule works on the lines as they are even when nothing is saved.
-  if (b.write || b.reconcile) b.snapshot = hooks.snapshot(app);
+  // Only a save needs the lines in memory; a check, even one that merges a
+  // sync tool's copies, reads the file, which holds the same lines.
+  if (b.write) b.snapshot = hooks.snapshot(app);
   b.edits = std::move(f.waiting);
   f.waiting.clear();
   f.queued = false;

@@ -4,6 +4,9 @@
 #include <map>
 #include <set>
 #include <unordered_set>
+#include <utility>
+
+#include "app/text.h"
 
 namespace zk {
 
@@ -44,16 +47,33 @@ bool IsConflictCopyOf(std::string_view entry, std::string_view name) {
          middle.find('/') == std::string_view::npos;
 }
 
-void TakeMemoryLines(Reconcile& r, std::vector<Line>& lines) {
-  if (!r.memory) return;
+bool TakeMemoryLines(Reconcile& r, std::vector<Line>& lines) {
+  if (r.memory) {
+    lines.clear();
+    lines.reserve(r.memory->size());
+    for (const Line& l : *r.memory) lines.emplace_back(l.view());
+    r.memory = nullptr;
+    return true;
+  }
+  if (r.unchangedFile.empty()) return true;
+  const std::string path = std::exchange(r.unchangedFile, {});
   lines.clear();
-  lines.reserve(r.memory->size());
-  for (const Line& l : *r.memory) lines.emplace_back(l.view());
-  r.memory = nullptr;
+  // Still no file: nothing was in it, nor is in memory.
+  if (!r.stamp) return true;
+  std::string error;
+  const auto content = r.store->read(path, &error);
+  // Read whole and still the file it was: else another program is writing it.
+  if (!content || r.store->stamp(path) != r.stamp ||
+      static_cast<std::int64_t>(content->size()) != r.stamp->size) {
+    r.memoryLost = true;
+    return false;
+  }
+  ForEachLine(*content, [&](std::string_view l) { lines.emplace_back(l); });
+  return true;
 }
 
 bool MergeDirsCopies(Reconcile& r, std::vector<Line>& lines) {
-  TakeMemoryLines(r, lines);
+  if (!TakeMemoryLines(r, lines)) return false;
   bool changed = false;
   std::unordered_set<std::string_view> held;
   for (const Line& l : lines) held.insert(l.view());
@@ -70,7 +90,7 @@ bool MergeDirsCopies(Reconcile& r, std::vector<Line>& lines) {
 
 bool MergeSettingsCopies(Reconcile& r, std::vector<Line>& lines) {
   if (r.copies.empty()) return false;
-  TakeMemoryLines(r, lines);
+  if (!TakeMemoryLines(r, lines)) return false;
   auto keyOf = [](std::string_view line) -> std::optional<std::string_view> {
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) return std::nullopt;

@@ -48,11 +48,20 @@ struct Reconcile {
   // are shared with the window's thread. Their bytes may be read here; a
   // rule that needs them as lines takes copies with TakeMemoryLines.
   const std::vector<Line>* memory = nullptr;
+  // A check that took no copy of the lines in memory (they may be a million)
+  // names the data file instead: it has not changed since Zelkova read or
+  // wrote it, so its lines are the ones in memory, read only when needed.
+  std::string unchangedFile;
+  // Set when those lines could not be had (the file changed after all):
+  // the rule merged nothing, and the check is made again.
+  bool memoryLost = false;
 };
 
-// Fills lines with copies of the bytes of r.memory, when given (a rule
-// calls it once it knows it has something to merge).
-void TakeMemoryLines(Reconcile& r, std::vector<Line>& lines);
+// Fills lines with the lines in memory (a rule calls it once it knows it has
+// something to merge): copies of the bytes of r.memory, or the unchanged
+// file read again. False when they could not be had (memoryLost is set);
+// the rule must then merge nothing.
+bool TakeMemoryLines(Reconcile& r, std::vector<Line>& lines);
 
 // The folder list: every folder any version holds (a folder that no longer
 // exists is pruned from the list on this computer as it always is).

@@ -168,7 +168,7 @@ bool ReconcileLinks(Reconcile& r, std::vector<Line>& lines) {
   r.seen = seen;
   if (r.copies.empty() && (files.empty() || (!sideFilesChanged && !r.changedFromOutside)))
     return false;
-  TakeMemoryLines(r, lines);
+  if (!TakeMemoryLines(r, lines)) return false;
   std::vector<Line> deleted;
   for (const std::string& entry : files) {
     std::string error;
