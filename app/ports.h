@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/components.h"
@@ -189,6 +190,12 @@ class Worker {
   // Runs fn on the user-interface thread soon; callable from any thread (a
   // progress report from inside work).
   virtual void post(std::function<void()> fn) = 0;
+  // post() as a value for the work to keep: it stays callable after the
+  // worker is gone (the window closed), and then drops what it is given.
+  using Poster = std::function<void(std::function<void()>)>;
+  virtual Poster poster() {
+    return [this](std::function<void()> fn) { post(std::move(fn)); };
+  }
 };
 
 // When a data file was last changed: enough to tell that another program

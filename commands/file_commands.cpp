@@ -33,11 +33,11 @@ void ShowProgress(App& app, const std::string& path, const std::string& text) {
 
 // What the work on the worker may call from its thread: the text reaches the
 // details line on the window's thread while the run of token is the current
-// one. The work itself never sees the program.
+// one. The work itself never sees the program, which may be gone by then.
 std::function<void(std::string)> ProgressReport(App& app, Job::Token token,
                                                 const std::string& path) {
-  return [&app, token, path](std::string text) {
-    app.worker.post([&app, token, path, text = std::move(text)] {
+  return [&app, post = app.worker.poster(), token, path](std::string text) {
+    post([&app, token, path, text = std::move(text)] {
       if (app.state.Explorer.FileWork.current(token)) ShowProgress(app, path, text);
     });
   };

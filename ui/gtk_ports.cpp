@@ -400,8 +400,15 @@ void ThreadWorker::post(std::function<void()> fn) {
   g_idle_add(RunPosted, new Posted{open_, std::move(fn)});
 }
 
+Worker::Poster ThreadWorker::poster() {
+  return [open = open_](std::function<void()> fn) {
+    g_idle_add(RunPosted, new Posted{open, std::move(fn)});
+  };
+}
+
 void ThreadWorker::run(std::function<void()> work, std::function<void()> done) {
-  std::thread([this, work = std::move(work), done = std::move(done)]() mutable {
+  // The thread keeps no pointer to the worker: it may outlive the window.
+  std::thread([post = poster(), work = std::move(work), done = std::move(done)]() mutable {
     try {
       work();
     } catch (const std::exception& e) {

@@ -123,6 +123,7 @@ class ThreadWorker : public Worker {
   ThreadWorker& operator=(const ThreadWorker&) = delete;
   void run(std::function<void()> work, std::function<void()> done) override;
   void post(std::function<void()> fn) override;
+  Poster poster() override;
 
  private:
   std::shared_ptr<std::atomic<bool>> open_;
