@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "bookmarks/two_threads.h"
+
 namespace zk {
 
 namespace {
@@ -65,9 +67,19 @@ void Bookmarks::assign(std::vector<Line> lines) {
   hashes_.clear();
   added_.clear();
   removed_.clear();
-  hashes_.reserve(lines_.size());
-  for (const Line& l : lines_) hashes_.push_back(HashOf(l));
-  std::sort(hashes_.begin(), hashes_.end());
+  // Each half hashed and sorted on a thread of its own, then merged.
+  const std::size_t n = lines_.size();
+  const bool two = WorthTwoThreads(n);
+  std::vector<std::uint64_t> halves(n);
+  RunInTwoParts(two, [&](int p) {
+    const auto from = PartStart(n, p), to = PartStart(n, p + 1);
+    for (std::size_t i = from; i < to; ++i) halves[i] = HashOf(lines_[i]);
+    std::sort(halves.begin() + static_cast<std::ptrdiff_t>(from),
+              halves.begin() + static_cast<std::ptrdiff_t>(to));
+  });
+  const auto mid = halves.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1));
+  hashes_.resize(n);
+  std::merge(halves.begin(), mid, mid, halves.end(), hashes_.begin());
   changed();
 }
 

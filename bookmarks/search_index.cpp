@@ -9,6 +9,7 @@
 #endif
 
 #include "app/text.h"
+#include "bookmarks/two_threads.h"
 
 namespace zk {
 
@@ -23,18 +24,39 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr auto kUpper = MakeUpperTable();
 
+// Upper-cases the ASCII letters of n bytes from src into dst; answers
+// whether they were all ASCII (else dst holds no meaning).
+bool UpperAscii(const char* src, char* dst, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a byte from 'a' to 'z' loses 0x20.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+  const __m128i below = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i bit = _mm_set1_epi8(0x20);
+  __m128i high = _mm_setzero_si128();
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    high = _mm_or_si128(high, v);
+    const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), below);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                     _mm_sub_epi8(v, _mm_and_si128(lower, bit)));
+  }
+  if (_mm_movemask_epi8(high)) return false;
+#endif
+  unsigned char seen = 0;
+  for (; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(src[k]);
+    seen |= c;
+    dst[k] = static_cast<char>(kUpper[c]);
+  }
+  return (seen & 0x80) == 0;
+}
+
 // Appends the upper-cased line to out.
 void AppendUpper(std::string& out, std::string_view line) {
   const std::size_t at = out.size();
   out.resize(at + line.size());
-  char* dst = out.data() + at;
-  unsigned char seen = 0;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    const auto c = static_cast<unsigned char>(line[k]);
-    seen |= c;
-    dst[k] = static_cast<char>(kUpper[c]);
-  }
-  if (seen & 0x80) {
+  if (!UpperAscii(line.data(), out.data() + at, line.size())) {
     out.resize(at);
     out += UpperCase(line);
   }
@@ -98,19 +120,35 @@ std::size_t FrontRoomFor(std::size_t total) {
 }  // namespace
 
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  std::size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 1;
+  // Each half of the lines is upper-cased on a thread of its own: the first
+  // straight into the buffer, the second into one of its own, put after it.
+  const std::size_t n = lines.size();
+  const bool two = WorthTwoThreads(n);
+  const std::size_t mid = two ? PartStart(n, 1) : n;
+  std::size_t totals[2] = {0, 0};
+  for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lines[i].size() + 1;
+  const std::size_t total = totals[0] + totals[1];
   const std::size_t room = FrontRoomFor(total);
   blob_.clear();
   blob_.reserve(room + total + total / 16);
   blob_.assign(room, '\n');
-  starts_.clear();
-  starts_.reserve(lines.size() + 1);
-  starts_.push_back(room);
-  for (const auto& l : lines) {
-    AppendUpper(blob_, l);
-    blob_ += '\n';
-    starts_.push_back(blob_.size());
+  starts_.assign(n + 1, 0);
+  starts_[0] = room;
+  std::string second;
+  RunInTwoParts(two, [&](int p) {
+    std::string& out = p == 0 ? blob_ : second;
+    if (p == 1) out.reserve(totals[1] + totals[1] / 16);
+    const std::size_t from = p == 0 ? 0 : mid, to = p == 0 ? mid : n;
+    for (std::size_t i = from; i < to; ++i) {
+      AppendUpper(out, lines[i]);
+      out += '\n';
+      starts_[i + 1] = out.size();  // in the second half, from the start of its own buffer
+    }
+  });
+  if (mid < n) {
+    const std::size_t shift = blob_.size();
+    blob_.append(second);
+    for (std::size_t i = mid + 1; i <= n; ++i) starts_[i] += shift;
   }
 }
 
@@ -193,19 +231,23 @@ void SearchIndex::erase(std::size_t i) {
 
 void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   // Copied into a new buffer in the new order, so the search still reads
-  // memory front to back.
+  // memory front to back; each half of the new order on a thread of its own.
   const std::size_t used = blob_.size() - starts_[0];
   const std::size_t room = FrontRoomFor(used);
+  std::vector<std::uint64_t> starts(order.size() + 1);
+  starts[0] = room;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    starts[k + 1] = starts[k] + (starts_[order[k] + 1] - starts_[order[k]]);
   std::string blob;
   blob.reserve(std::max(blob_.capacity(), room + used + used / 16));
-  blob.assign(room, '\n');
-  std::vector<std::uint64_t> starts;
-  starts.reserve(starts_.size());
-  starts.push_back(room);
-  for (std::uint32_t k : order) {
-    blob.append(blob_, starts_[k], starts_[k + 1] - starts_[k]);
-    starts.push_back(blob.size());
-  }
+  blob.resize(room + used);
+  std::memset(blob.data(), '\n', room);
+  RunInTwoParts(WorthTwoThreads(order.size()), [&](int p) {
+    char* dst = blob.data();
+    const char* src = blob_.data();
+    for (std::size_t k = PartStart(order.size(), p); k < PartStart(order.size(), p + 1); ++k)
+      std::memcpy(dst + starts[k], src + starts_[order[k]], starts[k + 1] - starts[k]);
+  });
   blob_.swap(blob);
   starts_.swap(starts);
 }
