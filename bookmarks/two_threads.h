@@ -18,10 +18,11 @@ namespace zk {
 // has a second core.
 bool WorthTwoThreads(std::size_t n);
 
-// Runs part(0) and part(1) at the same time, part(1) on a thread started for
-// it, and returns when both are done. When twoThreads is false, or no thread
-// can be started, both run on the calling thread, one after the other. An
-// exception thrown by a part is thrown again here, after both ended.
+// Runs part(0) and part(1), at the same time when twoThreads: the calling
+// thread and a helper thread kept for this take the parts in turn, so that
+// when the helper is busy or slow to start the caller does both. Returns when
+// both are done. An exception thrown by a part is thrown again here, after
+// both ended.
 void RunInTwoParts(bool twoThreads, const std::function<void(int part)>& part);
 
 // The first index of part p of n items split in two: 0, n / 2 or n.
