@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZK_HAVE_AVX2_SEARCH 1
+#endif
 
 #include "app/text.h"
 #include "bookmarks/two_threads.h"
@@ -67,7 +71,7 @@ void AppendUpper(std::string& out, std::string_view line) {
 // 16 places at a time are tested for the needle's first and last byte, and
 // only the few that have both are compared in full (most places fail on one
 // of two bytes that are rarely both there). Without SSE2, memmem.
-const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+const char* FindNeedleSse2(const char* p, const char* end, std::string_view needle) {
   const std::size_t n = needle.size();
   const auto size = static_cast<std::size_t>(end - p);
   if (n == 0 || size < n) return n == 0 ? p : nullptr;
@@ -98,6 +102,55 @@ const char* FindNeedle(const char* p, const char* end, std::string_view needle) 
   }
 #endif
   return static_cast<const char*>(memmem(p, size, needle.data(), n));
+}
+
+#if defined(ZK_HAVE_AVX2_SEARCH)
+
+// The same with AVX2, where the processor has it: 64 places at a time, each
+// tested for the needle's first, middle and last byte, so that a needle
+// whose ends recur in every line ("KW" and "/" of "KW123/") is compared in
+// full only where its middle matches too.
+__attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const char* end,
+                                                           std::string_view needle) {
+  const std::size_t n = needle.size();
+  const auto size = static_cast<std::size_t>(end - p);
+  if (n < 3 || size < n + 64) return FindNeedleSse2(p, end, needle);
+  const std::size_t middle = n / 2;
+  const __m256i first = _mm256_set1_epi8(needle[0]);
+  const __m256i mid = _mm256_set1_epi8(needle[middle]);
+  const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+#define ZK_AT(q, want) \
+  _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), want)
+  std::size_t i = 0;
+  for (; i + n - 1 + 64 <= size; i += 64) {
+    const char* q = p + i;
+    const __m256i m0 = _mm256_and_si256(_mm256_and_si256(ZK_AT(q, first), ZK_AT(q + n - 1, last)),
+                                        ZK_AT(q + middle, mid));
+    const __m256i m1 =
+        _mm256_and_si256(_mm256_and_si256(ZK_AT(q + 32, first), ZK_AT(q + 32 + n - 1, last)),
+                         ZK_AT(q + 32 + middle, mid));
+    const __m256i any = _mm256_or_si256(m0, m1);
+    if (_mm256_testz_si256(any, any)) continue;
+    auto mask = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m0))) |
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m1)))
+                    << 32;
+    while (mask) {
+      const auto bit = static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (std::memcmp(q + bit + 1, needle.data() + 1, n - 2) == 0) return q + bit;
+      mask &= mask - 1;
+    }
+  }
+#undef ZK_AT
+  return FindNeedleSse2(p + i, end, needle);
+}
+#endif
+
+const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+#if defined(ZK_HAVE_AVX2_SEARCH)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return FindNeedleAvx2(p, end, needle);
+#endif
+  return FindNeedleSse2(p, end, needle);
 }
 
 }  // namespace
@@ -252,18 +305,13 @@ void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   starts_.swap(starts);
 }
 
-std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
-  std::vector<std::uint32_t> hits;
-  if (needle.find('\n') != std::string_view::npos) {
-    // A needle with a line break could span two lines of the buffer.
-    std::vector<std::uint32_t> all(size());
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
-    return findAmong(needle, all);
-  }
+void SearchIndex::findIn(std::size_t from, std::size_t to, std::string_view needle,
+                         std::vector<std::uint32_t>& hits) const {
   const char* base = blob_.data();
-  const char* end = base + blob_.size();
-  const char* p = base + starts_[0];  // the room before the first line is no line
-  auto line = starts_.begin();
+  const char* end = base + starts_[to];
+  const char* p = base + starts_[from];
+  const auto limit = starts_.begin() + static_cast<std::ptrdiff_t>(to);
+  auto line = starts_.begin() + static_cast<std::ptrdiff_t>(from);
   while (p < end) {
     const char* hit = FindNeedle(p, end, needle);
     if (!hit) break;
@@ -275,9 +323,9 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
     std::size_t step = 1;
     auto above = below;
     for (;;) {
-      const auto left = static_cast<std::size_t>(starts_.end() - below);
-      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : starts_.end();
-      if (above == starts_.end() || *above > off) break;
+      const auto left = static_cast<std::size_t>(limit - below);
+      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : limit;
+      if (above == limit || *above > off) break;
       below = above;
       step *= 2;
     }
@@ -287,7 +335,23 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
     p = base + starts_[idx + 1];
     ++line;
   }
-  return hits;
+}
+
+std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
+  if (needle.find('\n') != std::string_view::npos) {
+    // A needle with a line break could span two lines of the buffer.
+    std::vector<std::uint32_t> all(size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
+    return findAmong(needle, all);
+  }
+  // Each half of the lines is searched on a thread of its own: no hit spans
+  // two lines, since no line holds a line break.
+  std::vector<std::uint32_t> hits[2];
+  const std::size_t n = size();
+  RunInTwoParts(WorthTwoThreads(n),
+                [&](int p) { findIn(PartStart(n, p), PartStart(n, p + 1), needle, hits[p]); });
+  hits[0].insert(hits[0].end(), hits[1].begin(), hits[1].end());
+  return std::move(hits[0]);
 }
 
 std::vector<std::uint32_t> SearchIndex::findAmong(

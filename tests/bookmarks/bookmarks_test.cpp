@@ -149,7 +149,7 @@ TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
   auto check = [&](const char* when) {
     SCOPED_TRACE(when);
     for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b.upper(i), UpperCase(b[i].view())) << i;
-    for (const std::string needle : {"KW", "SS1", "É0", "\xff"})
+    for (const std::string needle : {"KW", "SS1", "É0", "\xff", "KWA", "-SSÉ", "B1999"})
       ASSERT_EQ(b.find(needle), Reference(b, needle)) << needle;
   };
   check("assigned");
