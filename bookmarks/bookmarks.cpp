@@ -102,16 +102,15 @@ void Bookmarks::assign(std::vector<Line> lines) {
   // Each half hashed and sorted on a thread of its own, then merged.
   const std::size_t n = lines_.size();
   const bool two = WorthTwoThreads(n);
-  std::vector<std::uint64_t> halves(n);
+  hashes_.resize(n);
   RunInTwoParts(two, [&](int p) {
     const auto from = PartStart(n, p), to = PartStart(n, p + 1);
-    for (std::size_t i = from; i < to; ++i) halves[i] = HashOf(lines_[i]);
-    std::sort(halves.begin() + static_cast<std::ptrdiff_t>(from),
-              halves.begin() + static_cast<std::ptrdiff_t>(to));
+    for (std::size_t i = from; i < to; ++i) hashes_[i] = HashOf(lines_[i]);
+    std::sort(hashes_.begin() + static_cast<std::ptrdiff_t>(from),
+              hashes_.begin() + static_cast<std::ptrdiff_t>(to));
   });
-  const auto mid = halves.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1));
-  hashes_.resize(n);
-  std::merge(halves.begin(), mid, mid, halves.end(), hashes_.begin());
+  std::inplace_merge(hashes_.begin(),
+                     hashes_.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1)), hashes_.end());
   changed();
 }
 

@@ -172,36 +172,76 @@ std::size_t FrontRoomFor(std::size_t total) {
 
 }  // namespace
 
+namespace {
+
+// Writes the upper-cased line and a "\n" into base at at, moving at past
+// them; false, writing nothing, when they would go past limit.
+bool WriteUpper(char* base, std::size_t& at, std::size_t limit, std::string_view line) {
+  if (at + line.size() + 1 > limit) return false;
+  if (UpperAscii(line.data(), base + at, line.size())) {
+    at += line.size();
+  } else {
+    const std::string up = UpperCase(line);
+    if (at + up.size() + 1 > limit) return false;
+    std::memcpy(base + at, up.data(), up.size());
+    at += up.size();
+  }
+  base[at++] = '\n';
+  return true;
+}
+
+}  // namespace
+
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  // Each half of the lines is upper-cased on a thread of its own: the first
-  // straight into the buffer, the second into one of its own, put after it.
   const std::size_t n = lines.size();
-  const bool two = WorthTwoThreads(n);
-  const std::size_t mid = two ? PartStart(n, 1) : n;
+  const std::size_t mid = PartStart(n, 1);
   std::size_t totals[2] = {0, 0};
   for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lines[i].size() + 1;
   const std::size_t total = totals[0] + totals[1];
   const std::size_t room = FrontRoomFor(total);
-  blob_.clear();
-  blob_.reserve(room + total + total / 16);
-  blob_.assign(room, '\n');
+  // The room kept after the lines for lines put in later; meanwhile half of
+  // it is lent to each half of the lines, since upper-casing may lengthen a
+  // line.
+  const std::size_t slack = total / 16;
   starts_.assign(n + 1, 0);
   starts_[0] = room;
-  std::string second;
-  RunInTwoParts(two, [&](int p) {
-    std::string& out = p == 0 ? blob_ : second;
-    if (p == 1) out.reserve(totals[1] + totals[1] / 16);
-    const std::size_t from = p == 0 ? 0 : mid, to = p == 0 ? mid : n;
-    for (std::size_t i = from; i < to; ++i) {
-      AppendUpper(out, lines[i]);
-      out += '\n';
-      starts_[i + 1] = out.size();  // in the second half, from the start of its own buffer
+  if (WorthTwoThreads(n)) {
+    // Each half is upper-cased on a thread of its own into a part of the one
+    // buffer; then the second half moves down to follow the first.
+    blob_.clear();
+    blob_.resize(room + total + slack);
+    std::memset(blob_.data(), '\n', room);
+    const std::size_t region[3] = {room, room + totals[0] + slack / 2, room + total + slack};
+    std::size_t ends[2] = {0, 0};
+    bool fits[2] = {true, true};
+    RunInTwoParts(true, [&](int p) {
+      std::size_t at = region[p];
+      for (std::size_t i = PartStart(n, p); i < PartStart(n, p + 1); ++i) {
+        if (!WriteUpper(blob_.data(), at, region[p + 1], lines[i])) {
+          fits[p] = false;
+          return;
+        }
+        starts_[i + 1] = at;
+      }
+      ends[p] = at;
+    });
+    if (fits[0] && fits[1]) {
+      const std::size_t gap = region[1] - ends[0];
+      std::memmove(blob_.data() + ends[0], blob_.data() + region[1], ends[1] - region[1]);
+      for (std::size_t i = mid + 1; i <= n; ++i) starts_[i] -= gap;
+      blob_.resize(ends[1] - gap);
+      return;
     }
-  });
-  if (mid < n) {
-    const std::size_t shift = blob_.size();
-    blob_.append(second);
-    for (std::size_t i = mid + 1; i <= n; ++i) starts_[i] += shift;
+    // Lines that grew by more than the slack (letters whose capitals take
+    // more bytes): made again on this thread alone.
+  }
+  blob_.clear();
+  blob_.reserve(room + total + slack);
+  blob_.assign(room, '\n');
+  for (std::size_t i = 0; i < n; ++i) {
+    AppendUpper(blob_, lines[i]);
+    blob_ += '\n';
+    starts_[i + 1] = blob_.size();
   }
 }
 
@@ -305,13 +345,18 @@ void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   starts_.swap(starts);
 }
 
-void SearchIndex::findIn(std::size_t from, std::size_t to, std::string_view needle,
-                         std::vector<std::uint32_t>& hits) const {
-  const char* base = blob_.data();
-  const char* end = base + starts_[to];
-  const char* p = base + starts_[from];
-  const auto limit = starts_.begin() + static_cast<std::ptrdiff_t>(to);
-  auto line = starts_.begin() + static_cast<std::ptrdiff_t>(from);
+namespace {
+
+// Appends to hits the positions of the lines from..to-1 of a search copy
+// (its buffer and line starts) that contain needle, which holds no line
+// break.
+void FindIn(const std::string& blob, const std::vector<std::uint64_t>& starts, std::size_t from,
+            std::size_t to, std::string_view needle, std::vector<std::uint32_t>& hits) {
+  const char* base = blob.data();
+  const char* end = base + starts[to];
+  const char* p = base + starts[from];
+  const auto limit = starts.begin() + static_cast<std::ptrdiff_t>(to);
+  auto line = starts.begin() + static_cast<std::ptrdiff_t>(from);
   while (p < end) {
     const char* hit = FindNeedle(p, end, needle);
     if (!hit) break;
@@ -330,12 +375,14 @@ void SearchIndex::findIn(std::size_t from, std::size_t to, std::string_view need
       step *= 2;
     }
     line = std::upper_bound(below, above, off) - 1;
-    const auto idx = static_cast<std::uint32_t>(line - starts_.begin());
+    const auto idx = static_cast<std::uint32_t>(line - starts.begin());
     hits.push_back(idx);
-    p = base + starts_[idx + 1];
+    p = base + starts[idx + 1];
     ++line;
   }
 }
+
+}  // namespace
 
 std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
   if (needle.find('\n') != std::string_view::npos) {
@@ -348,8 +395,9 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
   // two lines, since no line holds a line break.
   std::vector<std::uint32_t> hits[2];
   const std::size_t n = size();
-  RunInTwoParts(WorthTwoThreads(n),
-                [&](int p) { findIn(PartStart(n, p), PartStart(n, p + 1), needle, hits[p]); });
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    FindIn(blob_, starts_, PartStart(n, p), PartStart(n, p + 1), needle, hits[p]);
+  });
   hits[0].insert(hits[0].end(), hits[1].begin(), hits[1].end());
   return std::move(hits[0]);
 }

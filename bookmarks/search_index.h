@@ -48,10 +48,6 @@ class SearchIndex {
                                        const std::vector<std::uint32_t>& candidates) const;
 
  private:
-  // Appends to hits the positions of the lines from..to-1 that contain
-  // needle (no line break in it).
-  void findIn(std::size_t from, std::size_t to, std::string_view needle,
-              std::vector<std::uint32_t>& hits) const;
   void shiftFrom(std::size_t i, std::int64_t delta);
   void shiftRange(std::size_t from, std::size_t to, std::int64_t delta);
   // Makes the room before the first line at least need bytes.

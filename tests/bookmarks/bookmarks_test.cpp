@@ -164,6 +164,13 @@ TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
   }
   b.append(Line("only once"));
   EXPECT_TRUE(b.unique(b.size() - 1));
+  // Lines whose capitals take more bytes than they do (ɐ: two bytes, Ɐ:
+  // three), more than the room lent to each half while it is made.
+  std::vector<Line> growing;
+  for (int i = 0; i < 20000; ++i) growing.emplace_back("\u0250\u0250\u0250" + std::to_string(i));
+  ASSERT_GT(UpperCase(growing[0].view()).size(), growing[0].size());
+  b.assign(growing);
+  check("grown");
 }
 
 }  // namespace
