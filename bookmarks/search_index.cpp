@@ -199,19 +199,22 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
   for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lines[i].size() + 1;
   const std::size_t total = totals[0] + totals[1];
   const std::size_t room = FrontRoomFor(total);
-  // The room kept after the lines for lines put in later; meanwhile half of
-  // it is lent to each half of the lines, since upper-casing may lengthen a
-  // line.
+  // The room kept after the lines for lines put in later. A little of it is
+  // lent to each half of the lines while they are made, since upper-casing
+  // may lengthen a line; only what is lent is ever written, so the rest
+  // takes no memory until it is used.
   const std::size_t slack = total / 16;
+  const std::size_t lent = 4096 + total / 512;
   starts_.assign(n + 1, 0);
   starts_[0] = room;
   if (WorthTwoThreads(n)) {
     // Each half is upper-cased on a thread of its own into a part of the one
     // buffer; then the second half moves down to follow the first.
     blob_.clear();
-    blob_.resize(room + total + slack);
+    blob_.reserve(room + total + slack);
+    blob_.resize(room + total + 2 * lent);
     std::memset(blob_.data(), '\n', room);
-    const std::size_t region[3] = {room, room + totals[0] + slack / 2, room + total + slack};
+    const std::size_t region[3] = {room, room + totals[0] + lent, room + total + 2 * lent};
     std::size_t ends[2] = {0, 0};
     bool fits[2] = {true, true};
     RunInTwoParts(true, [&](int p) {
@@ -232,7 +235,7 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
       blob_.resize(ends[1] - gap);
       return;
     }
-    // Lines that grew by more than the slack (letters whose capitals take
+    // Lines that grew by more than was lent (letters whose capitals take
     // more bytes): made again on this thread alone.
   }
   blob_.clear();
