@@ -11,7 +11,33 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zk {
+
+namespace {
+
+// The index of the first '\n' or '\r' in data from i on, or data's size.
+std::size_t NextLineEnd(std::string_view data, std::size_t i) {
+  const std::size_t n = data.size();
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + i));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (mask) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < n; ++i)
+    if (data[i] == '\n' || data[i] == '\r') return i;
+  return n;
+}
+
+}  // namespace
 
 bool IsFile(const std::string& path) {
   struct stat st {};
@@ -73,9 +99,8 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
     afterCr = false;
     std::size_t start = 0;
     const std::size_t n = data.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; (i = NextLineEnd(data, i)) < n; ++i) {
       const char c = data[i];
-      if (c != '\n' && c != '\r') continue;
       if (carry.empty()) {
         // Its line end, in the block, becomes its '\0'.
         const auto offset = static_cast<std::size_t>(data.data() + start - base);

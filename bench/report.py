@@ -223,6 +223,25 @@ RATIO_TARGETS = [
      "BM_ShowPhoto_Viewer", "BM_ShowPhoto_FromFileAtScale", 1.2, ""),
     ("writing the progressive JPEG, against cjpeg -progressive -quality 92",
      "BM_WriteJpeg_Viewer", "BM_WriteJpeg_Cjpeg", 1.2, ""),
+    ("search per key press at 100,000 bookmarks, against the memory floor (a memchr pass)",
+     "BM_SearchLoaded/100000", "BM_MemchrFloor/100000", 2.5,
+     "At 100,000 lines the upper-cased copy (11 MB) sits in the processor's cache, where the "
+     "floor's memchr reads far faster than from memory; the search tests three bytes of the text "
+     "at each place (memchr one), on two threads, and then maps each hit to its line."),
+    ("loading 1,000,000 bookmarks (read, cut into lines, sort by path, index, show), against "
+     "LC_ALL=C sort -f on the same file", "BM_LoadAndRefresh/1000000", "BM_SortF/1000000", 1.0,
+     "Besides what sort -f does (read, cut, sort), the load makes the upper-cased copy the search "
+     "reads, the hashes of every line and the list on show. The sort, the copy and the hashes run "
+     "on both cores; reading and cutting the file, and putting the lines in their new order, run "
+     "on one."),
+] + [
+    (f"sorting 100,000 bookmarks {label} (RefreshFavs from a shuffled list), against a memcmp "
+     "std::sort of the same lines", f"BM_RefreshFavs/{n}", "BM_StdSortMemcmp", 1.2,
+     "The refresh does more than the sort: it puts the upper-cased copy into the new order (a copy "
+     "of every line's bytes), shows the whole list again (a handle per line) and selects a row; "
+     "the sort itself compares eight key bytes at a time on two threads.")
+    for n, label in enumerate(["by path", "by tag", "by count", "by date added",
+                               "by date changed"])
 ]
 
 

@@ -1,16 +1,50 @@
 #include "bookmarks/bookmarks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <utility>
+
+#include "bookmarks/two_threads.h"
 
 namespace zk {
 
 namespace {
 
+std::uint64_t Rotl(std::uint64_t x, int r) {
+  return (x << r) | (x >> (64 - r));
+}
+
+// A line's hash, only ever compared with the hashes of other lines of this
+// program: two lanes of eight bytes each step, so that hashing a million
+// lines at a load costs a fraction of reading them.
 std::uint64_t HashOf(const Line& line) {
-  return std::hash<std::string_view>{}(line.view());
+  constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15u;
+  constexpr std::uint64_t k2 = 0xC2B2AE3D27D4EB4Fu;
+  const char* p = line.data();
+  const std::size_t n = line.size();
+  std::uint64_t a = (n + 1) * k1;
+  std::uint64_t b = k2;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    std::uint64_t x, y;
+    std::memcpy(&x, p + i, 8);
+    std::memcpy(&y, p + i + 8, 8);
+    a = Rotl(a ^ x, 29) * k1;
+    b = Rotl(b ^ y, 31) * k2;
+  }
+  if (i < n) {
+    std::uint64_t tail[2] = {0, 0};
+    std::memcpy(tail, p + i, n - i);
+    a = Rotl(a ^ tail[0], 29) * k1;
+    b = Rotl(b ^ tail[1], 31) * k2;
+  }
+  std::uint64_t h = a ^ Rotl(b, 17);
+  h ^= h >> 32;
+  h *= k2;
+  h ^= h >> 29;
+  return h;
 }
 
 }  // namespace
@@ -65,9 +99,18 @@ void Bookmarks::assign(std::vector<Line> lines) {
   hashes_.clear();
   added_.clear();
   removed_.clear();
-  hashes_.reserve(lines_.size());
-  for (const Line& l : lines_) hashes_.push_back(HashOf(l));
-  std::sort(hashes_.begin(), hashes_.end());
+  // Each half hashed and sorted on a thread of its own, then merged.
+  const std::size_t n = lines_.size();
+  const bool two = WorthTwoThreads(n);
+  hashes_.resize(n);
+  RunInTwoParts(two, [&](int p) {
+    const auto from = PartStart(n, p), to = PartStart(n, p + 1);
+    for (std::size_t i = from; i < to; ++i) hashes_[i] = HashOf(lines_[i]);
+    std::sort(hashes_.begin() + static_cast<std::ptrdiff_t>(from),
+              hashes_.begin() + static_cast<std::ptrdiff_t>(to));
+  });
+  std::inplace_merge(hashes_.begin(),
+                     hashes_.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1)), hashes_.end());
   changed();
 }
 

@@ -7,8 +7,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define ZK_HAVE_AVX2_SEARCH 1
+#endif
 
 #include "app/text.h"
+#include "bookmarks/two_threads.h"
 
 namespace zk {
 
@@ -22,18 +27,39 @@ constexpr std::array<unsigned char, 256> MakeUpperTable() {
 }
 constexpr auto kUpper = MakeUpperTable();
 
+// Upper-cases the ASCII letters of n bytes from src into dst; answers
+// whether they were all ASCII (else dst holds no meaning).
+bool UpperAscii(const char* src, char* dst, std::size_t n) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a byte from 'a' to 'z' loses 0x20.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(128 - 'a'));
+  const __m128i below = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i bit = _mm_set1_epi8(0x20);
+  __m128i high = _mm_setzero_si128();
+  for (; k + 16 <= n; k += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k));
+    high = _mm_or_si128(high, v);
+    const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(v, shift), below);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k),
+                     _mm_sub_epi8(v, _mm_and_si128(lower, bit)));
+  }
+  if (_mm_movemask_epi8(high)) return false;
+#endif
+  unsigned char seen = 0;
+  for (; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(src[k]);
+    seen |= c;
+    dst[k] = static_cast<char>(kUpper[c]);
+  }
+  return (seen & 0x80) == 0;
+}
+
 // Appends the upper-cased line to out.
 void AppendUpper(std::string& out, std::string_view line) {
   const std::size_t at = out.size();
   out.resize(at + line.size());
-  char* dst = out.data() + at;
-  unsigned char seen = 0;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    const auto c = static_cast<unsigned char>(line[k]);
-    seen |= c;
-    dst[k] = static_cast<char>(kUpper[c]);
-  }
-  if (seen & 0x80) {
+  if (!UpperAscii(line.data(), out.data() + at, line.size())) {
     out.resize(at);
     out += UpperCase(line);
   }
@@ -44,7 +70,7 @@ void AppendUpper(std::string& out, std::string_view line) {
 // 16 places at a time are tested for the needle's first and last byte, and
 // only the few that have both are compared in full (most places fail on one
 // of two bytes that are rarely both there). Without SSE2, memmem.
-const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+const char* FindNeedleSse2(const char* p, const char* end, std::string_view needle) {
   const std::size_t n = needle.size();
   const auto size = static_cast<std::size_t>(end - p);
   if (n == 0 || size < n) return n == 0 ? p : nullptr;
@@ -77,6 +103,55 @@ const char* FindNeedle(const char* p, const char* end, std::string_view needle) 
   return static_cast<const char*>(memmem(p, size, needle.data(), n));
 }
 
+#if defined(ZK_HAVE_AVX2_SEARCH)
+
+// The same with AVX2, where the processor has it: 64 places at a time, each
+// tested for the needle's first, middle and last byte, so that a needle
+// whose ends recur in every line ("KW" and "/" of "KW123/") is compared in
+// full only where its middle matches too.
+__attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const char* end,
+                                                           std::string_view needle) {
+  const std::size_t n = needle.size();
+  const auto size = static_cast<std::size_t>(end - p);
+  if (n < 3 || size < n + 64) return FindNeedleSse2(p, end, needle);
+  const std::size_t middle = n / 2;
+  const __m256i first = _mm256_set1_epi8(needle[0]);
+  const __m256i mid = _mm256_set1_epi8(needle[middle]);
+  const __m256i last = _mm256_set1_epi8(needle[n - 1]);
+#define ZK_AT(q, want) \
+  _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), want)
+  std::size_t i = 0;
+  for (; i + n - 1 + 64 <= size; i += 64) {
+    const char* q = p + i;
+    const __m256i m0 = _mm256_and_si256(_mm256_and_si256(ZK_AT(q, first), ZK_AT(q + n - 1, last)),
+                                        ZK_AT(q + middle, mid));
+    const __m256i m1 =
+        _mm256_and_si256(_mm256_and_si256(ZK_AT(q + 32, first), ZK_AT(q + 32 + n - 1, last)),
+                         ZK_AT(q + 32 + middle, mid));
+    const __m256i any = _mm256_or_si256(m0, m1);
+    if (_mm256_testz_si256(any, any)) continue;
+    auto mask = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m0))) |
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m1)))
+                    << 32;
+    while (mask) {
+      const auto bit = static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (std::memcmp(q + bit + 1, needle.data() + 1, n - 2) == 0) return q + bit;
+      mask &= mask - 1;
+    }
+  }
+#undef ZK_AT
+  return FindNeedleSse2(p + i, end, needle);
+}
+#endif
+
+const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+#if defined(ZK_HAVE_AVX2_SEARCH)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return FindNeedleAvx2(p, end, needle);
+#endif
+  return FindNeedleSse2(p, end, needle);
+}
+
 }  // namespace
 
 std::string UpperLine(std::string_view line) {
@@ -96,20 +171,79 @@ std::size_t FrontRoomFor(std::size_t total) {
 
 }  // namespace
 
+namespace {
+
+// Writes the upper-cased line and a "\n" into base at at, moving at past
+// them; false, writing nothing, when they would go past limit.
+bool WriteUpper(char* base, std::size_t& at, std::size_t limit, std::string_view line) {
+  if (at + line.size() + 1 > limit) return false;
+  if (UpperAscii(line.data(), base + at, line.size())) {
+    at += line.size();
+  } else {
+    const std::string up = UpperCase(line);
+    if (at + up.size() + 1 > limit) return false;
+    std::memcpy(base + at, up.data(), up.size());
+    at += up.size();
+  }
+  base[at++] = '\n';
+  return true;
+}
+
+}  // namespace
+
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  std::size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 1;
+  const std::size_t n = lines.size();
+  const std::size_t mid = PartStart(n, 1);
+  std::size_t totals[2] = {0, 0};
+  for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lines[i].size() + 1;
+  const std::size_t total = totals[0] + totals[1];
   const std::size_t room = FrontRoomFor(total);
+  // The room kept after the lines for lines put in later. A little of it is
+  // lent to each half of the lines while they are made, since upper-casing
+  // may lengthen a line; only what is lent is ever written, so the rest
+  // takes no memory until it is used.
+  const std::size_t slack = total / 16;
+  const std::size_t lent = 4096 + total / 512;
+  starts_.assign(n + 1, 0);
+  starts_[0] = room;
+  if (WorthTwoThreads(n)) {
+    // Each half is upper-cased on a thread of its own into a part of the one
+    // buffer; then the second half moves down to follow the first.
+    blob_.clear();
+    blob_.reserve(room + total + slack);
+    blob_.resize(room + total + 2 * lent);
+    std::memset(blob_.data(), '\n', room);
+    const std::size_t region[3] = {room, room + totals[0] + lent, room + total + 2 * lent};
+    std::size_t ends[2] = {0, 0};
+    bool fits[2] = {true, true};
+    RunInTwoParts(true, [&](int p) {
+      std::size_t at = region[p];
+      for (std::size_t i = PartStart(n, p); i < PartStart(n, p + 1); ++i) {
+        if (!WriteUpper(blob_.data(), at, region[p + 1], lines[i])) {
+          fits[p] = false;
+          return;
+        }
+        starts_[i + 1] = at;
+      }
+      ends[p] = at;
+    });
+    if (fits[0] && fits[1]) {
+      const std::size_t gap = region[1] - ends[0];
+      std::memmove(blob_.data() + ends[0], blob_.data() + region[1], ends[1] - region[1]);
+      for (std::size_t i = mid + 1; i <= n; ++i) starts_[i] -= gap;
+      blob_.resize(ends[1] - gap);
+      return;
+    }
+    // Lines that grew by more than was lent (letters whose capitals take
+    // more bytes): made again on this thread alone.
+  }
   blob_.clear();
-  blob_.reserve(room + total + total / 16);
+  blob_.reserve(room + total + slack);
   blob_.assign(room, '\n');
-  starts_.clear();
-  starts_.reserve(lines.size() + 1);
-  starts_.push_back(room);
-  for (const auto& l : lines) {
-    AppendUpper(blob_, l);
+  for (std::size_t i = 0; i < n; ++i) {
+    AppendUpper(blob_, lines[i]);
     blob_ += '\n';
-    starts_.push_back(blob_.size());
+    starts_[i + 1] = blob_.size();
   }
 }
 
@@ -192,35 +326,39 @@ void SearchIndex::erase(std::size_t i) {
 
 void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   // Copied into a new buffer in the new order, so the search still reads
-  // memory front to back.
+  // memory front to back; each half of the new order on a thread of its own.
   const std::size_t used = blob_.size() - starts_[0];
   const std::size_t room = FrontRoomFor(used);
+  std::vector<std::uint64_t> starts(order.size() + 1);
+  starts[0] = room;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    starts[k + 1] = starts[k] + (starts_[order[k] + 1] - starts_[order[k]]);
   std::string blob;
   blob.reserve(std::max(blob_.capacity(), room + used + used / 16));
-  blob.assign(room, '\n');
-  std::vector<std::uint64_t> starts;
-  starts.reserve(starts_.size());
-  starts.push_back(room);
-  for (std::uint32_t k : order) {
-    blob.append(blob_, starts_[k], starts_[k + 1] - starts_[k]);
-    starts.push_back(blob.size());
-  }
+  blob.resize(room + used);
+  std::memset(blob.data(), '\n', room);
+  RunInTwoParts(WorthTwoThreads(order.size()), [&](int p) {
+    char* dst = blob.data();
+    const char* src = blob_.data();
+    for (std::size_t k = PartStart(order.size(), p); k < PartStart(order.size(), p + 1); ++k)
+      std::memcpy(dst + starts[k], src + starts_[order[k]], starts[k + 1] - starts[k]);
+  });
   blob_.swap(blob);
   starts_.swap(starts);
 }
 
-std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
-  std::vector<std::uint32_t> hits;
-  if (needle.find('\n') != std::string_view::npos) {
-    // A needle with a line break could span two lines of the buffer.
-    std::vector<std::uint32_t> all(size());
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
-    return findAmong(needle, all);
-  }
-  const char* base = blob_.data();
-  const char* end = base + blob_.size();
-  const char* p = base + starts_[0];  // the room before the first line is no line
-  auto line = starts_.begin();
+namespace {
+
+// Appends to hits the positions of the lines from..to-1 of a search copy
+// (its buffer and line starts) that contain needle, which holds no line
+// break.
+void FindIn(const std::string& blob, const std::vector<std::uint64_t>& starts, std::size_t from,
+            std::size_t to, std::string_view needle, std::vector<std::uint32_t>& hits) {
+  const char* base = blob.data();
+  const char* end = base + starts[to];
+  const char* p = base + starts[from];
+  const auto limit = starts.begin() + static_cast<std::ptrdiff_t>(to);
+  auto line = starts.begin() + static_cast<std::ptrdiff_t>(from);
   while (p < end) {
     const char* hit = FindNeedle(p, end, needle);
     if (!hit) break;
@@ -232,19 +370,38 @@ std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
     std::size_t step = 1;
     auto above = below;
     for (;;) {
-      const auto left = static_cast<std::size_t>(starts_.end() - below);
-      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : starts_.end();
-      if (above == starts_.end() || *above > off) break;
+      const auto left = static_cast<std::size_t>(limit - below);
+      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : limit;
+      if (above == limit || *above > off) break;
       below = above;
       step *= 2;
     }
     line = std::upper_bound(below, above, off) - 1;
-    const auto idx = static_cast<std::uint32_t>(line - starts_.begin());
+    const auto idx = static_cast<std::uint32_t>(line - starts.begin());
     hits.push_back(idx);
-    p = base + starts_[idx + 1];
+    p = base + starts[idx + 1];
     ++line;
   }
-  return hits;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
+  if (needle.find('\n') != std::string_view::npos) {
+    // A needle with a line break could span two lines of the buffer.
+    std::vector<std::uint32_t> all(size());
+    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
+    return findAmong(needle, all);
+  }
+  // Each half of the lines is searched on a thread of its own: no hit spans
+  // two lines, since no line holds a line break.
+  std::vector<std::uint32_t> hits[2];
+  const std::size_t n = size();
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    FindIn(blob_, starts_, PartStart(n, p), PartStart(n, p + 1), needle, hits[p]);
+  });
+  hits[0].insert(hits[0].end(), hits[1].begin(), hits[1].end());
+  return std::move(hits[0]);
 }
 
 std::vector<std::uint32_t> SearchIndex::findAmong(

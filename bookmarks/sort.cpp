@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
+#include "bookmarks/two_threads.h"
 
 namespace zk {
 
@@ -19,12 +21,11 @@ namespace {
 
 // The texts the orders compare, folded once per sort: ASCII letters only, so
 // that every other byte (each byte of a UTF-8 character included) compares by
-// its value. All keys sit in one buffer; a key compares bytes unsigned,
-// shorter first on a tie, as std::string does.
-struct TextKey {
-  std::uint64_t from;  // where the key starts in the buffer
+// its value. A key compares bytes unsigned, shorter first on a tie, as
+// std::string does; keys that are equal keep the order their lines had.
+struct KeyText {
+  const char* bytes;
   std::uint32_t size;
-  std::uint32_t line;
 };
 
 struct CountKey {
@@ -45,40 +46,197 @@ std::string_view Field(std::string_view line, int n) {
 
 enum FieldNo { kPath = 0, kTag = 1, kCount = 2, kDateA = 3, kDateM = 4 };
 
-// The line numbers in the order of their keys: appendKey(i, buffer) appends
-// line i's key, which is then folded. greaterFirst reverses the order.
-template <typename AppendKey>
-std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendKey appendKey) {
-  std::string buffer;
-  std::vector<TextKey> keys(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t from = buffer.size();
-    appendKey(i, buffer);
-    keys[i] = {from, static_cast<std::uint32_t>(buffer.size() - from),
-               static_cast<std::uint32_t>(i)};
+// A line's place in a sort, with eight bytes of its key from the depth the
+// sort has reached, most significant first: most comparisons end on these
+// without reading the key.
+struct SortItem {
+  std::uint64_t prefix;
+  std::uint32_t line;
+};
+
+// The bytes [depth, depth + 8) of key as a number, the missing ones 0.
+std::uint64_t PrefixAt(const KeyText& key, std::size_t depth) {
+  std::uint64_t v = 0;
+  if (key.size >= depth + 8) {
+    std::memcpy(&v, key.bytes + depth, 8);
+    return __builtin_bswap64(v);
   }
-  for (char& c : buffer) c = AsciiUpper(c);
-  const char* base = buffer.data();
-  const auto less = [base](const TextKey& a, const TextKey& b) {
-    const int c = std::memcmp(base + a.from, base + b.from, std::min(a.size, b.size));
-    return c != 0 ? c < 0 : a.size < b.size;
+  for (std::size_t k = 0; k < 8; ++k) {
+    v <<= 8;
+    if (depth + k < key.size) v |= static_cast<unsigned char>(key.bytes[depth + k]);
+  }
+  return v;
+}
+
+// The order of keys, newest first (greater first) when kDesc. Lines with
+// equal keys keep their order in both.
+template <bool kDesc>
+class KeySort {
+ public:
+  explicit KeySort(const KeyText* keys) : keys_(keys) {}
+
+  // Whether line a goes before line b, the keys being known equal before
+  // depth (or depth being 0).
+  bool before(std::uint32_t a, std::uint32_t b, std::size_t depth = 0) const {
+    const KeyText& x = keys_[a];
+    const KeyText& y = keys_[b];
+    const std::size_t n = std::min(x.size, y.size);
+    int c = depth < n ? std::memcmp(x.bytes + depth, y.bytes + depth, n - depth) : 0;
+    if (c == 0) c = x.size < y.size ? -1 : (x.size > y.size ? 1 : 0);
+    if (kDesc) c = -c;
+    return c != 0 ? c < 0 : a < b;
+  }
+
+  // Sorts [first, last), whose keys are equal before depth: by eight bytes
+  // at a time, and the lines that tie on them by the next eight, so that a
+  // key is read mostly where it differs from the others.
+  void sort(SortItem* first, SortItem* last, std::size_t depth) const {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n < 2) return;
+    if (n <= kSmall || depth > kDeepest) {
+      std::sort(first, last, [&](const SortItem& a, const SortItem& b) {
+        return before(a.line, b.line, depth);
+      });
+      return;
+    }
+    depth += commonFrom(first, last, depth);
+    for (SortItem* it = first; it != last; ++it) it->prefix = PrefixAt(keys_[it->line], depth);
+    std::sort(first, last, [](const SortItem& a, const SortItem& b) {
+      if (a.prefix != b.prefix) return kDesc ? a.prefix > b.prefix : a.prefix < b.prefix;
+      return a.line < b.line;
+    });
+    for (SortItem* run = first; run != last;) {
+      SortItem* end = run + 1;
+      bool goesOn = keys_[run->line].size > depth + 8;
+      for (; end != last && end->prefix == run->prefix; ++end)
+        goesOn = goesOn || keys_[end->line].size > depth + 8;
+      if (end - run > 1) {
+        if (goesOn)
+          sort(run, end, depth + 8);
+        else  // every key ended within these eight bytes: the shorter first
+          std::sort(run, end, [&](const SortItem& a, const SortItem& b) {
+            return before(a.line, b.line, depth + 8);
+          });
+      }
+      run = end;
+    }
+  }
+
+ private:
+  // Below this many lines a plain sort is quicker than another round.
+  static constexpr std::size_t kSmall = 24;
+  // Keys alike this far (a text pasted many times) end with a plain sort.
+  static constexpr std::size_t kDeepest = 4096;
+
+  // How many bytes from depth on every key of [first, last) shares.
+  std::size_t commonFrom(const SortItem* first, const SortItem* last, std::size_t depth) const {
+    const KeyText& k0 = keys_[first->line];
+    std::size_t common = k0.size > depth ? k0.size - depth : 0;
+    for (const SortItem* it = first + 1; it != last && common > 0; ++it) {
+      const KeyText& k = keys_[it->line];
+      const std::size_t most = std::min<std::size_t>(common, k.size > depth ? k.size - depth : 0);
+      std::size_t same = 0;
+      while (same < most && k.bytes[depth + same] == k0.bytes[depth + same]) ++same;
+      common = same;
+    }
+    return common;
+  }
+
+  const KeyText* keys_;
+};
+
+// The number of items of a (sorted, na of them) among the first k of their
+// merge with b (sorted, nb of them).
+template <typename Before>
+std::size_t TakenFromA(const SortItem* a, std::size_t na, const SortItem* b, std::size_t nb,
+                       std::size_t k, Before before) {
+  std::size_t lo = k > nb ? k - nb : 0;
+  std::size_t hi = std::min(k, na);
+  while (lo < hi) {
+    const std::size_t i = lo + (hi - lo) / 2;
+    if (before(a[i], b[k - i - 1]))
+      lo = i + 1;
+    else
+      hi = i;
+  }
+  return lo;
+}
+
+// Sorts every line's key: each half of the lines on a thread of its own,
+// then the two halves merged, each half of the merge again on its own.
+template <bool kDesc>
+std::vector<std::uint32_t> SortKeys(const std::vector<KeyText>& keys) {
+  const std::size_t n = keys.size();
+  const KeySort<kDesc> order(keys.data());
+  std::vector<SortItem> items(n);
+  const bool two = WorthTwoThreads(n);
+  const std::size_t mid = two ? PartStart(n, 1) : n;
+  RunInTwoParts(two, [&](int p) {
+    const std::size_t from = p == 0 ? 0 : mid, to = p == 0 ? mid : n;
+    for (std::size_t i = from; i < to; ++i) items[i] = {0, static_cast<std::uint32_t>(i)};
+    order.sort(items.data() + from, items.data() + to, 0);
+  });
+  std::vector<std::uint32_t> result(n);
+  if (!two) {
+    for (std::size_t i = 0; i < n; ++i) result[i] = items[i].line;
+    return result;
+  }
+  const auto before = [&order](const SortItem& a, const SortItem& b) {
+    return order.before(a.line, b.line);
   };
-  if (greaterFirst)
-    std::sort(keys.begin(), keys.end(),
-              [&](const TextKey& a, const TextKey& b) { return less(b, a); });
-  else
-    std::sort(keys.begin(), keys.end(), less);
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = keys[i].line;
-  return order;
+  const SortItem* a = items.data();
+  const SortItem* b = items.data() + mid;
+  const std::size_t na = mid, nb = n - mid, k = n / 2;
+  const std::size_t i = TakenFromA(a, na, b, nb, k, before);
+  RunInTwoParts(true, [&](int p) {
+    const SortItem *a0 = a, *a1 = a + i, *b0 = b, *b1 = b + (k - i);
+    std::uint32_t* out = result.data();
+    if (p == 1) a0 = a1, a1 = a + na, b0 = b1, b1 = b + nb, out += k;
+    while (a0 != a1 && b0 != b1) *out++ = before(*b0, *a0) ? (b0++)->line : (a0++)->line;
+    while (a0 != a1) *out++ = (a0++)->line;
+    while (b0 != b1) *out++ = (b0++)->line;
+  });
+  return result;
+}
+
+// The line numbers in the order of their keys: appendKey(i, buffer) appends
+// line i's key, which is then folded; at most room(i) bytes. greaterFirst
+// reverses the order. appendKey is called from two threads at once, each
+// for its own lines.
+template <typename AppendKey, typename Room>
+std::vector<std::uint32_t> OrderByKeys(std::size_t n, bool greaterFirst, AppendKey appendKey,
+                                       Room room) {
+  std::string buffers[2];
+  std::vector<KeyText> keys(n);
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    const std::size_t from = PartStart(n, p), to = PartStart(n, p + 1);
+    std::string& buffer = buffers[p];
+    std::size_t most = 0;
+    for (std::size_t i = from; i < to; ++i) most += room(i);
+    buffer.reserve(most);
+    std::vector<std::uint64_t> starts(to - from + 1);
+    for (std::size_t i = from; i < to; ++i) {
+      starts[i - from] = buffer.size();
+      appendKey(i, buffer);
+    }
+    starts[to - from] = buffer.size();
+    for (char& c : buffer) c = AsciiUpper(c);
+    for (std::size_t i = from; i < to; ++i)
+      keys[i] = {buffer.data() + starts[i - from],
+                 static_cast<std::uint32_t>(starts[i - from + 1] - starts[i - from])};
+  });
+  return greaterFirst ? SortKeys<true>(keys) : SortKeys<false>(keys);
 }
 
 // Ascending by folded path, or by folded tag followed directly by path.
 std::vector<std::uint32_t> OrderByText(const std::vector<Line>& favs, bool byTag) {
-  return OrderByKeys(favs.size(), false, [&](std::size_t i, std::string& out) {
-    if (byTag) out.append(Field(favs[i], kTag));
-    out.append(Field(favs[i], kPath));
-  });
+  return OrderByKeys(
+      favs.size(), false,
+      [&](std::size_t i, std::string& out) {
+        if (byTag) out.append(Field(favs[i], kTag));
+        out.append(Field(favs[i], kPath));
+      },
+      [&](std::size_t i) { return favs[i].size(); });
 }
 
 std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
@@ -97,9 +255,19 @@ std::vector<std::uint32_t> OrderByCount(const std::vector<Line>& favs) {
 // of January 2020 with that number as its time of day.
 template <typename Draw>
 std::vector<std::uint32_t> OrderByDate(const std::vector<Line>& favs, int field, Draw draw) {
-  return OrderByKeys(favs.size(), true, [&](std::size_t i, std::string& out) {
-    out.append(Field(favs[i], field)).append("20.01.01 ").append(std::to_string(draw(99999)));
-  });
+  // Drawn in the order of the lines, before the keys are made on two threads.
+  std::vector<int> drawn(favs.size());
+  for (int& d : drawn) d = draw(99999);
+  return OrderByKeys(
+      favs.size(), true,
+      [&](std::size_t i, std::string& out) {
+        char number[16];
+        const int digits = std::snprintf(number, sizeof number, "%d", drawn[i]);
+        out.append(Field(favs[i], field))
+            .append("20.01.01 ")
+            .append(number, digits > 0 ? digits : 0);
+      },
+      [&](std::size_t i) { return favs[i].size() + 9 + 12; });
 }
 
 struct Order {

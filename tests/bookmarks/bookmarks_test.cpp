@@ -130,5 +130,48 @@ TEST(Bookmarks, UniqueFollowsEveryChangeAlsoInBatches) {
   EXPECT_FALSE(b.unique(0));
 }
 
+// A list long enough to be loaded and reordered on two threads: the search
+// copy must still be each line upper-cased, in list order, the searches must
+// agree with the reference, and duplicates must still be seen across the
+// halves.
+TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
+  const std::vector<std::string> pieces = {"a", "B", "ß", "é", "\xff", "0", "kw", "σ", "^", "-"};
+  std::mt19937 rng(3);
+  std::vector<Line> lines;
+  for (int i = 0; i < 50000; ++i) {
+    std::string w;
+    for (int k = 0, len = static_cast<int>(rng() % 12); k < len; ++k)
+      w += pieces[rng() % pieces.size()];
+    lines.emplace_back(w + std::to_string(i % 20000));
+  }
+  Bookmarks b;
+  b.assign(lines);
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b.upper(i), UpperCase(b[i].view())) << i;
+    for (const std::string needle : {"KW", "SS1", "É0", "\xff", "KWA", "-SSÉ", "B1999"})
+      ASSERT_EQ(b.find(needle), Reference(b, needle)) << needle;
+  };
+  check("assigned");
+  std::vector<std::uint32_t> order(b.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::shuffle(order.begin(), order.end(), rng);
+  b.reorder(order);
+  check("reordered");
+  for (std::size_t i : {std::size_t{0}, std::size_t{1}, b.size() / 2, b.size() - 1}) {
+    const auto same = std::count(b.begin(), b.end(), b[i]);
+    EXPECT_EQ(b.unique(i), same == 1) << i;
+  }
+  b.append(Line("only once"));
+  EXPECT_TRUE(b.unique(b.size() - 1));
+  // Lines whose capitals take more bytes than they do (ɐ: two bytes, Ɐ:
+  // three), more than the room lent to each half while it is made.
+  std::vector<Line> growing;
+  for (int i = 0; i < 20000; ++i) growing.emplace_back("\u0250\u0250\u0250" + std::to_string(i));
+  ASSERT_GT(UpperCase(growing[0].view()).size(), growing[0].size());
+  b.assign(growing);
+  check("grown");
+}
+
 }  // namespace
 }  // namespace zk
