@@ -32,7 +32,8 @@ TEST(WindowSize, AsksForItsOwnSizeAndFollowsASizeGivenFromOutside) {
     size = std::to_string(g.width) + " by " + std::to_string(g.height);
     return hints.find("minimum size: " + size) != std::string::npos &&
            hints.find("maximum size: " + size) != std::string::npos;
-  })) << size << "\n"
+  })) << size
+      << "\n"
       << hints;
 
   // A tiling window manager gives it another size all the same; here the
