@@ -194,7 +194,8 @@ constexpr std::uint8_t kFileEdit = KeyRow::FileEdit;
 constexpr std::uint8_t kEdit = kBookmarkEdit | kFileEdit;
 constexpr std::uint8_t kViewer = KeyRow::Viewer;
 constexpr std::uint8_t kExplorer = KeyRow::Explorer;
-constexpr std::uint8_t kList = kViewer | kExplorer;  // refused: the bookmark list alone
+// The panels over the bookmark list: a row that refuses them is for the list.
+constexpr std::uint8_t kOverList = kViewer | kExplorer;
 
 constexpr int Arg(Btn b) {
   return static_cast<int>(b);
@@ -209,10 +210,10 @@ constexpr std::array kRows{
     KeyRow{Key::Backspace, false, kExplorer, kEdit, Click, Arg(Btn::btnFilesUp)},
     KeyRow{Key::Down, false, kViewer, kEdit, StepImage, +1},
     KeyRow{Key::Down, false, kExplorer, kEdit, StepEntry, +1},
-    KeyRow{Key::Down, false, 0, kEdit | kList, StepFavRow, +1},
+    KeyRow{Key::Down, false, 0, kEdit | kOverList, StepFavRow, +1},
     KeyRow{Key::Up, false, kViewer, kEdit, StepImage, -1},
     KeyRow{Key::Up, false, kExplorer, kEdit, StepEntry, -1},
-    KeyRow{Key::Up, false, 0, kEdit | kList, StepFavRow, -1},
+    KeyRow{Key::Up, false, 0, kEdit | kOverList, StepFavRow, -1},
     KeyRow{Key::Enter, false, kBookmarkEdit, 0, SaveFavEdit},
     KeyRow{Key::Enter, false, kFileEdit, 0, RenameEntry},
     KeyRow{Key::Enter, false, kExplorer, 0, OpenEntry},
