@@ -18,7 +18,7 @@ constexpr std::size_t kTwoThreadsFrom = 16384;
 // One call's two parts. Whichever thread comes first takes the next part not
 // yet taken, so that on a busy machine, where the helper may not run for a
 // while, the caller does both and goes on without waiting for it.
-struct Job {
+struct TwoPartRun {
   const std::function<void(int)>* part = nullptr;
   std::atomic<int> next{0};
   std::mutex m;
@@ -47,7 +47,7 @@ class Helper {
  public:
   // Hands job to the helper; false when it has one waiting already or no
   // thread can be had.
-  bool offer(std::shared_ptr<Job> job) {
+  bool offer(std::shared_ptr<TwoPartRun> job) {
     std::lock_guard<std::mutex> lock(m_);
     if (waiting_) return false;
     if (!started_) {
@@ -66,7 +66,7 @@ class Helper {
  private:
   void loop() {
     for (;;) {
-      std::shared_ptr<Job> job;
+      std::shared_ptr<TwoPartRun> job;
       {
         std::unique_lock<std::mutex> lock(m_);
         wake_.wait(lock, [this] { return waiting_ != nullptr; });
@@ -78,7 +78,7 @@ class Helper {
 
   std::mutex m_;
   std::condition_variable wake_;
-  std::shared_ptr<Job> waiting_;
+  std::shared_ptr<TwoPartRun> waiting_;
   bool started_ = false;
 };
 
@@ -101,7 +101,7 @@ void RunInTwoParts(bool twoThreads, const std::function<void(int part)>& part) {
     part(1);
     return;
   }
-  auto job = std::make_shared<Job>();
+  auto job = std::make_shared<TwoPartRun>();
   job->part = &part;
   TheHelper().offer(job);
   job->work();
