@@ -26,30 +26,12 @@ std::string ThirtyBookmarks(const std::string& folder) {
   return links;
 }
 
-// A desktop whose default application for folders only writes down what it
-// was asked to open.
-std::map<std::string, std::string> RecordingDesktop(const std::string& dir) {
-  ::mkdir((dir + "share").c_str(), 0755);
-  ::mkdir((dir + "share/applications").c_str(), 0755);
-  ::mkdir((dir + "config").c_str(), 0755);
-  test::WriteFile(dir + "recorder.sh", "#!/bin/sh\necho \"$1\" >> " + dir + "opened\n");
-  ::chmod((dir + "recorder.sh").c_str(), 0755);
-  test::WriteFile(dir + "share/applications/zk-recorder.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + dir +
-                      "recorder.sh %f\nMimeType=inode/directory;\nNoDisplay=true\n");
-  test::WriteFile(dir + "config/mimeapps.list",
-                  "[Default Applications]\ninode/directory=zk-recorder.desktop\n");
-  return {{"XDG_DATA_HOME", dir + "share"},
-          {"XDG_CONFIG_HOME", dir + "config"},
-          {"XDG_DATA_DIRS", dir + "share"}};
-}
-
 TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
   test::TempFolder desk;
   const std::string folderBookmark = desk.path() + "My Folder";
   ::mkdir(folderBookmark.c_str(), 0755);
   test::RunningProgram p({{"links.txt", ThirtyBookmarks(folderBookmark)}},
-                         RecordingDesktop(desk.path()));
+                         test::RecordingDesktop(desk.path()));
   ASSERT_TRUE(p.start());
 
   // Typing replaces the prompt and filters; the first match is selected.

@@ -31,29 +31,39 @@ std::string FolderBookmarks(const std::string& folder) {
   return links;
 }
 
-// A desktop whose default application for folders only writes down what it
-// was asked to open.
-std::map<std::string, std::string> RecordingDesktop(const std::string& dir) {
-  ::mkdir((dir + "share").c_str(), 0755);
-  ::mkdir((dir + "share/applications").c_str(), 0755);
-  ::mkdir((dir + "config").c_str(), 0755);
-  test::WriteFile(dir + "recorder.sh", "#!/bin/sh\necho \"$1\" >> " + dir + "opened\n");
-  ::chmod((dir + "recorder.sh").c_str(), 0755);
-  test::WriteFile(dir + "share/applications/zk-recorder.desktop",
-                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + dir +
-                      "recorder.sh %f\nMimeType=inode/directory;\nNoDisplay=true\n");
-  test::WriteFile(dir + "config/mimeapps.list",
-                  "[Default Applications]\ninode/directory=zk-recorder.desktop\n");
-  return {{"XDG_DATA_HOME", dir + "share"},
-          {"XDG_CONFIG_HOME", dir + "config"},
-          {"XDG_DATA_DIRS", dir + "share"}};
+// Drives the list drawn in box, whose row NN opens prefix + "NN" (recorded
+// in the file opened). The middle button opens the row under the pointer;
+// each press lands a little further right, so that two never make a double
+// click. A notch of the wheel down scrolls by four rows; two up come back to
+// the first row and no further. A press halfway down the scroll strip shows
+// the list from its middle.
+void ExpectWheelAndStripMoveTheRows(const test::RunningProgram& p, const Rect& box, const Layout& m,
+                                    const std::string& opened, const std::string& prefix) {
+  const int x = box.left + 20;
+  int presses = 0;
+  const auto rowY = [&](int row) { return box.top + row * m.RowHeight + m.RowHeight / 2; };
+  std::string expected;
+  const auto opensOnRow = [&](int row, const std::string& number) {
+    p.click(x + 30 * ++presses, rowY(row), 2);
+    expected += prefix + number + "\n";
+    return test::WaitFor([&] { return test::ReadFile(opened) == expected; });
+  };
+  EXPECT_TRUE(opensOnRow(2, "02")) << test::ReadFile(opened);
+  p.click(x, rowY(5), 5);
+  EXPECT_TRUE(opensOnRow(2, "06")) << test::ReadFile(opened);
+  p.click(x, rowY(5), 4);
+  p.click(x, rowY(5), 4);
+  EXPECT_TRUE(opensOnRow(2, "02")) << test::ReadFile(opened);
+  p.click(box.right() - m.ScrollW / 2, box.top + box.height / 2);
+  EXPECT_TRUE(opensOnRow(0, "20")) << test::ReadFile(opened);
 }
 
 TEST(ListMouseWindow, WheelAndStripMoveTheRowsAPressOpens) {
   test::TempFolder desk;
   const std::string folders = desk.path() + "marks/";
   ::mkdir(folders.c_str(), 0755);
-  test::RunningProgram p({{"links.txt", FolderBookmarks(folders)}}, RecordingDesktop(desk.path()));
+  test::RunningProgram p({{"links.txt", FolderBookmarks(folders)}},
+                         test::RecordingDesktop(desk.path()));
   ASSERT_TRUE(p.start());
   const Rect g = p.geometry();
   const Layout m = ComputeLayout(g.width, g.height, ParseSettings({}), nullptr);
@@ -62,31 +72,7 @@ TEST(ListMouseWindow, WheelAndStripMoveTheRowsAPressOpens) {
   const Rect sortByCount = m.button[Index(Btn::btnCompareFavCount)];
   p.click(sortByCount.left + sortByCount.width / 2, sortByCount.top + sortByCount.height / 2);
 
-  // The middle button opens the bookmark on the row under the pointer. Each
-  // press lands a little further right, so that two never make a double
-  // click.
-  const int x = box.left + 20;
-  int presses = 0;
-  const auto rowY = [&](int row) { return box.top + row * m.RowHeight + m.RowHeight / 2; };
-  std::string expected;
-  const auto opensOnRow = [&](int row, const std::string& name) {
-    p.click(x + 30 * ++presses, rowY(row), 2);
-    expected += folders + name + "\n";
-    return test::WaitFor([&] { return test::ReadFile(desk.path() + "opened") == expected; });
-  };
-  EXPECT_TRUE(opensOnRow(2, "b02")) << test::ReadFile(desk.path() + "opened");
-
-  // A notch of the wheel down scrolls by four rows; two up come back to the
-  // first row and no further.
-  p.click(x, rowY(5), 5);
-  EXPECT_TRUE(opensOnRow(2, "b06")) << test::ReadFile(desk.path() + "opened");
-  p.click(x, rowY(5), 4);
-  p.click(x, rowY(5), 4);
-  EXPECT_TRUE(opensOnRow(2, "b02")) << test::ReadFile(desk.path() + "opened");
-
-  // A press halfway down the scroll strip shows the list from its middle.
-  p.click(box.right() - m.ScrollW / 2, box.top + box.height / 2);
-  EXPECT_TRUE(opensOnRow(0, "b20")) << test::ReadFile(desk.path() + "opened");
+  ExpectWheelAndStripMoveTheRows(p, box, m, desk.path() + "opened", folders + "b");
 }
 
 TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
@@ -106,7 +92,7 @@ TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
   for (int i = 0; i < 6; ++i)
     links += "https://example.com/" + std::to_string(i) + "^t^0^24.01.01 00:00:00^^\n";
   test::RunningProgram p({{"links.txt", links}, {"dirs.txt", many + "\n" + other + "\n"}},
-                         RecordingDesktop(desk.path()));
+                         test::RecordingDesktop(desk.path()));
   ASSERT_TRUE(p.start());
   const Rect g = p.geometry();
   const Layout m = ComputeLayout(g.width, g.height, ParseSettings({}), nullptr);
@@ -119,24 +105,7 @@ TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
   // The remembered folder on show, its 40 folders in name order.
   p.type("many-d");
 
-  const int x = box.left + 20;
-  int presses = 0;
-  const auto rowY = [&](int row) { return box.top + row * m.RowHeight + m.RowHeight / 2; };
-  std::string expected;
-  const auto opensOnRow = [&](int row, const std::string& name) {
-    p.click(x + 30 * ++presses, rowY(row), 2);
-    expected += many + "/" + name + "\n";
-    return test::WaitFor([&] { return test::ReadFile(desk.path() + "opened") == expected; });
-  };
-  EXPECT_TRUE(opensOnRow(2, "s02")) << test::ReadFile(desk.path() + "opened");
-  p.click(x, rowY(5), 5);
-  EXPECT_TRUE(opensOnRow(2, "s06")) << test::ReadFile(desk.path() + "opened");
-  p.click(x, rowY(5), 4);
-  p.click(x, rowY(5), 4);
-  EXPECT_TRUE(opensOnRow(2, "s02")) << test::ReadFile(desk.path() + "opened");
-  // Halfway down the band at the right edge: the listing from its middle.
-  p.click(box.right() - m.ScrollW / 2, box.top + box.height / 2);
-  EXPECT_TRUE(opensOnRow(0, "s20")) << test::ReadFile(desk.path() + "opened");
+  ExpectWheelAndStripMoveTheRows(p, box, m, desk.path() + "opened", many + "/s");
 }
 
 }  // namespace

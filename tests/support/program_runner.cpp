@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +106,22 @@ pid_t Spawn(const std::string& program, const std::map<std::string, std::string>
 }
 
 }  // namespace
+
+std::map<std::string, std::string> RecordingDesktop(const std::string& dir) {
+  ::mkdir((dir + "share").c_str(), 0755);
+  ::mkdir((dir + "share/applications").c_str(), 0755);
+  ::mkdir((dir + "config").c_str(), 0755);
+  test::WriteFile(dir + "recorder.sh", "#!/bin/sh\necho \"$1\" >> " + dir + "opened\n");
+  ::chmod((dir + "recorder.sh").c_str(), 0755);
+  test::WriteFile(dir + "share/applications/zk-recorder.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + dir +
+                      "recorder.sh %f\nMimeType=inode/directory;\nNoDisplay=true\n");
+  test::WriteFile(dir + "config/mimeapps.list",
+                  "[Default Applications]\ninode/directory=zk-recorder.desktop\n");
+  return {{"XDG_DATA_HOME", dir + "share"},
+          {"XDG_CONFIG_HOME", dir + "config"},
+          {"XDG_DATA_DIRS", dir + "share"}};
+}
 
 bool RunningProgram::start() {
   // The pointer rests outside the window, so no button starts out hovered.

@@ -30,6 +30,10 @@ bool WaitForMs(const std::function<bool()>& condition, int timeoutMs);
 // Pixels of one column of a PNG screenshot, from top to bottom.
 std::vector<Color> ScreenshotColumn(const std::string& png, int x, int top, int height);
 
+// The environment of a desktop whose default application for folders only
+// writes down what it was asked to open, one path a line, in dir + "opened".
+std::map<std::string, std::string> RecordingDesktop(const std::string& dir);
+
 class RunningProgram {
  public:
   // The program file and the installation's data files are copied into a

@@ -325,18 +325,19 @@ class TwoComputers : public ::testing::Test {
 
   // Searches a bookmark in a window and changes its tag, or deletes it.
   void editTag(int who, const std::string& search, const std::string& tag) {
-    std::unique_ptr<OnDisplay> on;
-    if (who == 1) on = std::make_unique<OnDisplay>(display_->name());
-    test::RunningProgram& p = who == 0 ? *a_ : *b_;
-    p.key("Escape");
-    p.key("ctrl+a");
-    p.type(search);
-    p.key("alt+e");
-    p.key("ctrl+a");
-    p.type(tag);
-    p.key("Return");
+    inEditPanel(who, search, [&](test::RunningProgram& p) {
+      p.key("ctrl+a");
+      p.type(tag);
+      p.key("Return");
+    });
   }
   void remove(int who, const std::string& search) {
+    inEditPanel(who, search, [](test::RunningProgram& p) { p.key("alt+q"); });
+  }
+  // Opens the edit panel of the bookmark the search finds first in window
+  // who, and does then there.
+  template <typename Then>
+  void inEditPanel(int who, const std::string& search, Then then) {
     std::unique_ptr<OnDisplay> on;
     if (who == 1) on = std::make_unique<OnDisplay>(display_->name());
     test::RunningProgram& p = who == 0 ? *a_ : *b_;
@@ -344,7 +345,7 @@ class TwoComputers : public ::testing::Test {
     p.key("ctrl+a");
     p.type(search);
     p.key("alt+e");
-    p.key("alt+q");
+    then(p);
   }
   std::string lineIn(int who, const std::string& address) {
     const auto b = Bookmarks((who == 0 ? *a_ : *b_).read("links.txt"));
