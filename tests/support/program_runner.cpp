@@ -139,7 +139,20 @@ bool RunningProgram::start() {
         return Sh("xprop -id " + window_ + " WM_NAME").find("\"Zelkova\"") != std::string::npos;
       },
       20000);
-  return ok && sync();
+  if (!ok || !sync()) return false;
+  // With no window manager in between, the size the window asks for reaches
+  // the X server a frame after its caption: a test that lays out for
+  // geometry() right after start() must not see the first size. (A window
+  // manager may give it another size; then the test waits for what it needs.)
+  if (Sh("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos) {
+    WaitFor([&] {
+      const std::string hints = Sh("xprop -id " + window_ + " WM_NORMAL_HINTS");
+      const Rect g = geometry();
+      return hints.find("minimum size: " + std::to_string(g.width) + " by " +
+                        std::to_string(g.height)) != std::string::npos;
+    });
+  }
+  return true;
 }
 
 bool RunningProgram::sync() const {

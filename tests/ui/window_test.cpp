@@ -23,16 +23,6 @@ Layout ExpectedLayout(const RunningProgram& p, int w, int h) {
   return ComputeLayout(w, h, s, nullptr);
 }
 
-// The window's geometry once it has the size it asks for: the caption that
-// start() waits for can reach the X server before the new size does.
-Rect GeometryOnceSized(const RunningProgram& p, int width, int height) {
-  test::WaitFor([&] {
-    const Rect g = p.geometry();
-    return g.width == width && g.height == height;
-  });
-  return p.geometry();
-}
-
 Rect WorkArea() {
   // The test display has no desktop panels: the work area is the screen.
   const std::string out = Sh("xdotool getdisplaygeometry");
@@ -51,7 +41,7 @@ TEST(Window, StartsCentredBorderlessAndLeavesLinksUntouched) {
   RunningProgram p({{"links.txt", kLinks}});
   ASSERT_TRUE(p.start());
   const Rect wa = WorkArea();
-  const Rect g = GeometryOnceSized(p, Rnd(0.8f * wa.width), Rnd(0.8f * wa.height));
+  const Rect g = p.geometry();
   EXPECT_EQ(g.width, Rnd(0.8f * wa.width));
   EXPECT_EQ(g.height, Rnd(0.8f * wa.height));
   EXPECT_EQ(g.left, (wa.width - g.width) / 2);
@@ -81,8 +71,7 @@ TEST(Window, WidgetsSitWhereTheLayoutSaysAtTwoSizes) {
     test::WriteFile(p.path("settings.txt"), settings);
     ASSERT_TRUE(p.start());
     const Rect wa = WorkArea();
-    const Rect g =
-        GeometryOnceSized(p, Rnd(size / 100.0f * wa.width), Rnd(size / 100.0f * wa.height));
+    const Rect g = p.geometry();
     EXPECT_EQ(g.width, Rnd(size / 100.0f * wa.width));
     const SettingsRecord s = ParseSettings(SplitLines(settings));
     const Layout l = ExpectedLayout(p, g.width, g.height);
