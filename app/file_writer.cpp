@@ -144,7 +144,8 @@ struct SaveBatch {
   bool (*reconcile)(Reconcile&, std::vector<Line>&) = nullptr;
   std::string name;        // the file's name in its folder
   std::string reconciled;  // the merge rule's note, in and out
-  std::vector<Line> snapshot;
+  std::shared_ptr<const std::vector<Line>> snapshot;
+  std::unique_ptr<LinesReadAgain> readAgain;
   std::vector<LineEdit> edits;
   std::optional<DiskStamp> known;
   FileStore* store = nullptr;
@@ -256,7 +257,7 @@ void WriteBatch(SaveBatch& b) {
         return;
       }
       if (!now) continue;  // removed meanwhile: written anew from memory
-      ForEachLine(*content, [&](std::string_view line) { b.lines.emplace_back(line); });
+      b.lines = LinesOfContent(*content);
       ApplyLineEdits(b.lines, b.edits, b.storedOnce);
       b.reloaded = true;
       b.stamp = now;
@@ -278,7 +279,7 @@ void WriteBatch(SaveBatch& b) {
       // The snapshot's handles are shared with the window's thread: a rule
       // copies their bytes only when it has something to merge. A check
       // took none; its rule reads the unchanged file instead.
-      if (!changed && b.write) r.memory = &b.snapshot;
+      if (!changed && b.write) r.memory = b.snapshot.get();
       if (!changed && !b.write) r.unchangedFile = b.path;
       merged = b.reconcile(r, b.lines);
       if (r.memoryLost) {
@@ -296,7 +297,7 @@ void WriteBatch(SaveBatch& b) {
       RemoveCopies(store, copies);
       return;
     }
-    const std::vector<Line>& lines = changed || merged ? b.lines : b.snapshot;
+    const std::vector<Line>& lines = changed || merged ? b.lines : *b.snapshot;
     if (lines.empty() && !b.writeEmpty) return;
     switch (store.write(b.path, LinesFileContent(lines), now, &b.error)) {
       case WriteOutcome::Written:
@@ -326,7 +327,7 @@ void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
   if (q.running == batch) q.running.reset();
   SavedFile& f = q[b.file];
   const DataFileHooks& hooks = HooksOf(b.file);
-  b.snapshot.clear();
+  b.snapshot.reset();
   if (!b.ok) {
     ++f.failures;
     if (hooks.undo && !b.edits.empty()) {
@@ -338,9 +339,10 @@ void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
   } else {
     f.known = b.stamp;
     f.reconciled = std::move(b.reconciled);
-    if (b.reloaded) hooks.reload(app, std::move(b.lines), f.waiting);
+    if (b.reloaded) hooks.reload(app, *b.readAgain, f.waiting);
   }
   b.lines.clear();
+  b.readAgain.reset();
   Pump(app);
 }
 
@@ -365,6 +367,7 @@ void Pump(App& app) {
   // Only a save needs the lines in memory; a check, even one that merges a
   // sync tool's copies, reads the file, which holds the same lines.
   if (b.write) b.snapshot = hooks.snapshot(app);
+  b.readAgain = hooks.readAgain ? hooks.readAgain(app) : std::make_unique<LinesReadAgain>();
   b.edits = std::move(f.waiting);
   f.waiting.clear();
   f.queued = false;
@@ -378,6 +381,10 @@ void Pump(App& app) {
   app.worker.run(
       [raw] {
         WriteBatch(*raw);
+        if (raw->ok && raw->reloaded) {
+          raw->readAgain->lines = std::move(raw->lines);
+          raw->readAgain->prepare();
+        }
         std::lock_guard<std::mutex> lock(raw->mutex);
         raw->workEnded = true;
         raw->ended.notify_all();

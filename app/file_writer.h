@@ -22,8 +22,8 @@
 // file for the whole read, merge and rename, so they never lose each
 // other's lines.
 //
-// Thread rule: the snapshot is made and dropped on the user-interface thread;
-// the writer only reads its bytes. Lines the writer makes (a file read again)
+// Thread rule: the snapshot is shared and dropped on the user-interface
+// thread; the writer only reads its bytes. Lines the writer makes (a file read again)
 // are its own until they are handed back with the result.
 #pragma once
 
@@ -111,14 +111,25 @@ constexpr const char* DataFileName(DataFile f) {
 }
 std::string DataFilePath(const App& app, DataFile f);
 
+// The lines of a file another program changed, as the writer read them
+// again. A file's hooks may make them ready on the writer's thread (a large
+// list sorted and indexed there), so that the window only swaps them in.
+struct LinesReadAgain {
+  std::vector<Line> lines;
+  virtual ~LinesReadAgain() = default;
+  // On the writer's thread, once lines holds the file.
+  virtual void prepare() {}
+};
+
 // How one data file meets the program state; each is defined beside the
 // file's reader.
 struct DataFileHooks {
-  // The lines as they go into the file now.
-  std::vector<Line> (*snapshot)(const App& app);
+  // The lines as they go into the file now, shared with the writer, which
+  // only reads their bytes.
+  std::shared_ptr<const std::vector<Line>> (*snapshot)(const App& app);
   // Another program changed the file: its lines replace the ones in memory,
   // then the edits still waiting for the writer are made again on them.
-  void (*reload)(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting);
+  void (*reload)(App& app, LinesReadAgain& read, const std::vector<LineEdit>& waiting);
   // Takes back edits that could not be saved (newest first); nullptr keeps
   // them in memory, to go to the file with the next save.
   void (*undo)(App& app, const std::vector<LineEdit>& edits);
@@ -134,6 +145,10 @@ struct DataFileHooks {
   // lines changed, which are then written and loaded. Runs on the writer's
   // thread at every check and save. nullptr: copies are left alone.
   bool (*reconcile)(Reconcile& r, std::vector<Line>& lines);
+  // Made when the writer takes the file, from what is in use then (the
+  // list's order), for lines it may read again; nullptr: reload gets them
+  // as they are.
+  std::unique_ptr<LinesReadAgain> (*readAgain)(App& app);
 };
 
 const DataFileHooks& LinksFileHooks();

@@ -89,23 +89,29 @@ void Bookmarks::hashSettle() const {
 
 bool Bookmarks::unique(std::size_t i) const {
   hashSettle();
-  const auto range = std::equal_range(hashes_.begin(), hashes_.end(), HashOf(lines_.at(i)));
+  const auto range = std::equal_range(hashes_.begin(), hashes_.end(), HashOf(lines_->at(i)));
   return range.second - range.first == 1;
 }
 
+std::vector<Line>& Bookmarks::ownLines() {
+  if (lines_.use_count() > 1) lines_ = std::make_shared<std::vector<Line>>(*lines_);
+  return *lines_;
+}
+
 void Bookmarks::assign(std::vector<Line> lines) {
-  lines_ = std::move(lines);
-  upper_.rebuild(lines_);
+  lines_ = std::make_shared<std::vector<Line>>(std::move(lines));
+  const std::vector<Line>& all = *lines_;
+  upper_.rebuild(all);
   hashes_.clear();
   added_.clear();
   removed_.clear();
   // Each half hashed and sorted on a thread of its own, then merged.
-  const std::size_t n = lines_.size();
+  const std::size_t n = all.size();
   const bool two = WorthTwoThreads(n);
   hashes_.resize(n);
   RunInTwoParts(two, [&](int p) {
     const auto from = PartStart(n, p), to = PartStart(n, p + 1);
-    for (std::size_t i = from; i < to; ++i) hashes_[i] = HashOf(lines_[i]);
+    for (std::size_t i = from; i < to; ++i) hashes_[i] = HashOf(all[i]);
     std::sort(hashes_.begin() + static_cast<std::ptrdiff_t>(from),
               hashes_.begin() + static_cast<std::ptrdiff_t>(to));
   });
@@ -115,7 +121,7 @@ void Bookmarks::assign(std::vector<Line> lines) {
 }
 
 void Bookmarks::assign(Bookmarks&& built) {
-  lines_ = std::move(built.lines_);
+  lines_ = std::exchange(built.lines_, std::make_shared<std::vector<Line>>());
   upper_ = std::move(built.upper_);
   built.hashSettle();
   hashes_ = std::move(built.hashes_);
@@ -126,30 +132,34 @@ void Bookmarks::assign(Bookmarks&& built) {
 }
 
 void Bookmarks::set(std::size_t i, Line line) {
-  hashRemove(lines_.at(i));
+  std::vector<Line>& lines = ownLines();
+  hashRemove(lines.at(i));
   hashAdd(line);
-  lines_[i] = std::move(line);
-  upper_.set(i, lines_[i]);
+  lines[i] = std::move(line);
+  upper_.set(i, lines[i]);
   changed(Change::Kind::Set, i);
 }
 
 void Bookmarks::append(Line line) {
+  std::vector<Line>& lines = ownLines();
   hashAdd(line);
-  lines_.push_back(std::move(line));
-  upper_.append(lines_.back());
-  changed(Change::Kind::Insert, lines_.size() - 1);
+  lines.push_back(std::move(line));
+  upper_.append(lines.back());
+  changed(Change::Kind::Insert, lines.size() - 1);
 }
 
 void Bookmarks::insert(std::size_t i, Line line) {
+  std::vector<Line>& lines = ownLines();
   hashAdd(line);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(i), std::move(line));
-  upper_.insert(i, lines_[i]);
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), std::move(line));
+  upper_.insert(i, lines[i]);
   changed(Change::Kind::Insert, i);
 }
 
 void Bookmarks::erase(std::size_t i) {
-  hashRemove(lines_.at(i));
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+  std::vector<Line>& lines = ownLines();
+  hashRemove(lines.at(i));
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
   upper_.erase(i);
   changed(Change::Kind::Erase, i);
 }
@@ -157,8 +167,12 @@ void Bookmarks::erase(std::size_t i) {
 void Bookmarks::reorder(const std::vector<std::uint32_t>& order) {
   std::vector<Line> sorted;
   sorted.reserve(order.size());
-  for (std::uint32_t k : order) sorted.push_back(std::move(lines_[k]));
-  lines_ = std::move(sorted);
+  // Lines a reader shares are copied, never moved out from under it.
+  if (lines_.use_count() > 1)
+    for (std::uint32_t k : order) sorted.push_back((*lines_)[k]);
+  else
+    for (std::uint32_t k : order) sorted.push_back(std::move((*lines_)[k]));
+  lines_ = std::make_shared<std::vector<Line>>(std::move(sorted));
   upper_.reorder(order);
   changed();
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +23,20 @@ class Bookmarks {
  public:
   using const_iterator = std::vector<Line>::const_iterator;
 
-  std::size_t size() const { return lines_.size(); }
-  bool empty() const { return lines_.empty(); }
-  const Line& operator[](std::size_t i) const { return lines_[i]; }
-  const Line& at(std::size_t i) const { return lines_.at(i); }
-  const Line& front() const { return lines_.front(); }
-  const Line& back() const { return lines_.back(); }
-  const_iterator begin() const { return lines_.begin(); }
-  const_iterator end() const { return lines_.end(); }
-  const std::vector<Line>& lines() const { return lines_; }
+  std::size_t size() const { return lines_->size(); }
+  bool empty() const { return lines_->empty(); }
+  const Line& operator[](std::size_t i) const { return (*lines_)[i]; }
+  const Line& at(std::size_t i) const { return lines_->at(i); }
+  const Line& front() const { return lines_->front(); }
+  const Line& back() const { return lines_->back(); }
+  const_iterator begin() const { return lines_->begin(); }
+  const_iterator end() const { return lines_->end(); }
+  const std::vector<Line>& lines() const { return *lines_; }
+  // The lines as they are now, for a reader on another thread (the writer
+  // saving them) without a copy of a million handles: the next change made
+  // here copies the lines first, so the shared ones never change. The share
+  // is dropped on this thread, like every handle of these lines.
+  std::shared_ptr<const std::vector<Line>> share() const { return lines_; }
   // Line i upper-cased as the search compares it.
   std::string_view upper(std::size_t i) const { return upper_.upper(i); }
 
@@ -75,8 +81,8 @@ class Bookmarks {
   // only costs the caller a scan.
   bool unique(std::size_t i) const;
 
-  friend bool operator==(const Bookmarks& a, const Bookmarks& b) { return a.lines_ == b.lines_; }
-  friend bool operator==(const Bookmarks& a, const std::vector<Line>& b) { return a.lines_ == b; }
+  friend bool operator==(const Bookmarks& a, const Bookmarks& b) { return *a.lines_ == *b.lines_; }
+  friend bool operator==(const Bookmarks& a, const std::vector<Line>& b) { return *a.lines_ == b; }
 
  private:
   void changed(Change::Kind kind = Change::Kind::Other, std::size_t index = 0) {
@@ -87,7 +93,11 @@ class Bookmarks {
   void hashAdd(const Line& line);
   void hashRemove(const Line& line);
 
-  std::vector<Line> lines_;
+  // The lines, to be changed only through ownLines().
+  std::shared_ptr<std::vector<Line>> lines_ = std::make_shared<std::vector<Line>>();
+  // The lines to change: a copy of their own first while a reader shares
+  // them.
+  std::vector<Line>& ownLines();
   SearchIndex upper_;
   // Puts the hashes added and removed since the last question into hashes_:
   // one sort and one pass for any number of changes, so that appending a

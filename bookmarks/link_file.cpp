@@ -23,6 +23,24 @@ std::string LinksPath(const App& app) {
 
 namespace {
 
+// Off the user-interface thread: the lines put in the order of the list
+// (when it is one that can be worked out here) and only then the search copy
+// made, so that it is never rearranged (which makes a second copy). Answers
+// the order the list is in, empty when not sorted.
+std::string SortAndIndex(std::vector<Line> lines, const std::string& sortKey, std::uint32_t seed,
+                         Bookmarks& list) {
+  std::string sortedBy;
+  if (auto order = OrderOfLines(lines, sortKey, seed)) {
+    std::vector<Line> sorted;
+    sorted.reserve(lines.size());
+    for (std::uint32_t i : *order) sorted.push_back(std::move(lines[i]));
+    lines = std::move(sorted);
+    sortedBy = sortKey;
+  }
+  list.assign(std::move(lines));
+  return sortedBy;
+}
+
 // What the worker makes of links.txt, handed to the user-interface thread.
 struct LinksRead {
   Bookmarks list;
@@ -32,8 +50,7 @@ struct LinksRead {
 };
 
 // Off the user-interface thread: the file read in blocks straight into
-// lines, sorted, and only then the search copy made, so that it is never
-// rearranged (which makes a second copy).
+// lines, sorted and indexed.
 void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey,
                std::uint32_t seed) {
   auto read = ReadFileAsLines(path, &r.error);
@@ -41,15 +58,13 @@ void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey
     r.ok = false;
     return;
   }
-  std::vector<Line> lines = std::move(*read);
-  if (auto order = OrderOfLines(lines, sortKey, seed)) {
-    std::vector<Line> sorted;
-    sorted.reserve(lines.size());
-    for (std::uint32_t i : *order) sorted.push_back(std::move(lines[i]));
-    lines = std::move(sorted);
-    r.sortedBy = sortKey;
-  }
-  r.list.assign(std::move(lines));
+  r.sortedBy = SortAndIndex(std::move(*read), sortKey, seed, r.list);
+}
+
+// The date orders break ties by chance: the worker draws from a generator
+// of its own, seeded here.
+std::uint32_t SeedForWorker(App& app) {
+  return static_cast<std::uint32_t>(app.random.next(1 << 30));
 }
 
 }  // namespace
@@ -73,9 +88,7 @@ void LoadLinks(App& app, std::function<void()> then) {
   NoteFileRead(app, DataFile::Links, StampBeforeRead(app, path));
   app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
-  // The date orders break ties by chance: the worker draws from a generator
-  // of its own, seeded here.
-  const auto seed = static_cast<std::uint32_t>(app.random.next(1 << 30));
+  const std::uint32_t seed = SeedForWorker(app);
   app.worker.run(
       [read, path, key = UsedOrder(app.state.List.SortKey), seed] {
         try {
@@ -108,8 +121,27 @@ void LoadLinks(App& app, std::function<void()> then) {
 
 namespace {
 
-std::vector<Line> LinksSnapshot(const App& app) {
-  return app.state.FavList.lines();
+std::shared_ptr<const std::vector<Line>> LinksSnapshot(const App& app) {
+  return app.state.FavList.share();
+}
+
+// links.txt as another program left it, sorted and indexed on the writer's
+// thread in the order the list had when the writer took the file.
+struct LinksReadAgain : LinesReadAgain {
+  std::string sortKey;
+  std::uint32_t seed = 0;
+  Bookmarks list;
+  std::string sortedBy;
+  void prepare() override { sortedBy = SortAndIndex(std::move(lines), sortKey, seed, list); }
+};
+
+std::unique_ptr<LinesReadAgain> LinksToReadAgain(App& app) {
+  auto read = std::make_unique<LinksReadAgain>();
+  read->sortKey = UsedOrder(app.state.List.SortKey);
+  // Drawn from the clock, not from the generator: the writer takes a file
+  // at every save, and a reload is rare.
+  read->seed = static_cast<std::uint32_t>(app.clock.monotonicMs());
+  return read;
 }
 
 // A bookmark's address, the part of its line that links.txt holds once.
@@ -186,13 +218,17 @@ struct TypedInPanel {
 
 // The selection stays on its line where the line is still there; the search
 // text is left as it is and filters the new list.
-void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
+void ReloadLinks(App& app, LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
   auto& s = app.state;
+  auto& ready = static_cast<LinksReadAgain&>(read);
   const bool had =
       s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
   const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : Line();
   const TypedInPanel typed(app);
-  s.FavList.assign(std::move(lines));
+  s.FavList.assign(std::move(ready.list));
+  // Sorted on the writer's thread in the order still in use: the list only
+  // has to be shown.
+  if (!ready.sortedBy.empty()) NoteFavsInOrder(app, ready.sortedBy);
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
   RefreshFavs(app);
   if (had && !typed.editing) {
@@ -206,8 +242,8 @@ void ReloadLinks(App& app, std::vector<Line> lines, const std::vector<LineEdit>&
 }  // namespace
 
 const DataFileHooks& LinksFileHooks() {
-  static const DataFileHooks hooks{LinksSnapshot, ReloadLinks, UndoLinks,
-                                   false,         AddressOf,   ReconcileLinks};
+  static const DataFileHooks hooks{LinksSnapshot, ReloadLinks,    UndoLinks,       false,
+                                   AddressOf,     ReconcileLinks, LinksToReadAgain};
   return hooks;
 }
 

@@ -99,12 +99,12 @@ bool SaveDirList(App& app) {
 
 namespace {
 
-std::vector<Line> DirsSnapshot(const App& app) {
-  return ToLines(app.state.Explorer.Dirs.lines());
+std::shared_ptr<const std::vector<Line>> DirsSnapshot(const App& app) {
+  return std::make_shared<const std::vector<Line>>(ToLines(app.state.Explorer.Dirs.lines()));
 }
 
-void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
-  std::vector<std::string> paths = ToStrings(lines);
+void ReloadDirs(App& app, LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
+  std::vector<std::string> paths = ToStrings(read.lines);
   auto& dirs = app.state.Explorer.Dirs;
   dirs.clear();
   for (const auto& p : paths) dirs.add(p);
@@ -122,8 +122,8 @@ void ReloadDirs(App& app, std::vector<Line> lines, const std::vector<LineEdit>& 
 
 const DataFileHooks& DirsFileHooks() {
   // A failed write keeps the list in memory for the next save.
-  static const DataFileHooks hooks{DirsSnapshot, ReloadDirs, nullptr,
-                                   true,         nullptr,    MergeDirsCopies};
+  static const DataFileHooks hooks{DirsSnapshot, ReloadDirs,      nullptr, true,
+                                   nullptr,      MergeDirsCopies, nullptr};
   return hooks;
 }
 

@@ -163,13 +163,13 @@ void ApplySettingsLines(App& app) {
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
 }
 
-std::vector<Line> SettingsSnapshot(const App& app) {
-  return ToLines(app.state.SettingsLines);
+std::shared_ptr<const std::vector<Line>> SettingsSnapshot(const App& app) {
+  return std::make_shared<const std::vector<Line>>(ToLines(app.state.SettingsLines));
 }
 
-void ReloadSettings(App& app, std::vector<Line> lines, const std::vector<LineEdit>& waiting) {
+void ReloadSettings(App& app, LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
   auto& s = app.state;
-  s.SettingsLines = ToStrings(lines);
+  s.SettingsLines = ToStrings(read.lines);
   for (const LineEdit& e : waiting) ApplyLineEdit(s.SettingsLines, e);
   s.Saves[DataFile::Settings].lines = s.SettingsLines;
   ApplySettingsLines(app);
@@ -180,8 +180,8 @@ void ReloadSettings(App& app, std::vector<Line> lines, const std::vector<LineEdi
 const DataFileHooks& SettingsFileHooks() {
   // A failed write keeps the change in memory and on show; it goes to the
   // file with the next save that succeeds.
-  static const DataFileHooks hooks{SettingsSnapshot, ReloadSettings,     nullptr, true,
-                                   nullptr,          MergeSettingsCopies};
+  static const DataFileHooks hooks{SettingsSnapshot, ReloadSettings,      nullptr, true,
+                                   nullptr,          MergeSettingsCopies, nullptr};
   return hooks;
 }
 

@@ -227,6 +227,30 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   EXPECT_TRUE(store.writes.empty());
 }
 
+// A file changed outside arrives sorted and indexed in the order the list
+// is shown in, as a fresh load of the same lines would show it (the order of
+// the last change leaves its many ties to chance).
+TEST_F(WriterTest, AFileChangedOutsideArrivesInTheListsOrder) {
+  const std::vector<std::string> outside = {
+      kLinks[3], kOutside, kLinks[0], "aardvark^zz^9^19.01.01 00:00:00^", kLinks[4], kLinks[1]};
+  for (const char* key : {"path", "tag", "datea", "count"}) {
+    SCOPED_TRACE(key);
+    f.app.state.List.SortKey = key;
+    RefreshFavs(f.app);
+    std::vector<std::string> lines = outside;
+    std::rotate(lines.begin(), lines.begin() + 2, lines.end());
+    ReplaceOutside(f.path("links.txt"), JoinLines(lines));
+    ReloadChangedFiles(f.app);
+
+    FakeApp fresh;
+    fresh.setBookmarks(lines);
+    fresh.app.state.List.SortKey = key;
+    RefreshFavs(fresh.app);
+    EXPECT_EQ(memory(), ToStrings(fresh.app.state.FavList.lines()));
+    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), ToStrings(fresh.app.state.List.ViewList));
+  }
+}
+
 // An editor that saves in place: the file emptied, a pause, then the whole
 // text written through the same open file. A capture made in the pause must
 // neither read the empty file nor rename its merge over the one the editor

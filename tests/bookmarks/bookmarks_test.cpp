@@ -23,7 +23,8 @@ std::vector<std::uint32_t> Reference(const Bookmarks& b, const std::string& need
 
 // Every operation of the type, in random order, over lines of ASCII,
 // letters whose upper case changes length and bytes that are not UTF-8; after
-// each one a fresh and a narrowing search must agree with the reference.
+// each one a fresh and a narrowing search must agree with the reference, and
+// lines shared before it (a save under way) must be as they were.
 TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
   const std::vector<std::string> pieces = {"a", "B", "s",    "ß", "SS",       "ﬀ", "é",
                                            "É", "σ", "^",    " ", "\xff",     "0", "ǆ",
@@ -44,6 +45,8 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
   b.assign(start);
   for (int round = 0; round < 400; ++round) {
     const std::size_t n = b.size();
+    const auto shared = round % 2 ? b.share() : nullptr;
+    const std::vector<std::string> sharedWas = shared ? ToStrings(*shared) : ToStrings({});
     switch (rng() % 6) {
       case 0:
         b.append(Line(word(6)));
@@ -70,6 +73,9 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
         b.assign(std::move(lines));
         break;
       }
+    }
+    if (shared) {
+      ASSERT_EQ(ToStrings(*shared), sharedWas) << "round " << round;
     }
     const std::string needle = UpperCase(word(2));
     ASSERT_EQ(b.find(needle), Reference(b, needle)) << "round " << round;
