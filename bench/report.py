@@ -136,11 +136,35 @@ def startup(build, cache):
 # What could not be measured: the report is written, and make bench fails.
 FAILURES = []
 
-# The ceiling for the actions that save links.txt.
-STALL_TARGETS = {"capture": 100, "tag edit": 100, "open": 100}
+# The ceiling for the longest stall of each action the probe times.
+STALL_TARGETS = {"capture": 50, "tag edit": 50, "open": 50, "typing": 50, "listing": 50, "photo": 50,
+                 "reload": 50}
 STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the painted list",
                "capture": "capturing one link (xclip)", "tag edit": "a tag edit (Alt+E, Enter)",
-               "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line"}
+               "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line",
+               "listing": "listing a folder of 100,000 files from the search line (its path, then -d)",
+               "photo": "showing a 6000 x 4000 photo (Enter in the explorer)",
+               "reload": "reloading links.txt after another program replaced it (one line more)"}
+
+# What runs on the window's thread during an action, where its target is missed.
+SAVE_WHY = ("What stays on the window's thread for a save at a million bookmarks: the line put into "
+            "the list and into its search copy (the lines on the shorter side of its place move), the "
+            "writer's snapshot of a million line handles, taken and later dropped there, and for a "
+            "capture the look-up of the link (one pass over the 100 MB copy).")
+STALL_WHY = {
+    "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
+    "typing": "Each key press searches the million lines while the window waits for the result (the "
+              "search itself runs on two threads), then shows the rows found.",
+    "listing": "The folder is read, each of its entries examined (a stat per file) and the list put in "
+               "order on the window's thread before the panel shows it; then dirs.txt is saved.",
+    "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
+             "to the work area, lays it out again and paints the fitted picture.",
+    "reload": "The writer's thread reads the file once it has stood still for its settle time; the lines "
+              "read are then put in place, sorted and searched again on the window's thread "
+              "(RefreshFavs over a million lines).",
+}
+SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
+               "worker, the writer, the X server and the probe.")
 
 
 def measure_stalls(build):
@@ -163,7 +187,10 @@ def stall_lines(results):
     lines = ["## Longest main-loop stall, 1,000,000 bookmarks (real window under Xvfb)", "",
              "The longest time the window took to answer a D-Bus call to its application "
              "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
-             "quiet again; three runs of each (`bench/latency_probe.py`).", ""]
+             "quiet again; three runs of each (`bench/latency_probe.py`). The listing, the photo and the "
+             "reload are done once the program has done the work (dirs.txt written again; the file "
+             "read) and then used less than a fifth of a core for half a second, so work handed to "
+             "another thread is waited for as well.", ""]
     errors = [r["error"] for r in results if "error" in r]
     if errors:
         FAILURES.append("the latency probe")
@@ -259,27 +286,27 @@ def target_lines(data):
             continue
         ratio = a / b
         met = ratio <= limit
-        lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else 'no'} |")
+        over = f"{100 * (ratio / limit - 1):.0f} %"
+        lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else f'no, by {over}'} |")
         if not met:
-            notes.append(f"- {what}: missed by {100 * (ratio / limit - 1):.0f} %. {why}".rstrip())
-    for r in stall_results:
-        target = STALL_TARGETS.get(r.get("action"))
-        if target:
-            met = r["longest_ms"] < target
-            lines.append(f"| longest stall of the window at 1,000,000 bookmarks, "
-                         f"{STALL_NAMES[r['action']]} | {ms(r['longest_ms'])} | {target} ms | "
-                         f"{'yes' if met else 'no'} |")
-            if not met:
-                runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
-                notes.append(
-                    f"- {STALL_NAMES[r['action']]}: the worst of three runs took "
-                    f"{ms(r['longest_ms'])}; the runs took {runs}. What stays on the window's "
-                    "thread for a save at a million bookmarks: the line put into the list and "
-                    "into its search copy (the lines on the shorter side of its place move), the "
-                    "writer's snapshot of a million line handles, taken and later dropped there, "
-                    "and for a capture the look-up of the link (one pass over the 100 MB copy). "
-                    "The runs spread widely on this machine's two cores, which the window shares "
-                    "with the writer, the X server and the probe.")
+            notes.append(f"- {what}: missed by {over}. {why}".rstrip())
+    by_action = {r["action"]: r for r in stall_results if "action" in r}
+    for action, target in STALL_TARGETS.items():
+        name = STALL_NAMES[action]
+        what = f"longest stall of the window at 1,000,000 bookmarks, {name}"
+        r = by_action.get(action)
+        if r is None:
+            lines.append(f"| {what} | not measured | below {target} ms | — |")
+            continue
+        over = r["longest_ms"] - target
+        met = over < 0
+        lines.append(f"| {what} | {ms(r['longest_ms'])} | below {target} ms | "
+                     f"{'yes' if met else f'no, by {ms(over)}'} |")
+        if not met:
+            runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
+            notes.append(f"- {name}: missed by {ms(over)} ({r['longest_ms'] / target:.1f}x the limit); "
+                         f"the worst run took {ms(r['longest_ms'])}, the runs took {runs}. "
+                         f"{STALL_WHY[action]} {SHARED_NOTE}")
     if "1000000" in starts:
         _, peak, _, size = starts["1000000"]
         met = peak < 3 * size
