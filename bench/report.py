@@ -69,13 +69,15 @@ AREAS = [
 ]
 
 
-def run(build, program):
+def run(build, program, *options, out_name=None, processor=False):
+    """The median of each benchmark of program, in milliseconds of wall time
+    (with processor, also of processor time: name + " cpu")."""
     path = os.path.join(build, program)
     if not os.path.exists(path):
         return {}
-    out = os.path.join(build, program + ".json")
+    out = os.path.join(build, (out_name or program) + ".json")
     subprocess.run([path, "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-                    "--benchmark_out_format=json", "--benchmark_out=" + out],
+                    "--benchmark_out_format=json", "--benchmark_out=" + out, *options],
                    check=False, stdout=subprocess.DEVNULL)
     medians = {}
     with open(out) as f:
@@ -87,7 +89,24 @@ def run(build, program):
                             if not part.startswith(("iterations:", "real_time", "min_time:")))
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
             medians[name] = b["real_time"] * unit
+            if processor:
+                medians[name + " cpu"] = b["cpu_time"] * unit
     return medians
+
+
+# A capture and the bare write of the file are mostly the wait for the disk
+# to take 11 MB (fsync), which swings with whatever else writes to it. So the
+# two are measured in a pass of their own, taking turns in random order, and
+# their ratio compares figures that met the same disk.
+CAPTURE_PAIR = ("BM_CaptureLink/0", "BM_CaptureParts/0")
+CAPTURE_PAIR_REPETITIONS = 9
+
+
+def capture_pair(build):
+    return run(build, "zelkova_bench", "--benchmark_filter=^(%s)/" % "|".join(CAPTURE_PAIR),
+               "--benchmark_repetitions=%d" % CAPTURE_PAIR_REPETITIONS,
+               "--benchmark_enable_random_interleaving=true", out_name="zelkova_bench-capture",
+               processor=True)
 
 
 def startup(build, cache):
@@ -229,7 +248,9 @@ RATIO_TARGETS = [
     ("capturing one link at 100,000 bookmarks, against the atomic write of the file alone",
      "BM_CaptureLink/0", "BM_CaptureParts/0", 1.5,
      "Besides the write, a capture puts the line into the list and its search copy (a move of "
-     "everything after its place) and shows the whole list again."),
+     "everything after its place) and shows the whole list again. The benchmark's capture also "
+     "goes through the tests' file store, which keeps a copy of each file it writes (11 MB a "
+     "capture, in fresh memory); the program does not."),
     ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "
      "scan it replaced grows with the list)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
      "The row's place in the list is known from the search, but whether another line equals it "
@@ -273,11 +294,23 @@ RATIO_TARGETS = [
 
 
 def target_lines(data):
-    medians, starts, stall_results = data["medians"], data["starts"], data["stalls"]
+    starts, stall_results = data["starts"], data["stalls"]
+    pair = data.get("capture_pair") or {}
+    medians = dict(data["medians"])
     lines = ["## Targets", "",
              "Each target the work was given, with this run's figure. Where one is missed, the "
-             "line says by how much and why.", "",
-             "| target | figure | limit | met |", "|---|---|---|---|"]
+             "line says by how much and why."]
+    capture, write = (pair.get(name) for name in CAPTURE_PAIR)
+    if capture is not None and write:
+        medians.update({name: pair[name] for name in CAPTURE_PAIR})
+        cpu = [pair.get(name + " cpu") for name in CAPTURE_PAIR]
+        lines[-1] += (
+            f" The capture's figure is from a pass of its own, where the capture and the bare write "
+            f"took turns in random order ({CAPTURE_PAIR_REPETITIONS} repetitions of 20 each), since "
+            f"both are mostly the wait for the disk to take the file: a capture took {ms(capture)}, "
+            f"the write {ms(write)}, so a capture adds {ms(capture - write)} to the write"
+            + (f" (processor time {ms(cpu[0])} against {ms(cpu[1])})" if None not in cpu else "") + ".")
+    lines += ["", "| target | figure | limit | met |", "|---|---|---|---|"]
     notes = []
     for what, ours, anchor, limit, why in RATIO_TARGETS:
         a, b = medians.get(ours), medians.get(anchor)
@@ -329,7 +362,8 @@ def measure(build):
     starts = startup(build, cache)
     stall_results = measure_stalls(build) if starts else []
     return {"date": datetime.date.today().isoformat(), "cores": os.cpu_count(),
-            "medians": medians, "starts": starts, "stalls": stall_results}
+            "medians": medians, "capture_pair": capture_pair(build), "starts": starts,
+            "stalls": stall_results}
 
 
 def render(data, command):
