@@ -366,7 +366,30 @@ def measure(build):
             "stalls": stall_results}
 
 
-def render(data, command):
+# Sections of the report written by hand, kept as they are when the report
+# is written anew: the import and export figures come from
+# bench/import_export_bench.py, which takes minutes and prints its own table.
+KEPT_SECTIONS = ["## zelkova-bookmarks import and export"]
+
+
+def kept_sections(old_report):
+    """The KEPT_SECTIONS found in the report as it was, each up to the next
+    section, as lines."""
+    lines = old_report.split("\n")
+    kept = []
+    for heading in KEPT_SECTIONS:
+        if heading not in lines:
+            continue
+        start = lines.index(heading)
+        end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("## ")), len(lines))
+        section = lines[start:end]
+        while section and not section[-1].strip():
+            section.pop()
+        kept += section + [""]
+    return kept
+
+
+def render(data, command, kept=()):
     medians, starts = data["medians"], data["starts"]
     lines = [
         "# Benchmark report",
@@ -411,6 +434,7 @@ def render(data, command):
                 _, peak, settled, size = starts[label]
                 lines.append(f"| {int(label):,} lines | {size:.1f} MB | {peak:.1f} MB | {peak / size:.2f} | {settled:.1f} MB |")
         lines.append("")
+    lines += kept
     others = sorted(k for k in medians if k not in used)
     if others:
         lines += ["## Other figures", "", "| benchmark | median |", "|---|---|"]
@@ -432,7 +456,11 @@ def main():
         data = measure(build)
         with open(kept, "w") as f:
             json.dump(data, f)
-    text = render(data, " ".join(["make bench (bench/report.py", build, target + ")"]))
+    kept = []
+    if os.path.exists(target):
+        with open(target) as f:
+            kept = kept_sections(f.read())
+    text = render(data, " ".join(["make bench (bench/report.py", build, target + ")"]), kept)
     with open(target, "w") as f:
         f.write(text)
     if FAILURES:
