@@ -348,13 +348,13 @@ def start_up(session, folder, method):
     return w, w.pinger.longest_ms(w.pinger.first_reply, end), (w.pinger.first_reply - w.started) * 1000
 
 
-def measure(w, act, done):
+def measure(w, act, done, result="the action's result"):
     """The longest stall from act's start until done() holds and the window
     is quiet again."""
     start = time.monotonic()
     act()
     acted = time.monotonic()
-    finished = wait_until(done, "the action's result", pinger=w.pinger)
+    finished = wait_until(done, result, pinger=w.pinger)
     end = w.pinger.wait_quiet(finished)
     if VERBOSE:
         slow = ["%.0f+%.0f" % ((s - start) * 1000, (a - s) * 1000) for s, a in w.pinger.replies
@@ -489,7 +489,8 @@ def more_actions(w, listing, photo, runs):
         prepare(w, ["Escape", "Escape", "Escape"], "")
         dirs.replaced()
         stalls["listing"].append(measure(w, lambda: listed(listing),
-                                         observed("listing", lambda a: dirs.replaced())))
+                                         observed("listing", lambda a: dirs.replaced()),
+                                         "dirs.txt written after the listing, and the program idle"))
 
     prepare(w, ["Escape", "Escape", "Escape"], "")
     listed(os.path.dirname(photo))
@@ -500,7 +501,8 @@ def more_actions(w, listing, photo, runs):
         if run:
             prepare(w, ["Escape"], "")  # closes the viewer, which forgets its pictures
         stalls["photo"].append(measure(w, lambda: w.xdotool("key", "Return"),
-                                       observed("photo", lambda a: a.has_read(size))))
+                                       observed("photo", lambda a: a.has_read(size)),
+                                       "the photo read by the program, and the program idle"))
 
     prepare(w, ["Escape", "Escape", "Escape"], "")
     for run in range(runs):
@@ -516,7 +518,8 @@ def more_actions(w, listing, photo, runs):
             f.write(content)
         w.pinger.wait_quiet(time.monotonic())
         stalls["reload"].append(measure(w, lambda: os.replace(beside, w.links),
-                                        observed("reload", lambda a: a.has_read(len(content)))))
+                                        observed("reload", lambda a: a.has_read(len(content))),
+                                        "links.txt read by the program, and the program idle"))
     return stalls, seen
 
 
