@@ -5,7 +5,7 @@ A GApplication answers org.gtk.Actions on its main loop, so a call sent every
 20 ms and timed from send to reply shows how long the window could not react.
 The program runs from a temporary program folder on a private Xvfb and a
 private session bus, and is driven as a user drives it: xclip for the
-clipboard, xdotool for keys. Five actions, each run three times:
+clipboard, xdotool for keys. Eight actions, each run three times:
 
   start-up    from the first answer on the bus until the caption is set
               (the list is loaded) and the window is quiet again
@@ -14,9 +14,20 @@ clipboard, xdotool for keys. Five actions, each run three times:
   open        Enter on a bookmark (the desktop's handler is /bin/true) until
               links.txt counts the visit
   typing      ten characters typed into the search line, 100 ms apart
+  listing     a folder of 100,000 empty files listed from the search line
+              (its path and "-d" typed, 50 ms apart) until dirs.txt is
+              written again and the program is idle
+  photo       Enter on a 6000 x 4000 JPEG in the explorer until the program
+              has read the file and is idle; Escape closes the viewer between
+              runs, so each run decodes afresh
+  reload      links.txt replaced by another program (a copy with one line
+              more written beside it and renamed over it, as an editor saves)
+              until the program has read it and is idle
 
-Every action ends when the window has been quiet (no answer slower than
-50 ms) for a second after it was done, so a repaint after a save counts too.
+"Idle" is the program's own processor time: below a fifth of a core over
+half a second, so work moved to another thread is waited for too. Every
+action ends when the window has been quiet (no answer slower than 50 ms) for
+a second after it was done, so a repaint after a save counts too.
 Prints one JSON object per line on standard output. Needs GObject
 introspection, which the system Python has: run it with /usr/bin/python3.
 
@@ -41,6 +52,10 @@ from gi.repository import Gio, GLib  # noqa: E402
 PING_EVERY_S = 0.020
 QUIET_S = 1.0
 QUIET_BELOW_MS = 50.0
+IDLE_S = 0.5
+IDLE_BELOW = 0.2  # of one core
+LISTING_FILES = 100000
+PHOTO_SIZE = (6000, 4000)
 ACTION_TIMEOUT_S = 120.0
 RUNS = 3
 VERBOSE = False
@@ -174,6 +189,55 @@ class FileWatch:
         self.seen = now
         return subprocess.run(["grep", "-qF", "--", text, self.path]).returncode == 0
 
+    def replaced(self):
+        """True once the file changed since the last look."""
+        now = self.stamp()
+        if now == self.seen:
+            return False
+        self.seen = now
+        return True
+
+
+class Activity:
+    """What the program process did since an action began, from /proc: the
+    bytes it read (read(2) and the like) and its processor time, all threads
+    together. Each call of sample() keeps one reading."""
+
+    TICK_S = 1.0 / os.sysconf("SC_CLK_TCK")
+
+    def __init__(self, pid):
+        self.pid = pid
+        self.read_at_start = self.bytes_read()
+        self.samples = []  # (monotonic seconds, processor seconds)
+        self.sample()
+
+    def bytes_read(self):
+        with open("/proc/%d/io" % self.pid) as f:
+            for line in f:
+                if line.startswith("rchar:"):
+                    return int(line.split()[1])
+        raise ProbeError("no rchar in /proc/%d/io" % self.pid)
+
+    def sample(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            # The fields after the command name, which may hold blanks.
+            fields = f.read().rsplit(")", 1)[1].split()
+        self.samples.append((time.monotonic(), (int(fields[11]) + int(fields[12])) * self.TICK_S))
+
+    def has_read(self, size):
+        return self.bytes_read() - self.read_at_start >= size
+
+    def idle(self):
+        """True when the program used less than IDLE_BELOW of a core over the
+        last IDLE_S seconds."""
+        self.sample()
+        now, used = self.samples[-1]
+        older = [x for x in self.samples if x[0] <= now - IDLE_S]
+        if not older:
+            return False
+        then, used_then = older[-1]
+        return used - used_then < IDLE_BELOW * (now - then)
+
 
 class Session:
     """Xvfb, a session bus and a desktop whose https handler does nothing."""
@@ -284,13 +348,13 @@ def start_up(session, folder, method):
     return w, w.pinger.longest_ms(w.pinger.first_reply, end), (w.pinger.first_reply - w.started) * 1000
 
 
-def measure(w, act, done):
+def measure(w, act, done, result="the action's result"):
     """The longest stall from act's start until done() holds and the window
     is quiet again."""
     start = time.monotonic()
     act()
     acted = time.monotonic()
-    finished = wait_until(done, "the action's result", pinger=w.pinger)
+    finished = wait_until(done, result, pinger=w.pinger)
     end = w.pinger.wait_quiet(finished)
     if VERBOSE:
         slow = ["%.0f+%.0f" % ((s - start) * 1000, (a - s) * 1000) for s, a in w.pinger.replies
@@ -362,6 +426,103 @@ def actions(session, w, runs):
     return stalls
 
 
+def make_listing_folder(folder):
+    """A folder of LISTING_FILES empty files."""
+    os.mkdir(folder)
+    flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC
+    for i in range(LISTING_FILES):
+        os.close(os.open(os.path.join(folder, "file%06d.txt" % i), flags, 0o644))
+
+
+def make_photo(path):
+    """A photo-like JPEG: smooth gradients under fine noise, which JPEG
+    compresses about as well as a real photo (a few MB)."""
+    gi.require_version("GdkPixbuf", "2.0")
+    from gi.repository import GdkPixbuf
+    w, h = PHOTO_SIZE
+    corners = bytes([30, 60, 120, 200, 160, 90, 40, 180, 70, 230, 210, 140])
+    small = GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(corners), GdkPixbuf.Colorspace.RGB, False, 8, 2, 2, 6)
+    photo = small.scale_simple(w, h, GdkPixbuf.InterpType.BILINEAR)
+    noise = GdkPixbuf.Pixbuf.new_from_bytes(GLib.Bytes.new(os.urandom(w * h * 3)), GdkPixbuf.Colorspace.RGB,
+                                            False, 8, w, h, w * 3)
+    noise.composite(photo, 0, 0, w, h, 0, 0, 1, 1, GdkPixbuf.InterpType.NEAREST, 24)
+    photo.savev(path, "jpeg", ["quality"], ["90"])
+
+
+def typed_path(folder):
+    """What is typed before "-d" to list folder: its path, or its own name
+    where the path holds "-d", "-f" or "-q", which the search line would
+    take for a command before the path is typed out."""
+    if any(folder[i] == "-" and folder[i + 1] in "dfq" for i in range(len(folder) - 1)):
+        return os.path.basename(folder)
+    return folder
+
+
+def more_actions(w, listing, photo, runs):
+    """Listing a big folder, showing a photo and a reload of links.txt, each
+    run three times; answers the stalls and, per run, how long after the
+    action its result was seen (dirs.txt written, the file read)."""
+    dirs = FileWatch(os.path.join(os.path.dirname(w.links), "dirs.txt"))
+    stalls = {"listing": [], "photo": [], "reload": []}
+    seen = {action: [] for action in stalls}
+
+    def observed(action, result):
+        """done() for measure(): result() and then the program idle."""
+        activity = Activity(w.process.pid)
+        start = time.monotonic()
+        state = {}
+
+        def done():
+            w.running()
+            if "seen" not in state:
+                if not result(activity):
+                    return False
+                state["seen"] = time.monotonic()
+                seen[action].append(round((state["seen"] - start) * 1000))
+            return activity.idle()
+        return done
+
+    def listed(folder):
+        w.xdotool("type", "--delay", "50", typed_path(folder) + "-d")
+
+    for run in range(runs):
+        prepare(w, ["Escape", "Escape", "Escape"], "")
+        dirs.replaced()
+        stalls["listing"].append(measure(w, lambda: listed(listing),
+                                         observed("listing", lambda a: dirs.replaced()),
+                                         "dirs.txt written after the listing, and the program idle"))
+
+    prepare(w, ["Escape", "Escape", "Escape"], "")
+    listed(os.path.dirname(photo))
+    wait_until(dirs.replaced, "dirs.txt written after listing the photo's folder", pinger=w.pinger)
+    w.pinger.wait_quiet(time.monotonic())
+    size = os.path.getsize(photo)
+    for run in range(runs):
+        if run:
+            prepare(w, ["Escape"], "")  # closes the viewer, which forgets its pictures
+        stalls["photo"].append(measure(w, lambda: w.xdotool("key", "Return"),
+                                       observed("photo", lambda a: a.has_read(size)),
+                                       "the photo read by the program, and the program idle"))
+
+    prepare(w, ["Escape", "Escape", "Escape"], "")
+    for run in range(runs):
+        with open(w.links, "rb") as f:
+            content = f.read()
+        if content and not content.endswith(b"\n"):
+            content += b"\n"
+        stamp = time.strftime("%y.%m.%d %H:%M:%S")
+        content += ("https://probe.example/reload-%d-%d^reloaded^0^%s^%s\n"
+                    % (os.getpid(), run, stamp, stamp)).encode()
+        beside = os.path.join(os.path.dirname(w.links), ".links.txt.probe")
+        with open(beside, "wb") as f:
+            f.write(content)
+        w.pinger.wait_quiet(time.monotonic())
+        stalls["reload"].append(measure(w, lambda: os.replace(beside, w.links),
+                                        observed("reload", lambda a: a.has_read(len(content))),
+                                        "links.txt read by the program, and the program idle"))
+    return stalls, seen
+
+
 def result(action, stalls, **more):
     return dict(action=action, runs_ms=[round(s, 1) for s in stalls], longest_ms=round(max(stalls), 1),
                 median_ms=round(statistics.median(stalls), 1), **more)
@@ -397,9 +558,18 @@ def main():
         if not os.path.exists(args.links):
             raise ProbeError(f"no {args.links}: run zelkova_file_anchor_bench once to make it")
 
-    with tempfile.TemporaryDirectory(prefix="zelkova-probe-") as work:
+    with tempfile.TemporaryDirectory(prefix="zelkova-probe.") as work:
         folder = os.path.join(work, "program")
         os.mkdir(folder)
+        listing = os.path.join(work, "listing%d" % LISTING_FILES)
+        make_listing_folder(listing)
+        photo = os.path.join(work, "photo%dx%d" % PHOTO_SIZE, "photo.jpg")
+        os.mkdir(os.path.dirname(photo))
+        make_photo(photo)
+        # The search line lists only folders of the folder list, and only
+        # from a list of two or more.
+        with open(os.path.join(folder, "dirs.txt"), "w") as f:
+            f.write("%s\n%s\n" % (listing, os.path.dirname(photo)))
         shutil.copy(program, folder)
         for name in ("settings.txt", "language.txt"):
             beside = os.path.join(os.path.dirname(program), name)
@@ -420,6 +590,9 @@ def main():
             print(json.dumps(result("start-up", starts, first_answer_ms=[round(f) for f in firsts])), flush=True)
             for action, stalls in actions(session, w, args.runs).items():
                 print(json.dumps(result(action, stalls)), flush=True)
+            more, seen = more_actions(w, listing, photo, args.runs)
+            for action, stalls in more.items():
+                print(json.dumps(result(action, stalls, seen_ms=seen[action])), flush=True)
             w.quit()
         finally:
             session.close()

@@ -69,13 +69,15 @@ AREAS = [
 ]
 
 
-def run(build, program):
+def run(build, program, *options, out_name=None, processor=False):
+    """The median of each benchmark of program, in milliseconds of wall time
+    (with processor, also of processor time: name + " cpu")."""
     path = os.path.join(build, program)
     if not os.path.exists(path):
         return {}
-    out = os.path.join(build, program + ".json")
+    out = os.path.join(build, (out_name or program) + ".json")
     subprocess.run([path, "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-                    "--benchmark_out_format=json", "--benchmark_out=" + out],
+                    "--benchmark_out_format=json", "--benchmark_out=" + out, *options],
                    check=False, stdout=subprocess.DEVNULL)
     medians = {}
     with open(out) as f:
@@ -87,7 +89,24 @@ def run(build, program):
                             if not part.startswith(("iterations:", "real_time", "min_time:")))
             unit = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b.get("time_unit", "ns")]
             medians[name] = b["real_time"] * unit
+            if processor:
+                medians[name + " cpu"] = b["cpu_time"] * unit
     return medians
+
+
+# A capture and the bare write of the file are mostly the wait for the disk
+# to take 11 MB (fsync), which swings with whatever else writes to it. So the
+# two are measured in a pass of their own, taking turns in random order, and
+# their ratio compares figures that met the same disk.
+CAPTURE_PAIR = ("BM_CaptureLink/0", "BM_CaptureParts/0")
+CAPTURE_PAIR_REPETITIONS = 9
+
+
+def capture_pair(build):
+    return run(build, "zelkova_bench", "--benchmark_filter=^(%s)/" % "|".join(CAPTURE_PAIR),
+               "--benchmark_repetitions=%d" % CAPTURE_PAIR_REPETITIONS,
+               "--benchmark_enable_random_interleaving=true", out_name="zelkova_bench-capture",
+               processor=True)
 
 
 def startup(build, cache):
@@ -136,11 +155,35 @@ def startup(build, cache):
 # What could not be measured: the report is written, and make bench fails.
 FAILURES = []
 
-# The ceiling for the actions that save links.txt.
-STALL_TARGETS = {"capture": 100, "tag edit": 100, "open": 100}
+# The ceiling for the longest stall of each action the probe times.
+STALL_TARGETS = {"capture": 50, "tag edit": 50, "open": 50, "typing": 50, "listing": 50, "photo": 50,
+                 "reload": 50}
 STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the painted list",
                "capture": "capturing one link (xclip)", "tag edit": "a tag edit (Alt+E, Enter)",
-               "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line"}
+               "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line",
+               "listing": "listing a folder of 100,000 files from the search line (its path, then -d)",
+               "photo": "showing a 6000 x 4000 photo (Enter in the explorer)",
+               "reload": "reloading links.txt after another program replaced it (one line more)"}
+
+# What runs on the window's thread during an action, where its target is missed.
+SAVE_WHY = ("What stays on the window's thread for a save at a million bookmarks: the line put into "
+            "the list and into its search copy (the lines on the shorter side of its place move), the "
+            "writer's snapshot of a million line handles, taken and later dropped there, and for a "
+            "capture the look-up of the link (one pass over the 100 MB copy).")
+STALL_WHY = {
+    "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
+    "typing": "Each key press searches the million lines while the window waits for the result (the "
+              "search itself runs on two threads), then shows the rows found.",
+    "listing": "The folder is read, each of its entries examined (a stat per file) and the list put in "
+               "order on the window's thread before the panel shows it; then dirs.txt is saved.",
+    "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
+             "to the work area, lays it out again and paints the fitted picture.",
+    "reload": "The writer's thread reads the file once it has stood still for its settle time; the lines "
+              "read are then put in place, sorted and searched again on the window's thread "
+              "(RefreshFavs over a million lines).",
+}
+SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
+               "worker, the writer, the X server and the probe.")
 
 
 def measure_stalls(build):
@@ -163,7 +206,10 @@ def stall_lines(results):
     lines = ["## Longest main-loop stall, 1,000,000 bookmarks (real window under Xvfb)", "",
              "The longest time the window took to answer a D-Bus call to its application "
              "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
-             "quiet again; three runs of each (`bench/latency_probe.py`).", ""]
+             "quiet again; three runs of each (`bench/latency_probe.py`). The listing, the photo and the "
+             "reload are done once the program has done the work (dirs.txt written again; the file "
+             "read) and then used less than a fifth of a core for half a second, so work handed to "
+             "another thread is waited for as well.", ""]
     errors = [r["error"] for r in results if "error" in r]
     if errors:
         FAILURES.append("the latency probe")
@@ -202,7 +248,9 @@ RATIO_TARGETS = [
     ("capturing one link at 100,000 bookmarks, against the atomic write of the file alone",
      "BM_CaptureLink/0", "BM_CaptureParts/0", 1.5,
      "Besides the write, a capture puts the line into the list and its search copy (a move of "
-     "everything after its place) and shows the whole list again."),
+     "everything after its place) and shows the whole list again. The benchmark's capture also "
+     "goes through the tests' file store, which keeps a copy of each file it writes (11 MB a "
+     "capture, in fresh memory); the program does not."),
     ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "
      "scan it replaced grows with the list)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
      "The row's place in the list is known from the search, but whether another line equals it "
@@ -246,11 +294,23 @@ RATIO_TARGETS = [
 
 
 def target_lines(data):
-    medians, starts, stall_results = data["medians"], data["starts"], data["stalls"]
+    starts, stall_results = data["starts"], data["stalls"]
+    pair = data.get("capture_pair") or {}
+    medians = dict(data["medians"])
     lines = ["## Targets", "",
              "Each target the work was given, with this run's figure. Where one is missed, the "
-             "line says by how much and why.", "",
-             "| target | figure | limit | met |", "|---|---|---|---|"]
+             "line says by how much and why."]
+    capture, write = (pair.get(name) for name in CAPTURE_PAIR)
+    if capture is not None and write:
+        medians.update({name: pair[name] for name in CAPTURE_PAIR})
+        cpu = [pair.get(name + " cpu") for name in CAPTURE_PAIR]
+        lines[-1] += (
+            f" The capture's figure is from a pass of its own, where the capture and the bare write "
+            f"took turns in random order ({CAPTURE_PAIR_REPETITIONS} repetitions of 20 each), since "
+            f"both are mostly the wait for the disk to take the file: a capture took {ms(capture)}, "
+            f"the write {ms(write)}, so a capture adds {ms(capture - write)} to the write"
+            + (f" (processor time {ms(cpu[0])} against {ms(cpu[1])})" if None not in cpu else "") + ".")
+    lines += ["", "| target | figure | limit | met |", "|---|---|---|---|"]
     notes = []
     for what, ours, anchor, limit, why in RATIO_TARGETS:
         a, b = medians.get(ours), medians.get(anchor)
@@ -259,27 +319,27 @@ def target_lines(data):
             continue
         ratio = a / b
         met = ratio <= limit
-        lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else 'no'} |")
+        over = f"{100 * (ratio / limit - 1):.0f} %"
+        lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else f'no, by {over}'} |")
         if not met:
-            notes.append(f"- {what}: missed by {100 * (ratio / limit - 1):.0f} %. {why}".rstrip())
-    for r in stall_results:
-        target = STALL_TARGETS.get(r.get("action"))
-        if target:
-            met = r["longest_ms"] < target
-            lines.append(f"| longest stall of the window at 1,000,000 bookmarks, "
-                         f"{STALL_NAMES[r['action']]} | {ms(r['longest_ms'])} | {target} ms | "
-                         f"{'yes' if met else 'no'} |")
-            if not met:
-                runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
-                notes.append(
-                    f"- {STALL_NAMES[r['action']]}: the worst of three runs took "
-                    f"{ms(r['longest_ms'])}; the runs took {runs}. What stays on the window's "
-                    "thread for a save at a million bookmarks: the line put into the list and "
-                    "into its search copy (the lines on the shorter side of its place move), the "
-                    "writer's snapshot of a million line handles, taken and later dropped there, "
-                    "and for a capture the look-up of the link (one pass over the 100 MB copy). "
-                    "The runs spread widely on this machine's two cores, which the window shares "
-                    "with the writer, the X server and the probe.")
+            notes.append(f"- {what}: missed by {over}. {why}".rstrip())
+    by_action = {r["action"]: r for r in stall_results if "action" in r}
+    for action, target in STALL_TARGETS.items():
+        name = STALL_NAMES[action]
+        what = f"longest stall of the window at 1,000,000 bookmarks, {name}"
+        r = by_action.get(action)
+        if r is None:
+            lines.append(f"| {what} | not measured | below {target} ms | — |")
+            continue
+        over = r["longest_ms"] - target
+        met = over < 0
+        lines.append(f"| {what} | {ms(r['longest_ms'])} | below {target} ms | "
+                     f"{'yes' if met else f'no, by {ms(over)}'} |")
+        if not met:
+            runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
+            notes.append(f"- {name}: missed by {ms(over)} ({r['longest_ms'] / target:.1f}x the limit); "
+                         f"the worst run took {ms(r['longest_ms'])}, the runs took {runs}. "
+                         f"{STALL_WHY[action]} {SHARED_NOTE}")
     if "1000000" in starts:
         _, peak, _, size = starts["1000000"]
         met = peak < 3 * size
@@ -302,10 +362,34 @@ def measure(build):
     starts = startup(build, cache)
     stall_results = measure_stalls(build) if starts else []
     return {"date": datetime.date.today().isoformat(), "cores": os.cpu_count(),
-            "medians": medians, "starts": starts, "stalls": stall_results}
+            "medians": medians, "capture_pair": capture_pair(build), "starts": starts,
+            "stalls": stall_results}
 
 
-def render(data, command):
+# Sections of the report written by hand, kept as they are when the report
+# is written anew: the import and export figures come from
+# bench/import_export_bench.py, which takes minutes and prints its own table.
+KEPT_SECTIONS = ["## zelkova-bookmarks import and export"]
+
+
+def kept_sections(old_report):
+    """The KEPT_SECTIONS found in the report as it was, each up to the next
+    section, as lines."""
+    lines = old_report.split("\n")
+    kept = []
+    for heading in KEPT_SECTIONS:
+        if heading not in lines:
+            continue
+        start = lines.index(heading)
+        end = next((i for i in range(start + 1, len(lines)) if lines[i].startswith("## ")), len(lines))
+        section = lines[start:end]
+        while section and not section[-1].strip():
+            section.pop()
+        kept += section + [""]
+    return kept
+
+
+def render(data, command, kept=()):
     medians, starts = data["medians"], data["starts"]
     lines = [
         "# Benchmark report",
@@ -350,6 +434,7 @@ def render(data, command):
                 _, peak, settled, size = starts[label]
                 lines.append(f"| {int(label):,} lines | {size:.1f} MB | {peak:.1f} MB | {peak / size:.2f} | {settled:.1f} MB |")
         lines.append("")
+    lines += kept
     others = sorted(k for k in medians if k not in used)
     if others:
         lines += ["## Other figures", "", "| benchmark | median |", "|---|---|"]
@@ -371,7 +456,11 @@ def main():
         data = measure(build)
         with open(kept, "w") as f:
             json.dump(data, f)
-    text = render(data, " ".join(["make bench (bench/report.py", build, target + ")"]))
+    kept = []
+    if os.path.exists(target):
+        with open(target) as f:
+            kept = kept_sections(f.read())
+    text = render(data, " ".join(["make bench (bench/report.py", build, target + ")"]), kept)
     with open(target, "w") as f:
         f.write(text)
     if FAILURES:
