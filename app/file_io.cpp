@@ -37,6 +37,72 @@ std::size_t NextLineEnd(std::string_view data, std::size_t i) {
   return n;
 }
 
+constexpr std::size_t kBlock = std::size_t{1} << 20;
+
+// Where a line starts and how long it is, inside a block.
+struct LineSpan {
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
+// Cuts the lines of base[from, to), which starts a line, into spans, making
+// each line's end its '\0'; a last line without an end gets base[to].
+void CutSpans(char* base, std::size_t from, std::size_t to, std::vector<LineSpan>& spans) {
+  const std::string_view part(base + from, to - from);
+  const std::size_t n = part.size();
+  std::size_t start = 0;
+  auto take = [&](std::size_t end) {
+    spans.push_back(
+        {static_cast<std::uint32_t>(from + start), static_cast<std::uint32_t>(end - start)});
+    base[from + end] = '\0';
+  };
+  for (std::size_t i = 0; (i = NextLineEnd(part, i)) < n; ++i) {
+    const char c = part[i];
+    take(i);
+    if (c == '\r' && i + 1 < n && part[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) take(n);
+}
+
+// The whole file (of size bytes when it was opened) read into one block,
+// then cut in two halves, one by each part: the halves meet just after the
+// first line feed past the middle, so that no line, and no CR LF pair, is
+// split between them. Each part writes only its own half and spans; the
+// handles are made here afterwards.
+std::optional<std::vector<Line>> ReadAndCutInTwo(int fd, std::size_t size, std::string* error,
+                                                 const RunParts& runParts) {
+  LineBlock block(size + 1);
+  char* const base = block.data();
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t r = ::read(fd, base + got, size - got);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      if (error) *error = g_strerror(errno);
+      return std::nullopt;
+    }
+    if (r == 0) break;  // shorter than it was: a change that a check finds later
+    got += static_cast<std::size_t>(r);
+  }
+  const std::string_view data(base, got);
+  const std::size_t begin = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::size_t feed = data.find('\n', begin + (got - begin) / 2);
+  const std::size_t split = feed == std::string_view::npos ? got : feed + 1;
+  std::vector<LineSpan> spans[2];
+  runParts([&](int p) {
+    if (p == 0)
+      CutSpans(base, begin, split, spans[0]);
+    else
+      CutSpans(base, split, got, spans[1]);
+  });
+  std::vector<Line> lines;
+  lines.reserve(spans[0].size() + spans[1].size());
+  for (const auto& part : spans)
+    for (const LineSpan& s : part) lines.push_back(block.line(s.offset, s.size));
+  return lines;
+}
+
 }  // namespace
 
 bool IsFile(const std::string& path) {
@@ -63,13 +129,29 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::string* e
   return out;
 }
 
-std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error) {
+std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error,
+                                                 const RunParts& runParts) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (error) *error = g_strerror(errno);
     return std::nullopt;
   }
-  constexpr std::size_t kBlock = std::size_t{1} << 20;
+  // A block holds less than 4 GiB; a larger file is read a MiB at a time.
+  constexpr std::size_t kLargestBlock = std::size_t{0xFFFFFFFFu} - 1;
+  struct stat st {};
+  if (runParts && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+      static_cast<std::size_t>(st.st_size) >= kBlock &&
+      static_cast<std::size_t>(st.st_size) < kLargestBlock) {
+    std::optional<std::vector<Line>> lines;
+    try {
+      lines = ReadAndCutInTwo(fd, static_cast<std::size_t>(st.st_size), error, runParts);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
+    return lines;
+  }
   std::vector<Line> lines;
   std::string carry;     // the start of a line that goes on in the next block
   bool first = true;     // a byte-order mark is looked for at the very start

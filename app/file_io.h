@@ -2,6 +2,7 @@
 // file atomically: a crash or a full disk never leaves half a file behind.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,12 +21,18 @@ bool IsFolder(const std::string& path);
 // The whole content of a file, or nothing with *error set to why.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
 
+// Runs part(0) and part(1), possibly at the same time (see RunInTwoParts in
+// bookmarks/two_threads.h).
+using RunParts = std::function<void(const std::function<void(int part)>& part)>;
+
 // The lines of a file, split as ForEachLine (app/text.h) splits a whole
-// content, while the file is read in blocks: a big file is never held in
-// memory as a whole, and the lines are cut from the blocks (app/line.h:
-// LineBlock) rather than each copied on its own. Nothing, with *error set,
-// when the file could not be read.
-std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error);
+// content, cut from the blocks the file is read into (app/line.h: LineBlock)
+// rather than each copied on its own. With runParts, a file of a MiB or more
+// is read into one block and its two halves cut by the two parts; without,
+// it is read and cut a MiB at a time. Nothing, with *error set, when the file
+// could not be read.
+std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error,
+                                                 const RunParts& runParts = {});
 
 // Replaces the file at path with content: a temporary file in the same
 // folder (see kSaveTemporaryInfix), flushed to disk, renamed over the old one. A symbolic link is

@@ -10,6 +10,7 @@
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_merge.h"
 #include "bookmarks/sort.h"
+#include "bookmarks/two_threads.h"
 
 namespace zk {
 
@@ -53,7 +54,9 @@ struct LinksRead {
 // lines, sorted and indexed.
 void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey,
                std::uint32_t seed) {
-  auto read = ReadFileAsLines(path, &r.error);
+  auto read = ReadFileAsLines(path, &r.error, [](const std::function<void(int)>& part) {
+    RunInTwoParts(HaveTwoCores(), part);
+  });
   if (!read) {
     r.ok = false;
     return;

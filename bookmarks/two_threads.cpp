@@ -90,9 +90,13 @@ Helper& TheHelper() {
 
 }  // namespace
 
-bool WorthTwoThreads(std::size_t n) {
+bool HaveTwoCores() {
   static const bool twoCores = std::thread::hardware_concurrency() > 1;
-  return twoCores && n >= kTwoThreadsFrom;
+  return twoCores;
+}
+
+bool WorthTwoThreads(std::size_t n) {
+  return HaveTwoCores() && n >= kTwoThreadsFrom;
 }
 
 void RunInTwoParts(bool twoThreads, const std::function<void(int part)>& part) {

@@ -17,6 +17,9 @@ namespace zk {
 // one costs about as much as sorting a few thousand keys), and the machine
 // has a second core.
 bool WorthTwoThreads(std::size_t n);
+// Whether the machine has a second core at all, for work already known to
+// be large.
+bool HaveTwoCores();
 
 // Runs part(0) and part(1), at the same time when twoThreads: the calling
 // thread and a helper thread kept for this take the parts in turn, so that

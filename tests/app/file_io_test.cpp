@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "app/text.h"
 #include "support/fakes.h"
@@ -76,19 +77,30 @@ TEST(LeftoverSaves, AreLookedForBesideTheTargetOfALink) {
   EXPECT_TRUE(std::filesystem::exists(p + "links.txt.zelkova-save-q9W8e7"));
 }
 
-// The file is read a MiB at a time; every way a line or its end can meet a
-// block's end must split as the whole content does.
+// The file is read a MiB at a time, or a large one whole and cut in two
+// halves on two threads; every way a line or its end can meet a block's end
+// or the middle must split as the whole content does.
 TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   auto filler = [](std::size_t n) { return std::string(n, 'x'); };
   const std::string cases[] = {
-      "",
-      "\xEF\xBB\xBFone\r\ntwo\rthree\n\nlast without a feed",
+      "", "\xEF\xBB\xBFone\r\ntwo\rthree\n\nlast without a feed",
       filler(kBlock - 1) + "\r\nnext\n",      // CR last in a block, LF first in the next
       filler(kBlock - 1) + "\r" + "\rnext",   // a lone CR at the end, another opening the next
       filler(kBlock - 2) + "\n" + "\nafter",  // a feed last, an empty line opening the next
       "a\n" + filler(3 * kBlock) + "\nz",     // one line over several blocks
       filler(kBlock) + filler(kBlock),        // one line of exactly two blocks, no feed
+      // Around the middle of a file cut in two halves:
+      filler(kBlock) + "\r\n" + filler(kBlock) + "\n",          // CR LF at the middle
+      "\xEF\xBB\xBF" + filler(kBlock) + "\r" + filler(kBlock),  // only a CR past it
+      filler(kBlock) + "\n\n\n" + filler(kBlock) + "\r\n",      // empty lines at it
+      "a\n" + filler(2 * kBlock) + "\nb\r\n\r\nc",              // the middle in a long line
+  };
+  // The second half on a thread of its own, as the load does.
+  const RunParts inTwo = [](const std::function<void(int)>& part) {
+    std::thread second([&] { part(1); });
+    part(0);
+    second.join();
   };
   test::TempFolder folder;
   for (const std::string& content : cases) {
@@ -96,11 +108,13 @@ TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
     test::WriteFile(path, content);
     std::vector<std::string> want;
     ForEachLine(content, [&](std::string_view l) { want.emplace_back(l); });
-    std::string error;
-    auto lines = ReadFileAsLines(path, &error);
-    ASSERT_TRUE(lines) << error;
-    EXPECT_EQ(ToStrings(*lines), want) << content.size() << " bytes";
-    for (const Line& l : *lines) EXPECT_EQ(l.data()[l.size()], '\0');
+    for (const RunParts& runParts : {RunParts(), inTwo}) {
+      std::string error;
+      auto lines = ReadFileAsLines(path, &error, runParts);
+      ASSERT_TRUE(lines) << error;
+      EXPECT_EQ(ToStrings(*lines), want) << content.size() << " bytes, in two: " << !!runParts;
+      for (const Line& l : *lines) EXPECT_EQ(l.data()[l.size()], '\0');
+    }
   }
   std::string error;
   EXPECT_FALSE(ReadFileAsLines(folder.path() + "missing.txt", &error));
