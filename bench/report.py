@@ -167,9 +167,9 @@ STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the pa
 
 # What runs on the window's thread during an action, where its target is missed.
 SAVE_WHY = ("What stays on the window's thread for a save at a million bookmarks: the line put into "
-            "the list and into its search copy (the lines on the shorter side of its place move), the "
-            "writer's snapshot of a million line handles, taken and later dropped there, and for a "
-            "capture the look-up of the link (one pass over the 100 MB copy).")
+            "the list and into its search copy (the lines on the shorter side of its place move), and "
+            "for a capture the look-up of the link (one pass over the 100 MB copy). The writer shares "
+            "the list's lines; a change made while a save runs copies the million handles once.")
 STALL_WHY = {
     "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
     "typing": "Each key press searches the million lines while the window waits for the result (the "
@@ -178,9 +178,9 @@ STALL_WHY = {
                "order on the window's thread before the panel shows it; then dirs.txt is saved.",
     "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
              "to the work area, lays it out again and paints the fitted picture.",
-    "reload": "The writer's thread reads the file once it has stood still for its settle time; the lines "
-              "read are then put in place, sorted and searched again on the window's thread "
-              "(RefreshFavs over a million lines).",
+    "reload": "The writer's thread reads the file once it has stood still for its settle time, sorts "
+              "and indexes it; the window's thread swaps the list in, drops the old one and shows the "
+              "rows that match the search text.",
 }
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
