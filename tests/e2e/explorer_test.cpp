@@ -1,6 +1,8 @@
 // The file explorer and the image viewer in the real window: keys walk a
 // prepared folder, files are renamed, deleted and copied on disk, and the
 // real dialogs answer.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +109,58 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   p.type("found.txt");
   p.key("Return");
   EXPECT_TRUE(test::WaitFor([&] { return Exists(other + "/found.txt"); }));
+}
+
+// A folder of 20,000 files listed from the search line: the read runs on the
+// worker and the list arrives whole. Past the name order's limit the files
+// stay in the order the system reads them, so once the listing is complete
+// End then Enter opens the last file the system gives (the recording desktop
+// writes down what it opens); before that, it opens some other entry, or
+// nothing.
+TEST(Explorer, AFolderOfTwentyThousandFilesListsFromTheSearchLine) {
+  constexpr int kFiles = 20000;
+  test::TempFolder desk;
+  const std::string many = desk.path() + "many", other = desk.path() + "other";
+  ::mkdir(many.c_str(), 0755);
+  ::mkdir(other.c_str(), 0755);
+  for (int i = 0; i < kFiles; ++i) {
+    const int fd = ::creat((many + "/n" + std::to_string(i) + ".txt").c_str(), 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  std::string last;
+  DIR* d = ::opendir(many.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = ::readdir(d))
+    if (e->d_name[0] != '.') last = e->d_name;
+  ::closedir(d);
+  auto environment = test::RecordingDesktop(desk.path());
+  // Empty text files open with the recorder too.
+  test::WriteFile(desk.path() + "config/mimeapps.list",
+                  "[Default Applications]\ninode/directory=zk-recorder.desktop\n"
+                  "text/plain=zk-recorder.desktop\napplication/x-zerosize=zk-recorder.desktop\n");
+  test::WriteFile(desk.path() + "share/applications/zk-recorder.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + desk.path() +
+                      "recorder.sh %f\nMimeType=inode/directory;text/plain;application/"
+                      "x-zerosize;\nNoDisplay=true\n");
+  test::RunningProgram p(
+      {{"links.txt", TwelveBookmarks()}, {"dirs.txt", many + "\n" + other + "\n"}}, environment);
+  ASSERT_TRUE(p.start());
+  p.type("many-d");
+  const std::string opened = desk.path() + "opened";
+  const auto lastOpened = [&] {
+    std::string all = test::ReadFile(opened);
+    while (!all.empty() && all.back() == '\n') all.pop_back();
+    return all.substr(all.rfind('\n') + 1);  // the whole text when it is one line
+  };
+  EXPECT_TRUE(test::WaitFor(
+      [&] {
+        p.key("End Return");
+        return test::WaitForMs([&] { return lastOpened() == many + "/" + last; }, 1000);
+      },
+      60000))
+      << "last opened: " << lastOpened();
+  EXPECT_TRUE(p.running());
 }
 
 }  // namespace
