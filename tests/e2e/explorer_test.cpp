@@ -9,6 +9,7 @@
 
 #include <thread>
 
+#include "support/file_panel_rows.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -70,6 +71,8 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   // "pics-d" shows the remembered folder; End, then Up three times reaches the
   // folder (folders come first), Enter goes into it, which remembers it.
   p.type("pics-d");
+  // The listing arrives from the worker: sub, a.txt, b.jpg, c.jpg.
+  ASSERT_TRUE(test::WaitForFilePanel(p, 4, 0));
   p.key("End Up Up Up Return");
   ASSERT_TRUE(test::WaitFor([&] {
     return p.read("dirs.txt").find(pics + "/sub\n") != std::string::npos;
@@ -86,6 +89,8 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   AnswerDialog(p, "alt+y");
   ASSERT_TRUE(test::WaitFor([&] { return !Exists(pics + "/a.txt"); }));
   EXPECT_TRUE(Exists(desk.path() + "data/Trash/files/a.txt"));
+  // Listed again without it, the entry above selected.
+  ASSERT_TRUE(test::WaitForFilePanel(p, 3, 0));
 
   // Down to the first picture, Enter shows it, Down steps to the next one,
   // Alt+J writes a half-size copy of that one.
@@ -105,6 +110,7 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   // renames what it found.
   p.key("Escape Escape Escape");
   p.type("wordfile-f");
+  ASSERT_TRUE(test::WaitForFilePanel(p, 1, 0));
   p.key("F2 ctrl+a");
   p.type("found.txt");
   p.key("Return");
