@@ -118,11 +118,6 @@ void MarkSortButtons(App& app, FileOrder order) {
   mark(Btn::btnSortSize, order == FileOrder::Size);
 }
 
-void ApplySortMode(App& app, std::vector<FileEntry>& entries) {
-  SortEntries(entries, app.state.Explorer.SortMode);
-  MarkSortButtons(app, app.state.Explorer.SortMode);
-}
-
 FolderListing ReadListing(const std::string& folder, FileOrder order, const std::atomic<bool>* stop,
                           const ListingPace& pace, const PartSink& sink) {
   FolderListing out;

@@ -119,10 +119,9 @@ FolderListing ReadListing(const std::string& folder, FileOrder order,
 bool NameLineLess(const std::string& a, const std::string& b, std::size_t prefixLength = 0);
 // Date: newest first; Size: largest first with folders last; else nothing.
 void SortEntries(std::vector<FileEntry>& entries, FileOrder order);
-// Marks the order on the three sort buttons.
+// Marks the order on the three sort buttons (the window's thread; the
+// sorting itself runs with the read).
 void MarkSortButtons(App& app, FileOrder order);
-// Sorts entries by SortMode and marks it on the sort buttons.
-void ApplySortMode(App& app, std::vector<FileEntry>& entries);
 
 // The pace of the program's listings: Explorer.Pace, whose firstPart 0 means
 // a screenful and a row more.
