@@ -17,10 +17,10 @@ namespace zk {
 // orders, last in the size order.
 enum class FileOrder : std::uint8_t { Name, Date, Size };
 
-// When a listing or file search still being read shows what it has so far.
-// Entries already in their final order show once a screenful and more is
-// there; in any order once the read has taken slowMs, and then again every
-// slowMs. A small folder is read long before, so it shows once, whole.
+// When a listing or file search still being read shows what it has so far:
+// entries already in their final order once firstPart of them are there;
+// in any order once the read has taken slowMs, and then again every slowMs.
+// A small folder is read long before, so it shows once, whole.
 struct ListingPace {
   std::size_t firstPart = 0;  // 0: a screenful and a row more
   int slowMs = 100;
