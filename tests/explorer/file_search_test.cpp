@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "explorer/listing.h"
 #include "support/fakes.h"
@@ -136,6 +137,14 @@ TEST_F(FileSearchTest, AListingBegunMeanwhileDropsTheSearchResult) {
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{one + "/Photo.jpg", one + "/notes.txt", one + "/sub"}));
   EXPECT_EQ(info().substr(info().size() - 7), "to load");
+}
+
+TEST_F(FileSearchTest, AStoppedSearchReadsNoFurther) {
+  std::atomic<bool> stop{false};
+  const std::vector<std::string> folders{one, two};
+  EXPECT_EQ(FindInFolders(folders, "ph", FileOrder::Name, &stop).size(), 3u);
+  stop = true;
+  EXPECT_TRUE(FindInFolders(folders, "ph", FileOrder::Name, &stop).empty());
 }
 
 }  // namespace
