@@ -1,5 +1,6 @@
-// How the explorer scales: listing a folder of 100,000 files beside the same
-// listing by find -L in the same run, the name order at its limit of 4,999
+// How the explorer scales: listing a folder of 100,000 files (the whole
+// listing with its parts, and the worker's read and orders alone) beside the
+// same listing by find -L in the same run, the name order at its limit of 4,999
 // files, painting 100 and 100,000 entries, and the file search over 50
 // remembered folders of 2,000 entries beside find -iname.
 //
@@ -80,6 +81,23 @@ BENCHMARK(BM_ListFolder)
     ->Args({100000, 1})
     ->Args({4999, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The read and the orders alone, as the worker runs them: no parts, no
+// panel.
+void BM_ReadListing(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string dir = FilesFolder("files" + std::to_string(n), n);
+  const FileOrder order = state.range(1) ? FileOrder::Size : FileOrder::Name;
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    const FolderListing listing = ReadListing(dir, order);
+    entries = listing.entries.size();
+    benchmark::DoNotOptimize(listing.entries.data());
+  }
+  state.counters["entries"] = static_cast<double>(entries);
+  state.SetLabel(state.range(1) ? "size order" : "name order");
+}
+BENCHMARK(BM_ReadListing)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);
 
 // The floor: find -L reading and examining the same folder.
 void BM_FindPrintf(benchmark::State& state) {

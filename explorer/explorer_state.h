@@ -2,6 +2,7 @@
 // the selection, the order, and the work it has running for the selection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,15 @@ namespace zk {
 // The explorer's three orders; folders come first in the name and date
 // orders, last in the size order.
 enum class FileOrder : std::uint8_t { Name, Date, Size };
+
+// When a listing or file search still being read shows what it has so far:
+// entries already in their final order once firstPart of them are there;
+// in any order once the read has taken slowMs, and then again every slowMs.
+// A small folder is read long before, so it shows once, whole.
+struct ListingPace {
+  std::size_t firstPart = 0;  // 0: a screenful and a row more
+  int slowMs = 100;
+};
 
 struct ExplorerState {
   // The entries on show: a folder's listing or a file search's result.
@@ -35,6 +45,10 @@ struct ExplorerState {
   // The digest or folder deletion under way (one at a time); its what() is
   // the words for a user who asks for another.
   Job FileWork;
+  // The folder listing or file search being read on the worker (one at a
+  // time: a new one makes the one under way stale).
+  Job Listing;
+  ListingPace Pace;
 
   // The folder of SelectedPath, ending with "/": where a rename puts the new
   // name.

@@ -14,6 +14,7 @@
 #include "app/components.h"
 #include "app/layout.h"
 #include "settings/settings_file.h"
+#include "support/file_panel_rows.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -121,7 +122,9 @@ class ExplorerDialogs : public ::testing::Test {
         std::map<std::string, std::string>{{"XDG_DATA_HOME", data}});
     ASSERT_TRUE(program->start());
     program->type("pics-d");
-    // inner, a.txt, b.txt: the second entry.
+    // inner, a.txt, b.txt and what a test adds (the listing arrives from the
+    // worker): the second entry.
+    ASSERT_TRUE(test::WaitForFilePanel(*program, -1, 0));
     program->key("Home Down");
   }
 

@@ -1,12 +1,15 @@
 // The file explorer and the image viewer in the real window: keys walk a
 // prepared folder, files are renamed, deleted and copied on disk, and the
 // real dialogs answer.
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
 
+#include "support/file_panel_rows.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -68,6 +71,8 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   // "pics-d" shows the remembered folder; End, then Up three times reaches the
   // folder (folders come first), Enter goes into it, which remembers it.
   p.type("pics-d");
+  // The listing arrives from the worker: sub, a.txt, b.jpg, c.jpg.
+  ASSERT_TRUE(test::WaitForFilePanel(p, 4, 0));
   p.key("End Up Up Up Return");
   ASSERT_TRUE(test::WaitFor([&] {
     return p.read("dirs.txt").find(pics + "/sub\n") != std::string::npos;
@@ -84,6 +89,8 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   AnswerDialog(p, "alt+y");
   ASSERT_TRUE(test::WaitFor([&] { return !Exists(pics + "/a.txt"); }));
   EXPECT_TRUE(Exists(desk.path() + "data/Trash/files/a.txt"));
+  // Listed again without it, the entry above selected.
+  ASSERT_TRUE(test::WaitForFilePanel(p, 3, 0));
 
   // Down to the first picture, Enter shows it, Down steps to the next one,
   // Alt+J writes a half-size copy of that one.
@@ -103,10 +110,63 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   // renames what it found.
   p.key("Escape Escape Escape");
   p.type("wordfile-f");
+  ASSERT_TRUE(test::WaitForFilePanel(p, 1, 0));
   p.key("F2 ctrl+a");
   p.type("found.txt");
   p.key("Return");
   EXPECT_TRUE(test::WaitFor([&] { return Exists(other + "/found.txt"); }));
+}
+
+// A folder of 20,000 files listed from the search line: the read runs on the
+// worker and the list arrives whole. Past the name order's limit the files
+// stay in the order the system reads them, so once the listing is complete
+// End then Enter opens the last file the system gives (the recording desktop
+// writes down what it opens); before that, it opens some other entry, or
+// nothing.
+TEST(Explorer, AFolderOfTwentyThousandFilesListsFromTheSearchLine) {
+  constexpr int kFiles = 20000;
+  test::TempFolder desk;
+  const std::string many = desk.path() + "many", other = desk.path() + "other";
+  ::mkdir(many.c_str(), 0755);
+  ::mkdir(other.c_str(), 0755);
+  for (int i = 0; i < kFiles; ++i) {
+    const int fd = ::creat((many + "/n" + std::to_string(i) + ".txt").c_str(), 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  std::string last;
+  DIR* d = ::opendir(many.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = ::readdir(d))
+    if (e->d_name[0] != '.') last = e->d_name;
+  ::closedir(d);
+  auto environment = test::RecordingDesktop(desk.path());
+  // Empty text files open with the recorder too.
+  test::WriteFile(desk.path() + "config/mimeapps.list",
+                  "[Default Applications]\ninode/directory=zk-recorder.desktop\n"
+                  "text/plain=zk-recorder.desktop\napplication/x-zerosize=zk-recorder.desktop\n");
+  test::WriteFile(desk.path() + "share/applications/zk-recorder.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + desk.path() +
+                      "recorder.sh %f\nMimeType=inode/directory;text/plain;application/"
+                      "x-zerosize;\nNoDisplay=true\n");
+  test::RunningProgram p(
+      {{"links.txt", TwelveBookmarks()}, {"dirs.txt", many + "\n" + other + "\n"}}, environment);
+  ASSERT_TRUE(p.start());
+  p.type("many-d");
+  const std::string opened = desk.path() + "opened";
+  const auto lastOpened = [&] {
+    std::string all = test::ReadFile(opened);
+    while (!all.empty() && all.back() == '\n') all.pop_back();
+    return all.substr(all.rfind('\n') + 1);  // the whole text when it is one line
+  };
+  EXPECT_TRUE(test::WaitFor(
+      [&] {
+        p.key("End Return");
+        return test::WaitForMs([&] { return lastOpened() == many + "/" + last; }, 1000);
+      },
+      60000))
+      << "last opened: " << lastOpened();
+  EXPECT_TRUE(p.running());
 }
 
 }  // namespace

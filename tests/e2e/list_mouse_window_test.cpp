@@ -10,6 +10,7 @@
 #include "app/components.h"
 #include "app/layout.h"
 #include "settings/settings_file.h"
+#include "support/file_panel_rows.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -104,6 +105,7 @@ TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
   ASSERT_GT(box.height, 8 * m.RowHeight) << "the test needs a panel of more than 8 rows";
   // The remembered folder on show, its 40 folders in name order.
   p.type("many-d");
+  ASSERT_TRUE(test::WaitForFilePanel(p, -1, 0));
 
   ExpectWheelAndStripMoveTheRows(p, box, m, desk.path() + "opened", many + "/s");
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/file_panel_rows.h"
 #include "support/program_runner.h"
 
 namespace zk {
@@ -68,6 +69,8 @@ struct ViewerDesk {
 // Shows the remembered folder and opens the viewer on its first entry.
 void OpenFirst(test::RunningProgram& p, const Rect& configured) {
   p.type("pics-d");
+  // The listing arrives from the worker with its first entry selected.
+  ASSERT_TRUE(test::WaitForFilePanel(p, -1, 0));
   p.key("Home Return");
   const bool opened = test::WaitFor([&] { return p.geometry().height > configured.height; }, 10000);
   if (!opened) p.screenshot("/tmp/vt/shot.png");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "explorer/listing.h"
 #include "support/fakes.h"
@@ -91,6 +92,59 @@ TEST_F(FileSearchTest, AFolderUnderTwoNamesCountsTwice) {
   auto got = found();
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{t.path() + "alias/Photo.jpg", one + "/Photo.jpg"}));
+}
+
+TEST_F(FileSearchTest, AScreenfulFoundShowsEarlyInTheOrderFoundUnlessAnOrderFollows) {
+  const std::string many = t.path() + "many";
+  ::mkdir(many.c_str(), 0755);
+  for (int i = 0; i < 300; ++i) WriteFile(many + "/hit-" + std::to_string(i), "");
+  WriteFile(one + "/hit-first", "");
+  f.app.state.Explorer.Dirs.add(many);
+  // Never slow: only a screenful of ten in its final order shows early.
+  f.app.state.Explorer.Pace = {10, 1000000};
+  f.worker.holdWork = true;
+
+  f.app.state.Explorer.SortMode = FileOrder::Size;
+  FindFiles(f.app, "HIT");
+  f.worker.pending[0].first();
+  EXPECT_TRUE(f.worker.posted.empty()) << "an order follows: nothing shows before the whole";
+  f.worker.pending.clear();
+
+  f.app.state.Explorer.SortMode = FileOrder::Name;
+  FindFiles(f.app, "HIT");
+  auto [work, done] = std::move(f.worker.pending[0]);
+  work();
+  ASSERT_EQ(f.worker.posted.size(), 1u);
+  f.worker.runPosted();
+  const auto early = found();
+  ASSERT_GE(early.size(), 10u);
+  ASSERT_LT(early.size(), 301u);
+  EXPECT_EQ(info(), std::to_string(early.size()) + " items   /   searching…");
+  done();
+  const auto whole = found();
+  ASSERT_EQ(whole.size(), 301u);
+  EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin()));
+  EXPECT_EQ(info(), "301 items   /   0 ms to find");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, whole[0]);
+}
+
+TEST_F(FileSearchTest, AListingBegunMeanwhileDropsTheSearchResult) {
+  f.worker.holdWork = true;
+  FindFiles(f.app, "ph");
+  ListFolder(f.app, one, "");
+  f.worker.runPending();
+  auto got = found();
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{one + "/Photo.jpg", one + "/notes.txt", one + "/sub"}));
+  EXPECT_EQ(info().substr(info().size() - 7), "to load");
+}
+
+TEST_F(FileSearchTest, AStoppedSearchReadsNoFurther) {
+  std::atomic<bool> stop{false};
+  const std::vector<std::string> folders{one, two};
+  EXPECT_EQ(FindInFolders(folders, "ph", FileOrder::Name, &stop).size(), 3u);
+  stop = true;
+  EXPECT_TRUE(FindInFolders(folders, "ph", FileOrder::Name, &stop).empty());
 }
 
 }  // namespace

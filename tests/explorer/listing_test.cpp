@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <random>
@@ -271,6 +273,157 @@ TEST(ClampTopRow, LastScreenStartsTenRowsBeforeTheEnd) {
   EXPECT_EQ(ClampTopRow(30, 5), 0);
   EXPECT_EQ(ClampTopRow(-8, 100), 0);
   EXPECT_EQ(ClampTopRow(7, 100), 7);
+}
+
+// The names of a folder in the order the system reads them, folders and
+// files apart.
+void SystemOrder(const std::string& dir, std::vector<std::string>& folders,
+                 std::vector<std::string>& files) {
+  DIR* d = ::opendir(dir.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/" + name).c_str(), &st), 0);
+    (S_ISDIR(st.st_mode) ? folders : files).push_back(name);
+  }
+  ::closedir(d);
+}
+
+TEST_F(ListingTest, ASecondListingMakesTheFirstStaleAndItsReadStopsAtOnce) {
+  const std::string other = t.path() + "other";
+  MakeDir(other);
+  for (int i = 0; i < 100; ++i) WriteFile(p + "f" + std::to_string(i), "");
+  WriteFile(other + "/only", "");
+  WriteFile(p + "old", "");
+  list();
+  f.worker.holdWork = true;
+  f.app.state.Explorer.Pace.slowMs = 0;  // every part would be sent at once
+  ListFolder(f.app, dir + "/", "");
+  ListFolder(f.app, other, "");
+  ASSERT_EQ(f.worker.pending.size(), 2u);
+  // Until the result arrives the list on show stays, and its keys work.
+  EXPECT_EQ(f.app.state.Explorer.FileList.size(), 101u);
+  ExplorerLastEntry(f.app);
+  EXPECT_EQ(EntryIndex(f.app), 100);
+
+  // The first read finds its run stale before its first entry: it sends no
+  // part, and its result changes nothing.
+  auto [work, done] = std::move(f.worker.pending[0]);
+  work();
+  EXPECT_TRUE(f.worker.posted.empty());
+  done();
+  EXPECT_EQ(f.app.state.Explorer.FileList.size(), 101u);
+  EXPECT_EQ(f.app.state.Explorer.ShownFolder, dir);
+
+  auto [work2, done2] = std::move(f.worker.pending[1]);
+  work2();
+  f.worker.runPosted();
+  done2();
+  EXPECT_EQ(names(), (std::vector<std::string>{"only"}));
+  EXPECT_EQ(info(), "1 items   /   0 ms to load");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, other + "/only");
+  EXPECT_FALSE(f.app.state.Explorer.Listing.pending());
+}
+
+TEST_F(ListingTest, ASlowReadShowsItsPartsInTheOrderFoundThenTheWholeInOrder) {
+  for (int i = 0; i < 30; ++i) MakeDir(p + "d" + std::to_string(i));
+  for (int i = 0; i < 150; ++i) WriteFile(p + "f" + std::to_string(i), "");
+  std::vector<std::string> folders, files;
+  SystemOrder(dir, folders, files);
+  f.worker.holdWork = true;
+  f.app.state.Explorer.Pace.slowMs = 0;
+  list(p + "f7");
+  auto [work, done] = std::move(f.worker.pending[0]);
+  work();
+  ASSERT_GE(f.worker.posted.size(), 3u);
+
+  // Each part adds to the folders read so far and to the files read so far,
+  // in the order the system gave them.
+  auto parts = std::move(f.worker.posted);
+  std::size_t shown = 0;
+  for (auto& part : parts) {
+    part();
+    const auto got = names();
+    ASSERT_GT(got.size(), shown);
+    shown = got.size();
+    std::size_t nFolders = 0;
+    while (nFolders < got.size() && f.app.state.Explorer.FileList[nFolders].isFolder()) ++nFolders;
+    ASSERT_LE(nFolders, folders.size());
+    EXPECT_TRUE(
+        std::equal(got.begin(), got.begin() + static_cast<long>(nFolders), folders.begin()));
+    EXPECT_TRUE(std::equal(got.begin() + static_cast<long>(nFolders), got.end(), files.begin()));
+    EXPECT_EQ(info(), std::to_string(shown) + " items   /   listing…");
+    // The entry asked for is selected once it is there, the first before.
+    const bool there = std::find(got.begin(), got.end(), "f7") != got.end();
+    EXPECT_EQ(f.app.state.Explorer.SelectedPath, there ? p + "f7" : p + got[0]);
+  }
+  EXPECT_LT(shown, 180u);
+  done();
+  const auto got = names();
+  ASSERT_EQ(got.size(), 180u);
+  EXPECT_EQ(got[0], "d0");
+  EXPECT_EQ(got[1], "d10");  // "?" sorts after the digits
+  EXPECT_EQ(got[30], "f0");
+  EXPECT_EQ(info(), "180 items   /   0 ms to load");
+  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "f7");
+}
+
+TEST_F(ListingTest, TheSelectionTheUserMovedToMeanwhileIsKeptByPath) {
+  for (const char* name : {"a", "b", "c", "d"}) WriteFile(p + name, "");
+  list();
+  struct Case {
+    const char* moveTo;   // "" leaves the selection where the listing put it
+    const char* removed;  // taken away before the read
+    const char* want;
+  };
+  const Case cases[] = {
+      {"", "", "b"},    // nobody moved: the entry asked for
+      {"c", "", "c"},   // the user's choice stays
+      {"d", "d", "b"},  // the user's entry is gone: the one asked for
+  };
+  for (const Case& c : cases) {
+    if (*c.removed) ::unlink((p + c.removed).c_str());
+    f.worker.holdWork = true;
+    ListFolder(f.app, dir, p + "b");
+    if (*c.moveTo) {
+      SelectEntry(f.app, 0);
+      while (f.app.state.Explorer.SelectedPath != p + c.moveTo) ExplorerNextEntry(f.app);
+    }
+    f.worker.holdWork = false;
+    f.worker.runPending();
+    EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + c.want) << c.moveTo;
+  }
+}
+
+TEST_F(ListingTest, ANameOrderedFolderThatIsNotSlowShowsOnlyWhole) {
+  // The name order of a small folder is not the order found: however many
+  // entries are there, nothing shows before the whole.
+  for (int i = 0; i < 200; ++i) WriteFile(p + "f" + std::to_string(i), "");
+  f.app.state.Explorer.Pace = {10, 1000000};
+  f.worker.holdWork = true;
+  list();
+  f.worker.pending[0].first();
+  EXPECT_TRUE(f.worker.posted.empty());
+  f.worker.pending[0].second();
+  EXPECT_EQ(names().size(), 200u);
+}
+
+TEST(ReadListing, AStoppedReadEndsEarly) {
+  TempFolder t;
+  for (int i = 0; i < 2000; ++i) WriteFile(t.path() + "f" + std::to_string(i), "");
+  std::atomic<bool> stop{false};
+  std::size_t sent = 0;
+  const FolderListing got =
+      ReadListing(t.path(), FileOrder::Size, &stop, {0, 0}, [&](ListingPart&& part) {
+        sent += part.files.size();
+        stop = true;
+      });
+  EXPECT_EQ(got.error, ECANCELED);
+  EXPECT_TRUE(got.entries.empty());
+  EXPECT_GT(sent, 0u);
+  EXPECT_LT(sent, 100u);
 }
 
 TEST_F(ListingTest, FileInfoOfFilesAndFolders) {
