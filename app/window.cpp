@@ -35,6 +35,11 @@ void LayOutWindow(App& app, int w, int h) {
   if (app.screen.visible(Component::PanelFiles)) app.screen.repaint(Component::PaintBox1);
 }
 
+void HideExplorer(App& app) {
+  app.state.Explorer.Listing.cancel();
+  app.screen.setVisible(Component::PanelFiles, false);
+}
+
 void CloseTopLayer(App& app) {
   using C = Component;
   auto& sc = app.screen;
@@ -58,7 +63,10 @@ void CloseTopLayer(App& app) {
   }
   for (C c : {C::PanelFilesBottom, C::PanelFiles, C::PanelMessage}) {
     if (sc.visible(c)) {
-      sc.setVisible(c, false);
+      if (c == C::PanelFiles)
+        HideExplorer(app);
+      else
+        sc.setVisible(c, false);
       return;
     }
   }

@@ -15,6 +15,10 @@ void LayOutWindow(App& app, int w, int h);
 // The configured size: window-size per cent, in single precision.
 float ConfiguredWindowFraction(const App& app);
 
+// Puts the file explorer away; a listing or file search still on its way is
+// dropped, so that it does not bring the explorer back.
+void HideExplorer(App& app);
+
 // Hides the uppermost open layer (the Escape chain); with none open, searches
 // with the empty text. A digest or folder deletion under way is stopped
 // first.

@@ -31,7 +31,7 @@ constexpr double kFullHeightShare = 0.95;
 using C = Component;
 
 void ShowText(App& app) {
-  app.screen.setVisible(C::PanelFiles, false);
+  HideExplorer(app);
   app.state.List.SortKey = "datem";
   RefreshFavs(app);
   app.screen.setText(C::MemoSearch, ".text");
@@ -85,7 +85,7 @@ constexpr std::array kRows{
     ButtonRow{Btn::btnMessage, [](App& a) { a.screen.setVisible(C::PanelPopup, false); }},
     ButtonRow{Btn::btnSettingsClose, [](App& a) { a.screen.setVisible(C::PanelSettings, false); }},
     // The file explorer's buttons.
-    ButtonRow{Btn::btnFilesClose, [](App& a) { a.screen.setVisible(C::PanelFiles, false); }},
+    ButtonRow{Btn::btnFilesClose, HideExplorer},
     ButtonRow{Btn::btnFilesUp, GoUp},
     ButtonRow{Btn::btnSortName, [](App& a) { SortFolderBy(a, FileOrder::Name); }},
     ButtonRow{Btn::btnSortTime, [](App& a) { SortFolderBy(a, FileOrder::Date); }},

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/popup.h"
 #include "app/text.h"
+#include "app/window.h"
 #include "settings/settings_file.h"
 
 namespace zk {
@@ -20,7 +21,7 @@ void Store(App& app, const std::string& key, const std::string& value) {
 }  // namespace
 
 void ShowSettingsPanel(App& app) {
-  app.screen.setVisible(Component::PanelFiles, false);
+  HideExplorer(app);
   app.screen.setText(Component::MemoSettings, SettingsPanelText(app.state.SettingsLines));
   app.screen.setVisible(Component::PanelSettings, true);
 }

@@ -14,8 +14,10 @@
 #include <random>
 
 #include "app/text.h"
+#include "app/window.h"
 #include "commands/explorer_commands.h"
 #include "explorer/file_info.h"
+#include "settings/settings_panel.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -408,6 +410,30 @@ TEST_F(ListingTest, ANameOrderedFolderThatIsNotSlowShowsOnlyWhole) {
   EXPECT_TRUE(f.worker.posted.empty());
   f.worker.pending[0].second();
   EXPECT_EQ(names().size(), 200u);
+}
+
+// Putting the explorer away while a listing is on its way (Escape, the
+// close button, the settings or the text notes) drops it: it must not open
+// the explorer again when it arrives.
+TEST_F(ListingTest, AListingOnItsWayWhenTheExplorerIsPutAwayDoesNotBringItBack) {
+  WriteFile(p + "a", "");
+  // Escape closes the layers over the explorer first.
+  const auto escape = [](App& a) {
+    for (int i = 0; i < 8 && a.screen.visible(Component::PanelFiles); ++i) CloseTopLayer(a);
+  };
+  const std::pair<const char*, void (*)(App&)> closers[] = {
+      {"Escape", escape}, {"close button", HideExplorer}, {"settings", ShowSettingsPanel}};
+  for (const auto& [name, close] : closers) {
+    SCOPED_TRACE(name);
+    f.worker.holdWork = true;
+    f.screen.setVisible(Component::PanelFiles, true);
+    ListFolder(f.app, dir, "");
+    close(f.app);
+    ASSERT_FALSE(f.screen.visible(Component::PanelFiles));
+    f.worker.holdWork = false;
+    f.worker.runPending();
+    EXPECT_FALSE(f.screen.visible(Component::PanelFiles));
+  }
 }
 
 TEST(ReadListing, AStoppedReadEndsEarly) {
