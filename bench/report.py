@@ -174,8 +174,9 @@ STALL_WHY = {
     "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
     "typing": "Each key press searches the million lines while the window waits for the result (the "
               "search itself runs on two threads), then shows the rows found.",
-    "listing": "The folder is read, each of its entries examined (a stat per file) and the list put in "
-               "order on the window's thread before the panel shows it; then dirs.txt is saved.",
+    "listing": "The folder is read, each entry examined (a stat per file) and put in order on the "
+               "worker; the window's thread takes the list over, selects an entry, shows the first "
+               "screenful and saves dirs.txt.",
     "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
              "to the work area, lays it out again and paints the fitted picture.",
     "reload": "The writer's thread reads the file once it has stood still for its settle time, sorts "
