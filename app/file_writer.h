@@ -30,6 +30,7 @@
 #include <array>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,12 @@ struct SavedFile {
   // off the user-interface thread is not in memory yet.
   bool unreadable = false;
   bool loading = false;
+  // A read begun ahead of time (links.txt while the start-up waits): whether
+  // it is on its way, what it gave (taken in by calling it) until the
+  // start-up asks, and what the start-up left to run when it asked first.
+  bool readingAhead = false;
+  std::function<void(std::function<void()> then)> readAhead;
+  std::optional<std::function<void()>> afterReadAhead;
   std::optional<DiskStamp> known;  // when Zelkova last read or wrote it
   std::vector<LineEdit> waiting;   // made in memory, not yet with the writer
   bool queued = false;             // in SaveQueue::order

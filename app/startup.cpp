@@ -17,6 +17,9 @@ void FormCreate(App& app) {
   s.List.ViewList.clear();
   s.Explorer.FileList.clear();
   s.Explorer.Dirs.clear();
+  // A big links.txt takes a second to read: the read runs while the
+  // start-up sequence waits for its timer.
+  ReadLinksAhead(app);
 }
 
 void TimerStartTimer(App& app) {

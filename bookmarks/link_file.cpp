@@ -72,26 +72,16 @@ std::uint32_t SeedForWorker(App& app) {
 
 }  // namespace
 
-void LoadLinks(App& app, std::function<void()> then) {
+namespace {
+
+// Starts the read of links.txt, an existing file, on the worker; arrived
+// runs on the user-interface thread with what it gave.
+void StartLinksRead(App& app, std::uint32_t seed,
+                    std::function<void(std::shared_ptr<LinksRead>)> arrived) {
   const std::string path = LinksPath(app);
-  if (IsFolder(path)) {
-    // A sync tool or a slip can leave a folder in the file's place; the
-    // bookmarks would silently vanish, and a save would fail later.
-    app.state.Saves[DataFile::Links].unreadable = true;
-    app.dialogs.messageBox(path +
-                           " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
-                           "and changes made now are not saved.");
-    if (then) then();
-    return;
-  }
-  if (!IsFile(path)) {
-    if (then) then();
-    return;
-  }
   NoteFileRead(app, DataFile::Links, StampBeforeRead(app, path));
   app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
-  const std::uint32_t seed = SeedForWorker(app);
   app.worker.run(
       [read, path, key = UsedOrder(app.state.List.SortKey), seed] {
         try {
@@ -103,23 +93,78 @@ void LoadLinks(App& app, std::function<void()> then) {
           read->list.clear();
         }
       },
-      [&app, read, path, then = std::move(then)] {
-        auto& s = app.state;
-        s.Saves[DataFile::Links].loading = false;
-        if (!read->ok) {
-          s.Saves[DataFile::Links].unreadable = true;
-          app.dialogs.messageBox(
-              "Could not read " + path + ": " + read->error +
-              "\nYour bookmarks file is left untouched: changes made now are not "
-              "saved to it.");
-        } else {
-          s.FavList.assign(std::move(read->list));
-          if (!read->sortedBy.empty()) NoteFavsInOrder(app, read->sortedBy);
-        }
-        RefreshFavs(app);
-        if (std::exchange(s.Saves[DataFile::Links].recheck, false)) ReloadChangedFiles(app);
-        if (then) then();
-      });
+      [read, arrived = std::move(arrived)] { arrived(read); });
+}
+
+// Takes what the read gave into FavList and shows it, then runs then.
+void TakeLinksRead(App& app, LinksRead& read, const std::function<void()>& then) {
+  auto& s = app.state;
+  s.Saves[DataFile::Links].loading = false;
+  if (!read.ok) {
+    s.Saves[DataFile::Links].unreadable = true;
+    app.dialogs.messageBox("Could not read " + LinksPath(app) + ": " + read.error +
+                           "\nYour bookmarks file is left untouched: changes made now are not "
+                           "saved to it.");
+  } else {
+    s.FavList.assign(std::move(read.list));
+    if (!read.sortedBy.empty()) NoteFavsInOrder(app, read.sortedBy);
+  }
+  RefreshFavs(app);
+  if (std::exchange(s.Saves[DataFile::Links].recheck, false)) ReloadChangedFiles(app);
+  if (then) then();
+}
+
+}  // namespace
+
+void ReadLinksAhead(App& app) {
+  auto& f = app.state.Saves[DataFile::Links];
+  if (!IsFile(LinksPath(app)) || f.loading) return;
+  // The folder monitor starts with the start-up: a change made before it
+  // did is looked for once the list is in.
+  f.recheck = true;
+  f.readingAhead = true;
+  // The program's generator is seeded only when the start-up runs.
+  const auto seed = static_cast<std::uint32_t>(app.clock.monotonicMs());
+  StartLinksRead(app, seed, [&app](std::shared_ptr<LinksRead> read) {
+    auto& f = app.state.Saves[DataFile::Links];
+    f.readingAhead = false;
+    auto take = [&app, read](std::function<void()> then) { TakeLinksRead(app, *read, then); };
+    if (auto then = std::exchange(f.afterReadAhead, std::nullopt))
+      take(std::move(*then));
+    else
+      f.readAhead = std::move(take);
+  });
+}
+
+void LoadLinks(App& app, std::function<void()> then) {
+  auto& f = app.state.Saves[DataFile::Links];
+  if (auto take = std::exchange(f.readAhead, nullptr)) {
+    take(std::move(then));
+    return;
+  }
+  if (f.readingAhead) {
+    f.afterReadAhead = std::move(then);
+    return;
+  }
+  const std::string path = LinksPath(app);
+  if (IsFolder(path)) {
+    // A sync tool or a slip can leave a folder in the file's place; the
+    // bookmarks would silently vanish, and a save would fail later.
+    f.unreadable = true;
+    app.dialogs.messageBox(path +
+                           " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
+                           "and changes made now are not saved.");
+    if (then) then();
+    return;
+  }
+  if (!IsFile(path)) {
+    if (then) then();
+    return;
+  }
+  StartLinksRead(app, SeedForWorker(app),
+                 [&app, then = std::move(then)](std::shared_ptr<LinksRead> read) {
+                   TakeLinksRead(app, *read, then);
+                 });
 }
 
 namespace {

@@ -17,8 +17,14 @@ struct App;
 // reported and then never written over.
 //
 // The reading, the sort and the search copy are made on the worker, so a
-// big file never holds up the window; LinksLoading is set meanwhile.
+// big file never holds up the window; the file counts as loading meanwhile.
+// When ReadLinksAhead began the read, LoadLinks waits for that one.
 void LoadLinks(App& app, std::function<void()> then = {});
+
+// Begins reading links.txt on the worker as the window is made, so that the
+// read runs while the start-up sequence waits; what it gives is kept until
+// LoadLinks takes it. Begins nothing when the file is missing or no file.
+void ReadLinksAhead(App& app);
 
 // Saves FavList, where edits were just made, to links.txt through the writer
 // (app/file_writer.h: atomically, never an empty list, re-applied to a file

@@ -26,6 +26,28 @@ TEST(Startup, CreationReadsNothing) {
   EXPECT_FALSE(f.app.state.ButtonsCreated);
 }
 
+// links.txt is read from the window's making on; the start-up shows it
+// whether the read ended before the start-up ran or after.
+TEST(Startup, TheLinksReadBegunAtCreationIsShownWhicheverEndsFirst) {
+  for (bool readEndsFirst : {true, false}) {
+    SCOPED_TRACE(readEndsFirst);
+    test::FakeApp f;
+    f.write("links.txt", "a^t^0^24.01.01 00:00:00^\nb^t^0^24.02.01 00:00:00^\n");
+    f.worker.holdWork = !readEndsFirst;
+    FormCreate(f.app);
+    EXPECT_TRUE(f.app.state.FavList.empty());
+    TimerStartTimer(f.app);
+    if (!readEndsFirst) {
+      EXPECT_TRUE(f.app.state.FavList.empty());
+      EXPECT_EQ(f.timers.running.count(Timer::TimerClip), 0u) << "the watch waits for the list";
+      f.worker.runPending();
+    }
+    EXPECT_EQ(ToStrings(f.app.state.FavList.lines()),
+              (std::vector<std::string>{"b^t^0^24.02.01 00:00:00^", "a^t^0^24.01.01 00:00:00^"}));
+    EXPECT_EQ(f.timers.running.count(Timer::TimerClip), 1u);
+  }
+}
+
 TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
   test::FakeApp f;
   f.write("language.txt", "search=Type here\nitems-found=Found\n");
