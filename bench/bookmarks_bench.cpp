@@ -161,6 +161,9 @@ BENCHMARK(BM_StdSortMemcmp)->Unit(benchmark::kMillisecond);
 void BM_CaptureLink(benchmark::State& state) {
   static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
+  // The real files, as the program writes them: the tests' store keeps a
+  // copy of every write, which the program never makes.
+  f.app.state.Saves.store = nullptr;
   Use(f, MakeLines(100000));
   f.app.state.List.SortKey = kKeys[state.range(0)];
   RefreshFavs(f.app);
