@@ -183,6 +183,10 @@ STALL_WHY = {
               "and indexes it; the window's thread swaps the list in, drops the old one and shows the "
               "rows that match the search text.",
 }
+# The painted list at a million bookmarks, from the start of the process.
+STARTUP_LIMIT_MS = 1500
+STARTUP_WHY = ("links.txt is read, cut, sorted and indexed on the worker from the window's making on, "
+               "while the start-up waits its 600 ms; the list is shown when both are done.")
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
 
@@ -249,9 +253,8 @@ RATIO_TARGETS = [
     ("capturing one link at 100,000 bookmarks, against the atomic write of the file alone",
      "BM_CaptureLink/0", "BM_CaptureParts/0", 1.5,
      "Besides the write, a capture puts the line into the list and its search copy (a move of "
-     "everything after its place) and shows the whole list again. The benchmark's capture also "
-     "goes through the tests' file store, which keeps a copy of each file it writes (11 MB a "
-     "capture, in fresh memory); the program does not."),
+     "everything after its place), shows the whole list again and builds the file's bytes from "
+     "the lines; it writes through the real files, as the program does."),
     ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "
      "scan it replaced grows with the list)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
      "The row's place in the list is known from the search, but whether another line equals it "
@@ -342,6 +345,14 @@ def target_lines(data):
                          f"the worst run took {ms(r['longest_ms'])}, the runs took {runs}. "
                          f"{STALL_WHY[action]} {SHARED_NOTE}")
     if "1000000" in starts:
+        painted = starts["1000000"][0]
+        met = painted <= STARTUP_LIMIT_MS
+        lines.append(f"| start-up to the painted list at 1,000,000 bookmarks (600 ms of it the start "
+                     f"delay) | {ms(painted)} | {ms(STARTUP_LIMIT_MS)} | "
+                     f"{'yes' if met else f'no, by {ms(painted - STARTUP_LIMIT_MS)}'} |")
+        if not met:
+            notes.append(f"- start-up: the painted list came {ms(painted - STARTUP_LIMIT_MS)} late. "
+                         f"{STARTUP_WHY}")
         _, peak, _, size = starts["1000000"]
         met = peak < 3 * size
         lines.append(f"| peak resident memory at start-up with 1,000,000 bookmarks, against the "
