@@ -70,10 +70,6 @@ std::uint32_t SeedForWorker(App& app) {
   return static_cast<std::uint32_t>(app.random.next(1 << 30));
 }
 
-}  // namespace
-
-namespace {
-
 // Starts the read of links.txt, an existing file, on the worker; arrived
 // runs on the user-interface thread with what it gave.
 void StartLinksRead(App& app, std::uint32_t seed,
@@ -274,8 +270,8 @@ void ReloadLinks(App& app, LinesReadAgain& read, const std::vector<LineEdit>& wa
   const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : Line();
   const TypedInPanel typed(app);
   s.FavList.assign(std::move(ready.list));
-  // Sorted on the writer's thread in the order still in use: the list only
-  // has to be shown.
+  // Sorted on the writer's thread: while that is still the order in use,
+  // the list only has to be shown.
   if (!ready.sortedBy.empty()) NoteFavsInOrder(app, ready.sortedBy);
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
   RefreshFavs(app);
