@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/text.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -38,6 +40,8 @@ std::size_t NextLineEnd(std::string_view data, std::size_t i) {
 }
 
 constexpr std::size_t kBlock = std::size_t{1} << 20;
+// A block holds less than 4 GiB.
+constexpr std::size_t kLargestBlock = std::size_t{0xFFFFFFFFu} - 1;
 
 // Where a line starts and how long it is, inside a block.
 struct LineSpan {
@@ -65,11 +69,33 @@ void CutSpans(char* base, std::size_t from, std::size_t to, std::vector<LineSpan
   if (start < n) take(n);
 }
 
-// The whole file (of size bytes when it was opened) read into one block,
-// then cut in two halves, one by each part: the halves meet just after the
-// first line feed past the middle, so that no line, and no CR LF pair, is
-// split between them. Each part writes only its own half and spans; the
-// handles are made here afterwards.
+// The lines of the first size bytes of block, cut in two halves, one by
+// each part: the halves meet just after the first line feed past the
+// middle, so that no line, and no CR LF pair, is split between them. Each
+// part writes only its own half and spans; the handles are made here
+// afterwards. The block has room for one byte more than size.
+std::vector<Line> CutBlock(const LineBlock& block, char* base, std::size_t size,
+                           const RunParts& runParts) {
+  const std::string_view data(base, size);
+  const std::size_t begin = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+  const std::size_t feed = data.find('\n', begin + (size - begin) / 2);
+  const std::size_t split = feed == std::string_view::npos ? size : feed + 1;
+  std::vector<LineSpan> spans[2];
+  runParts([&](int p) {
+    if (p == 0)
+      CutSpans(base, begin, split, spans[0]);
+    else
+      CutSpans(base, split, size, spans[1]);
+  });
+  std::vector<Line> lines;
+  lines.reserve(spans[0].size() + spans[1].size());
+  for (const auto& part : spans)
+    for (const LineSpan& s : part) lines.push_back(block.line(s.offset, s.size));
+  return lines;
+}
+
+// The whole file (of size bytes when it was opened) read into one block and
+// cut by the two parts.
 std::optional<std::vector<Line>> ReadAndCutInTwo(int fd, std::size_t size, std::string* error,
                                                  const RunParts& runParts) {
   LineBlock block(size + 1);
@@ -85,22 +111,7 @@ std::optional<std::vector<Line>> ReadAndCutInTwo(int fd, std::size_t size, std::
     if (r == 0) break;  // shorter than it was: a change that a check finds later
     got += static_cast<std::size_t>(r);
   }
-  const std::string_view data(base, got);
-  const std::size_t begin = data.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  const std::size_t feed = data.find('\n', begin + (got - begin) / 2);
-  const std::size_t split = feed == std::string_view::npos ? got : feed + 1;
-  std::vector<LineSpan> spans[2];
-  runParts([&](int p) {
-    if (p == 0)
-      CutSpans(base, begin, split, spans[0]);
-    else
-      CutSpans(base, split, got, spans[1]);
-  });
-  std::vector<Line> lines;
-  lines.reserve(spans[0].size() + spans[1].size());
-  for (const auto& part : spans)
-    for (const LineSpan& s : part) lines.push_back(block.line(s.offset, s.size));
-  return lines;
+  return CutBlock(block, base, got, runParts);
 }
 
 }  // namespace
@@ -136,8 +147,7 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
     if (error) *error = g_strerror(errno);
     return std::nullopt;
   }
-  // A block holds less than 4 GiB; a larger file is read a MiB at a time.
-  constexpr std::size_t kLargestBlock = std::size_t{0xFFFFFFFFu} - 1;
+  // A file too large for one block is read a MiB at a time.
   struct stat st {};
   if (runParts && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
       static_cast<std::size_t>(st.st_size) >= kBlock &&
@@ -207,6 +217,20 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
   if (!ok) return std::nullopt;
   if (!carry.empty()) lines.emplace_back(carry);
   return lines;
+}
+
+std::vector<Line> LinesOfContent(std::string_view content) {
+  if (content.size() >= kLargestBlock) {
+    std::vector<Line> lines;
+    ForEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
+  }
+  LineBlock block(content.size() + 1);
+  std::memcpy(block.data(), content.data(), content.size());
+  return CutBlock(block, block.data(), content.size(), [](const std::function<void(int)>& part) {
+    part(0);
+    part(1);
+  });
 }
 
 namespace {

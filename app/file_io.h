@@ -33,6 +33,9 @@ using RunParts = std::function<void(const std::function<void(int part)>& part)>;
 // could not be read.
 std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error,
                                                  const RunParts& runParts = {});
+// The lines of a file's content held in memory (a file read again), split
+// the same way and cut from one block instead of each copied on its own.
+std::vector<Line> LinesOfContent(std::string_view content);
 
 // Replaces the file at path with content: a temporary file in the same
 // folder (see kSaveTemporaryInfix), flushed to disk, renamed over the old one. A symbolic link is

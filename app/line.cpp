@@ -5,8 +5,6 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "app/text.h"
-
 namespace zk {
 
 namespace {
@@ -54,26 +52,6 @@ Line LineBlock::line(std::size_t offset, std::size_t size) const noexcept {
 
 std::ostream& operator<<(std::ostream& out, const Line& line) {
   return out << line.view();
-}
-
-std::vector<Line> LinesOfContent(std::string_view content) {
-  std::vector<Line> lines;
-  // Each line is followed by a '\0' in the block; a content too large for
-  // one block makes a line of each.
-  if (content.size() + 1 >= kMaxLine) {
-    ForEachLine(content, [&](std::string_view line) { lines.emplace_back(line); });
-    return lines;
-  }
-  LineBlock block(content.size() + 1);
-  char* const base = block.data();
-  std::size_t at = 0;
-  ForEachLine(content, [&](std::string_view line) {
-    std::memcpy(base + at, line.data(), line.size());
-    base[at + line.size()] = '\0';
-    lines.push_back(block.line(at, line.size()));
-    at += line.size() + 1;
-  });
-  return lines;
 }
 
 std::vector<Line> ToLines(const std::vector<std::string>& texts) {

@@ -109,9 +109,6 @@ class LineBlock {
 std::ostream& operator<<(std::ostream& out, const Line& line);
 
 std::vector<Line> ToLines(const std::vector<std::string>& texts);
-// The lines of a file's content, split as ForEachLine (app/text.h) splits
-// it, cut from one block instead of each copied on its own.
-std::vector<Line> LinesOfContent(std::string_view content);
 std::vector<std::string> ToStrings(const std::vector<Line>& lines);
 
 }  // namespace zk

@@ -78,8 +78,9 @@ TEST(LeftoverSaves, AreLookedForBesideTheTargetOfALink) {
 }
 
 // The file is read a MiB at a time, or a large one whole and cut in two
-// halves on two threads; every way a line or its end can meet a block's end
-// or the middle must split as the whole content does.
+// halves on two threads, and content in memory is cut the same way; every
+// way a line or its end can meet a block's end or the middle must split as
+// the whole content does.
 TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
   constexpr std::size_t kBlock = std::size_t{1} << 20;
   auto filler = [](std::size_t n) { return std::string(n, 'x'); };
@@ -115,6 +116,10 @@ TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
       EXPECT_EQ(ToStrings(*lines), want) << content.size() << " bytes, in two: " << !!runParts;
       for (const Line& l : *lines) EXPECT_EQ(l.data()[l.size()], '\0');
     }
+    // The same content already in memory (a file the writer read again).
+    const std::vector<Line> fromContent = LinesOfContent(content);
+    EXPECT_EQ(ToStrings(fromContent), want) << content.size() << " bytes in memory";
+    for (const Line& l : fromContent) EXPECT_EQ(l.data()[l.size()], '\0');
   }
   std::string error;
   EXPECT_FALSE(ReadFileAsLines(folder.path() + "missing.txt", &error));
