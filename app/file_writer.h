@@ -149,7 +149,7 @@ struct DataFileHooks {
   // Made when the writer takes the file, from what is in use then (the
   // list's order), for lines it may read again; nullptr: reload gets them
   // as they are.
-  std::unique_ptr<LinesReadAgain> (*readAgain)(App& app);
+  std::unique_ptr<LinesReadAgain> (*readAgain)(const App& app);
 };
 
 const DataFileHooks& LinksFileHooks();

@@ -69,6 +69,12 @@ void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey
 std::uint32_t SeedForWorker(App& app) {
   return static_cast<std::uint32_t>(app.random.next(1 << 30));
 }
+// The same from the clock, where the generator is not to be drawn from: it
+// is seeded only when the start-up runs, and the writer takes a file at
+// every save, where drawing would change what every capture draws.
+std::uint32_t SeedFromClock(const App& app) {
+  return static_cast<std::uint32_t>(app.clock.monotonicMs());
+}
 
 // Starts the read of links.txt, an existing file, on the worker; arrived
 // runs on the user-interface thread with what it gave.
@@ -119,9 +125,7 @@ void ReadLinksAhead(App& app) {
   // did is looked for once the list is in.
   f.recheck = true;
   f.readingAhead = true;
-  // The program's generator is seeded only when the start-up runs.
-  const auto seed = static_cast<std::uint32_t>(app.clock.monotonicMs());
-  StartLinksRead(app, seed, [&app](std::shared_ptr<LinksRead> read) {
+  StartLinksRead(app, SeedFromClock(app), [&app](std::shared_ptr<LinksRead> read) {
     auto& f = app.state.Saves[DataFile::Links];
     f.readingAhead = false;
     auto take = [&app, read](std::function<void()> then) { TakeLinksRead(app, *read, then); };
@@ -179,12 +183,10 @@ struct LinksReadAgain : LinesReadAgain {
   void prepare() override { sortedBy = SortAndIndex(std::move(lines), sortKey, seed, list); }
 };
 
-std::unique_ptr<LinesReadAgain> LinksToReadAgain(App& app) {
+std::unique_ptr<LinesReadAgain> LinksToReadAgain(const App& app) {
   auto read = std::make_unique<LinksReadAgain>();
   read->sortKey = UsedOrder(app.state.List.SortKey);
-  // Drawn from the clock, not from the generator: the writer takes a file
-  // at every save, and a reload is rare.
-  read->seed = static_cast<std::uint32_t>(app.clock.monotonicMs());
+  read->seed = SeedFromClock(app);
   return read;
 }
 
