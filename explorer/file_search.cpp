@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/app.h"
-#include "app/buttons.h"
 #include "app/file_io.h"
 #include "app/text.h"
 
@@ -62,12 +61,8 @@ void FindFiles(App& app, const std::string& text) {
       },
       [&app, arrival, found, order, start] {
         if (!arrival->showResult(std::move(*found), {})) return;
-        MarkSortButtons(app, order);
         const auto elapsed = static_cast<std::uint32_t>(app.clock.monotonicMs() - start);
-        SetButtonCaption(app, Btn::btnPanelFilesNumberOf,
-                         std::to_string(app.state.Explorer.FileList.size()) + " items   /   " +
-                             std::to_string(elapsed) + " ms to find");
-        if (auto next = app.state.Explorer.Listing.takeAfterwards()) next();
+        arrival->sayDone(order, std::to_string(elapsed) + " ms to find");
       });
 }
 

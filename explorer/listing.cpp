@@ -28,6 +28,14 @@ using C = Component;
 constexpr std::size_t kNameOrderFolderLimit = 1000;
 constexpr std::size_t kNameOrderFileLimit = 5000;
 
+// The index of the entry whose true path is path, or -1.
+int IndexOfPath(const std::vector<FileEntry>& list, std::string_view path) {
+  if (path.empty()) return -1;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].path() == path) return static_cast<int>(i);
+  return -1;
+}
+
 std::string WithoutTrailingSlash(const std::string& folder) {
   if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
   return folder;
@@ -197,18 +205,19 @@ bool ListingArrival::showResult(std::vector<FileEntry>&& entries, const std::str
   return true;
 }
 
+void ListingArrival::sayDone(FileOrder order, const std::string& tail) {
+  MarkSortButtons(app_, order);
+  SetButtonCaption(app_, Btn::btnPanelFilesNumberOf,
+                   std::to_string(app_.state.Explorer.FileList.size()) + " items   /   " + tail);
+  if (auto next = app_.state.Explorer.Listing.takeAfterwards()) next();
+}
+
 void ListingArrival::select(bool always) {
   auto& ex = app_.state.Explorer;
   const auto& list = ex.FileList;
-  const auto indexOf = [&](const std::string& path) {
-    if (path.empty()) return -1;
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].path() == path) return static_cast<int>(i);
-    return -1;
-  };
   // A selection that is no longer the one the listing made is the user's.
-  int index = ex.SelectedPath != autoPath_ ? indexOf(ex.SelectedPath) : -1;
-  if (index < 0) index = indexOf(select_);
+  int index = ex.SelectedPath != autoPath_ ? IndexOfPath(list, ex.SelectedPath) : -1;
+  if (index < 0) index = IndexOfPath(list, select_);
   if (index < 0) index = 0;
   if (always || list.empty() || list[static_cast<std::size_t>(index)].path() != ex.SelectedPath)
     SelectEntry(app_, index);
@@ -231,16 +240,11 @@ void ListFolder(App& app, const std::string& folder, const std::string& select) 
       },
       [&app, arrival, result, folder, order, start] {
         if (!arrival->showResult(std::move(result->entries), WithoutTrailingSlash(folder))) return;
-        MarkSortButtons(app, order);
         if (result->isFolder) AddDir(app, folder);
         const auto elapsed = static_cast<std::uint32_t>(app.clock.monotonicMs() - start);
         // A folder that cannot be read lists as empty; the info line says why.
-        const std::string tail = result->error != 0 ? std::string(g_strerror(result->error))
-                                                    : std::to_string(elapsed) + " ms to load";
-        SetButtonCaption(
-            app, Btn::btnPanelFilesNumberOf,
-            std::to_string(app.state.Explorer.FileList.size()) + " items   /   " + tail);
-        if (auto next = app.state.Explorer.Listing.takeAfterwards()) next();
+        arrival->sayDone(order, result->error != 0 ? std::string(g_strerror(result->error))
+                                                   : std::to_string(elapsed) + " ms to load");
       });
 }
 
@@ -281,10 +285,7 @@ void SelectEntry(App& app, int n) {
 }
 
 int EntryIndex(const App& app) {
-  const auto& list = app.state.Explorer.FileList;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].path() == app.state.Explorer.SelectedPath) return static_cast<int>(i);
-  return -1;
+  return IndexOfPath(app.state.Explorer.FileList, app.state.Explorer.SelectedPath);
 }
 
 FilesRecord GetEntry(const App& app, int i) {

@@ -141,6 +141,9 @@ class ListingArrival {
   void showPart(ListingPart&& part);
   // Swaps the result in and selects; false when the run is stale.
   bool showResult(std::vector<FileEntry>&& entries, const std::string& shownFolder);
+  // After the result was shown: marks the order on the sort buttons, writes
+  // the info line "N items   /   tail" and runs what waited for the list.
+  void sayDone(FileOrder order, const std::string& tail);
 
  private:
   void select(bool always);
