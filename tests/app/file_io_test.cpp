@@ -171,3 +171,28 @@ TEST(ReadDataFiles, OnlyRegularFilesOfASaneSizeAndBesideThemNoLinks) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// Run by root (sudo zelkova-bookmarks import in the user's folder), a save
+// leaves the file the user's, or the user could no longer write it.
+TEST(AtomicWrite, RunByRootKeepsTheOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  test::TempFolder t;
+  const std::string path = t.path() + "links.txt";
+  test::WriteFile(path, "old\n");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(path, "new\n", &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(test::ReadFile(path), "new\n");
+}
+
+}  // namespace
+}  // namespace zk

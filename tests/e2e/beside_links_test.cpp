@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -142,8 +144,8 @@ TEST(BesideLinks, ANamedPipeInPlaceOfLinksIsRefusedWithAMessage) {
     const std::string main = Sh("xdotool search --onlyvisible --name '^Zelkova$' 2>/dev/null");
     if (main.empty()) return false;
     const std::string pid = Sh("xdotool getwindowpid " + main.substr(0, main.find('\n')));
-    const std::string all =
-        Sh("xdotool search --onlyvisible --pid " + pid.substr(0, pid.find('\n')) + " ''");
+    const std::string all = Sh("xdotool search --onlyvisible --pid " +
+                               pid.substr(0, pid.find('\n')) + " '' 2>/dev/null");
     return std::count(all.begin(), all.end(), '\n') >= 2;
   })) << "no message";
   struct stat st {};
@@ -287,6 +289,60 @@ TEST(BesideLinks, AFolderInPlaceOfTheLockIsRefusedWithAMessage) {
   ASSERT_TRUE(test::CopyText("https://unlocked.example/"));
   ASSERT_TRUE(test::WaitFor([&] { return MessageWindows(p) > 0; })) << "no message";
   EXPECT_EQ(p.read("links.txt"), Numbered("kept", 10));
+}
+
+// A program that adds a line to links.txt every 100 ms, for longer than
+// the file ever stands still: a capture still reaches the disk, and every
+// line of the other program stays.
+TEST(BesideLinks, ACaptureReachesAFileAnotherProgramNeverStopsWriting) {
+  ASSERT_TRUE(test::CopyText("no link"));
+  test::RunningProgram p({{"links.txt", Numbered("kept", 10)}});
+  ASSERT_TRUE(p.start());
+  std::atomic<bool> writing{true};
+  std::atomic<int> written{0};
+  std::thread other([&] {
+    while (writing) {
+      std::FILE* f = std::fopen(p.path("links.txt").c_str(), "a");
+      if (f) {
+        std::fprintf(f, "https://busy.example/%d^busy^0^24.05.05 09:03:07^\n", written.load());
+        std::fclose(f);
+        ++written;
+      }
+      // The pace of the other program.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  const bool captured =
+      test::CopyText("https://during-the-writes.example/") &&
+      test::WaitFor(
+          [&] { return Holds(p.read("links.txt"), "https://during-the-writes.example/"); }, 90000);
+  writing = false;
+  other.join();
+  ASSERT_TRUE(captured) << "no capture reached the disk";
+  ASSERT_TRUE(test::WaitFor([&] {
+    const std::string links = p.read("links.txt");
+    for (int i = 0; i < written; ++i)
+      if (!Holds(links, "https://busy.example/" + std::to_string(i))) return false;
+    return true;
+  }));
+}
+
+// A sync tool's conflict copy of this computer's own note of deleted
+// bookmarks is folded into the note and removed.
+TEST(BesideLinks, ConflictCopiesOfTheOwnNoteDoNotPileUp) {
+  ASSERT_TRUE(test::CopyText("no link"));
+  test::RunningProgram p({{"links.txt", Numbered("kept", 10)}});
+  std::string host = Sh("hostname");
+  host.erase(host.find_last_not_of("\n") + 1);
+  const std::string copy =
+      p.path("links.deleted-" + host + ".sync-conflict-20241216-101500-ABCDEFG.txt");
+  const std::string gone = "https://gone.example/^t^0^24.05.05 09:03:07^\n";
+  test::WriteFile(copy, gone);
+  ASSERT_TRUE(p.start());
+  ASSERT_TRUE(test::CopyText("https://capture.example/"));
+  ASSERT_TRUE(test::WaitFor([&] { return ::access(copy.c_str(), F_OK) != 0; }))
+      << "the copy stayed";
+  EXPECT_NE(p.read("links.deleted-" + host + ".txt").find(gone), std::string::npos);
 }
 
 }  // namespace
