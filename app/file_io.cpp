@@ -390,6 +390,24 @@ class LockFileHold : public FileLockHold {
   explicit LockFileHold(int fd) : fd_(fd) {}
   ~LockFileHold() override { ::close(fd_); }  // closing lets go of the lock
 
+  // The stamp as one line of the lock file: "device inode size sec nsec".
+  void noteWritten(const DiskStamp& s) override {
+    const std::string line = std::to_string(s.device) + " " + std::to_string(s.inode) + " " +
+                             std::to_string(s.size) + " " + std::to_string(s.mtimeSec) + " " +
+                             std::to_string(s.mtimeNsec) + "\n";
+    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, line.data(), line.size(), 0);
+  }
+  std::optional<DiskStamp> lastWritten() const override {
+    char buffer[128] = {};
+    const ssize_t got = ::pread(fd_, buffer, sizeof buffer - 1, 0);
+    if (got <= 0) return std::nullopt;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0, sec = 0, nsec = 0;
+    if (std::sscanf(buffer, "%llu %llu %lld %lld %lld", &device, &inode, &size, &sec, &nsec) != 5)
+      return std::nullopt;
+    return DiskStamp{device, inode, size, sec, nsec};
+  }
+
  private:
   int fd_;
 };

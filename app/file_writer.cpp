@@ -297,8 +297,14 @@ void WriteBatch(SaveBatch& b) {
       // Shrunk to less than half by another program: an editor that empties
       // the file before it writes it may pause long, so such a file must
       // stand still longer, and the lines as they were are kept beside it.
+      // Written whole by another Zelkova process (it noted the file with the
+      // lock): nothing to wait for.
       const bool shrunk = b.keepsPrevious && b.known && now->size * 2 < b.known->size;
-      auto content = ReadSettled(b, now, waitingSince, shrunk ? kSettleShrunkMs : kSettleMs);
+      const bool whole = lock && lock->lastWritten() == now;
+      auto content = ReadSettled(b, now, waitingSince,
+                                 whole    ? 0
+                                 : shrunk ? kSettleShrunkMs
+                                          : kSettleMs);
       if (!content) {
         b.ok = false;
         return;
@@ -353,6 +359,7 @@ void WriteBatch(SaveBatch& b) {
     switch (store.write(b.path, LinesFileContent(lines), now, &b.error)) {
       case WriteOutcome::Written:
         b.stamp = store.stamp(b.path);
+        if (lock && b.stamp) lock->noteWritten(*b.stamp);
         RemoveCopies(store, copies);
         return;
       case WriteOutcome::ChangedMeanwhile:

@@ -224,6 +224,12 @@ enum class WriteOutcome {
 class FileLockHold {
  public:
   virtual ~FileLockHold() = default;
+  // A Zelkova process that replaced the file under the lock notes the new
+  // file's stamp with the lock, so that the next Zelkova process to take
+  // the lock knows the file is whole and need not wait for it to stand
+  // still (as it must for an editor's write).
+  virtual void noteWritten(const DiskStamp& /*stamp*/) {}
+  virtual std::optional<DiskStamp> lastWritten() const { return std::nullopt; }
 };
 
 // The data files (links.txt, dirs.txt, settings.txt) as the writer reaches

@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/thread_priority.h"
+
 namespace zk {
 
 namespace {
@@ -52,7 +54,10 @@ class Helper {
     if (waiting_) return false;
     if (!started_) {
       try {
-        std::thread([this] { loop(); }).detach();
+        std::thread([this] {
+          RunBelowTheWindow();
+          loop();
+        }).detach();
       } catch (const std::system_error&) {
         return false;
       }

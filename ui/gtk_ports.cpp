@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/local_time.h"
+#include "app/thread_priority.h"
 #include "ui/guard.h"
 
 namespace zk {
@@ -409,6 +410,7 @@ Worker::Poster ThreadWorker::poster() {
 void ThreadWorker::run(std::function<void()> work, std::function<void()> done) {
   // The thread keeps no pointer to the worker: it may outlive the window.
   std::thread([post = poster(), work = std::move(work), done = std::move(done)]() mutable {
+    RunBelowTheWindow();
     try {
       work();
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "app/file_io.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
@@ -302,6 +303,32 @@ TEST_F(WriterTest, AFileChangedBetweenTheReadAndTheRenameIsMergedAgain) {
 }
 
 // Another Zelkova sharing the file stored the same copied link meanwhile.
+// A file replaced by another Zelkova process (a second window, the
+// companion command) is whole once its lock is let go: it is taken at once.
+// An editor's write still has to stand still first.
+TEST_F(WriterTest, AFileAnotherZelkovaWroteIsTakenWithoutWaitingAnEditorsIsNot) {
+  for (const bool zelkova : {true, false}) {
+    SCOPED_TRACE(zelkova ? "written by Zelkova" : "written by an editor");
+    const std::string line =
+        std::string(zelkova ? "zelkova" : "editor") + "^x^0^24.02.02 10:00:00^";
+    {
+      const auto lock = RealFileStore().lock(f.path("links.txt"));
+      ASSERT_TRUE(lock);
+      ReplaceOutside(f.path("links.txt"), f.read("links.txt") + line + "\n");
+      if (zelkova) lock->noteWritten(*StampDataFile(f.path("links.txt")));
+    }
+    store.pausedMs = 0;
+    ReloadChangedFiles(f.app);
+    runWriter();
+    const std::vector<std::string> lines = memory();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+    if (zelkova)
+      EXPECT_EQ(store.pausedMs, 0);
+    else
+      EXPECT_GE(store.pausedMs, kSettleMs - 100);
+  }
+}
+
 TEST_F(WriterTest, AnAddressAlreadyInTheChangedFileIsNotAddedAgain) {
   const std::string theirs = "https://twice.example/^tag1^0^24.03.03 00:00:00^24.03.03 00:00:00";
   AppendOutside(f.path("links.txt"), theirs);
