@@ -129,10 +129,12 @@ std::string Text(const xmlChar* s) {
   return s ? reinterpret_cast<const char*>(s) : "";
 }
 
+// The text directly in an element (a parser that met a second <title>
+// may have put it inside the first).
 std::string NodeText(xmlNode* n) {
-  xmlChar* t = xmlNodeGetContent(n);
-  std::string out = Text(t);
-  xmlFree(t);
+  std::string out;
+  for (xmlNode* c = n->children; c; c = c->next)
+    if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) out += Text(c->content);
   return out;
 }
 
@@ -196,10 +198,15 @@ std::string PageTitle(std::string_view html, const std::string& charset) {
   // Siblings of the root (a page without <html>) are looked at too.
   for (xmlNode* n = doc->children; n && !hasTitle; n = n->next)
     if (n != xmlDocGetRootElement(doc.get())) FindTitles(n, title, ogTitle, hasTitle);
-  std::string chosen = Folded(title);
-  if (chosen.empty()) chosen = Folded(ogTitle);
-  // Not UTF-8 after all (a wrong charset): read as Latin-1 rather than lost.
-  return FieldText(RepairUtf8(chosen), kMaxTitleBytes);
+  // Not UTF-8 after all (a wrong charset): read as Latin-1 rather than
+  // lost. "^" and control characters become blanks, then every run of
+  // blanks one blank.
+  const auto clean = [](const std::string& text) {
+    return Folded(FieldText(RepairUtf8(text), kMaxTitleBytes * 4));
+  };
+  std::string chosen = clean(title);
+  if (chosen.empty()) chosen = clean(ogTitle);
+  return FieldText(chosen, kMaxTitleBytes);
 }
 
 std::vector<TitleFetch> FetchTitles(const std::vector<std::string>& urls, const CheckLimits& limits,

@@ -140,6 +140,8 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
       {{"check", "--tag"}, "--tag wants a value"},
       {{"check", "--tag", "a^b"}, "--tag wants one word"},
       {{"export", "--from", "firefox", "x"}, "--from belongs to import"},
+      {{"import", "--profile", "work", "x.html"}, "--profile belongs to import --from"},
+      {{"titles", "x.html"}, "titles takes no file"},
       {{"--dir", dir.path() + "nowhere", "check"}, "no such folder"},
       {{"check", "--bogus"}, "unknown option --bogus"},
   };

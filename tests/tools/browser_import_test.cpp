@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -246,25 +247,64 @@ TEST_F(BrowserImport, ABrowsersOwnStoreGivesEveryLinkWithEveryFieldAsTheBrowserH
   }
 }
 
-// Opened read-only and immutable: a browser holding the database locked
-// does not stop the import, and the import leaves no trace beside it.
-TEST_F(BrowserImport, PlacesIsReadWhileTheBrowserHoldsItLockedAndIsLeftAsItWas) {
-  test::TempFolder dir;
+// A browser that holds its database open for writing, with a bookmark it
+// added still only in the write-ahead log (no checkpoint yet) and a write
+// under way: the import sees the committed bookmark, the browser's files
+// stay byte for byte as they were, and nothing is left beside them or in
+// the temporary folder.
+TEST_F(BrowserImport, PlacesIsReadWithItsLogWhileTheBrowserWritesAndIsLeftAsItWas) {
+  test::TempFolder dir, tmp, data;
   const std::string db = UnpackPlaces(dir.path());
+  const std::size_t before = ReadFirefoxPlaces(db).size();
   sqlite3* browser = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &browser), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(browser, "BEGIN EXCLUSIVE; UPDATE moz_places SET visit_count = 1;",
+  ASSERT_EQ(sqlite3_exec(browser,
+                         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                         "INSERT INTO moz_places (url, title, guid) VALUES "
+                         "('https://in-the-log.example/', 'In the log', 'logplace0001');"
+                         "INSERT INTO moz_bookmarks (type, fk, parent, position, title, "
+                         "dateAdded, lastModified, guid) SELECT 1, id, 3, 999, 'In the log', "
+                         "1700000000000000, 1700000000000000, 'logbookmark1' FROM moz_places "
+                         "WHERE url = 'https://in-the-log.example/';"
+                         "BEGIN IMMEDIATE; UPDATE moz_places SET visit_count = 7;",
                          nullptr, nullptr, nullptr),
-            SQLITE_OK);
-  const std::string before = test::ReadFile(db);
-  EXPECT_EQ(ReadFirefoxPlaces(db).size(), 5u);
-  EXPECT_EQ(test::ReadFile(db), before);
-  sqlite3_exec(browser, "ROLLBACK;", nullptr, nullptr, nullptr);
+            SQLITE_OK)
+      << sqlite3_errmsg(browser);
+  // The database file alone does not hold it: it is only in the log.
+  int status = -1;
+  EXPECT_EQ(test::Sh("sqlite3 'file:" + db +
+                         "?immutable=1' \"SELECT count(*) FROM moz_places WHERE url LIKE "
+                         "'https://in-the-log%'\"",
+                     &status),
+            "0\n");
+  const std::string dbBefore = test::ReadFile(db), walBefore = test::ReadFile(db + "-wal");
+  const std::string shmBefore = test::ReadFile(db + "-shm");
+  const auto links = ReadFirefoxPlaces(db);
+  ASSERT_EQ(links.size(), before + 1);
+  const auto added = std::find_if(links.begin(), links.end(), [](const ImportedLink& l) {
+    return l.href == "https://in-the-log.example/";
+  });
+  ASSERT_NE(added, links.end());
+  EXPECT_EQ(added->title, "In the log");
+  EXPECT_EQ(added->folderName(), "Bookmarks Toolbar");
+  EXPECT_EQ(test::ReadFile(db), dbBefore);
+  EXPECT_EQ(test::ReadFile(db + "-wal"), walBefore);
+  EXPECT_EQ(test::ReadFile(db + "-shm"), shmBefore);
+  // The browser goes on: its write commits.
+  EXPECT_EQ(sqlite3_exec(browser, "COMMIT;", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(browser);
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"places.sqlite"});
+  // The command, its temporary folder elsewhere: the copy is gone after.
+  const std::string said =
+      test::Sh("TMPDIR='" + tmp.path() + "' '" ZELKOVA_BINARY_FOLDER "/zelkova-bookmarks' --dir '" +
+                   data.path() + "' import '" + db + "' 2>&1",
+               &status);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_NE(said.find("added"), std::string::npos) << said;
+  EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
 TEST_F(BrowserImport, AnSqliteFileWithoutFirefoxsTablesIsRefused) {
@@ -298,7 +338,7 @@ TEST(BookmarksCommand, ImportReadsEachKindOfFileAndRefusesWhatHoldsNoLink) {
     const char* says;  // in stdout for 0, in stderr for 1
   } cases[] = {
       {FixturePath("chromium-bookmarks.json"), 0, "added 4,"},
-      {places, 0, "added 3, already there 1, skipped 1"},
+      {places, 0, "added 291, already there 1, skipped 2"},
       {FixturePath("notes.txt"), 1, "holds no link; expected a bookmark file"},
       {FixturePath("firefox-places.sqlite.gz"), 1, "holds no link"},
       {files.path(), 1, "is a folder"},
@@ -312,7 +352,7 @@ TEST(BookmarksCommand, ImportReadsEachKindOfFileAndRefusesWhatHoldsNoLink) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
   }
-  EXPECT_EQ(SplitLines(test::ReadFile(dir.path() + "links.txt")).size(), 7u);
+  EXPECT_EQ(SplitLines(test::ReadFile(dir.path() + "links.txt")).size(), 4u + 291u);
 }
 
 TEST(BookmarksCommand, ImportFromABrowserFindsTheDefaultProfilesFile) {

@@ -130,27 +130,36 @@ TEST(LiveFirefox, ABookmarkMadeAMomentAgoIsImportedAndFirefoxIsNotDisturbed) {
   test::TempFolder dir;
   LiveFirefox firefox("zelkova-live");
   firefox.start();
-  firefox.run(
-      "await PlacesUtils.bookmarks.insert({parentGuid: PlacesUtils.bookmarks.toolbarGuid,"
-      " url: 'https://live.example/new', title: 'Made just now'});"
-      "await PlacesUtils.tagging.tagURI(Services.io.newURI('https://live.example/new'),"
-      " ['fresh', 'wal']);"
-      // Written: the bookmark and its two tag entries are in the database.
-      "const db = await PlacesUtils.promiseDBConnection();"
-      "for (let i = 0; i < 600; ++i) {"
-      "  const rows = await db.execute('SELECT count(*) AS n FROM moz_bookmarks b JOIN"
-      " moz_places p ON p.id = b.fk WHERE p.url = :u', {u: 'https://live.example/new'});"
-      "  if (rows[0].getResultByName('n') == 3) return true;"
-      "  await new Promise(r => setTimeout(r, 100)); }"
-      "throw new Error('not written');");
   const std::string places = firefox.profile() + "/places.sqlite";
-  // The database file without its log does not know the bookmark yet.
+  // Firefox moves its log into the database now and then (when the log has
+  // grown past a size): bookmarks are made one by one until one is only in
+  // the log, which the database file alone does not know.
+  std::string url;
+  for (int i = 0; i < 20 && url.empty(); ++i) {
+    const std::string candidate = "https://live.example/new" + std::to_string(i);
+    firefox.run("const url = '" + candidate +
+                "';"
+                "await PlacesUtils.bookmarks.insert({parentGuid: PlacesUtils.bookmarks.toolbarGuid,"
+                " url, title: 'Made just now'});"
+                "await PlacesUtils.tagging.tagURI(Services.io.newURI(url), ['fresh', 'wal']);"
+                // Written: the bookmark and its two tag entries are in the database.
+                "const db = await PlacesUtils.promiseDBConnection();"
+                "for (let i = 0; i < 600; ++i) {"
+                "  const rows = await db.execute('SELECT count(*) AS n FROM moz_bookmarks b JOIN"
+                " moz_places p ON p.id = b.fk WHERE p.url = :u', {u: url});"
+                "  if (rows[0].getResultByName('n') == 3) return true;"
+                "  await new Promise(r => setTimeout(r, 100)); }"
+                "throw new Error('not written');");
+    int status = -1;
+    const std::string inFile =
+        test::Sh("sqlite3 " + Quoted("file:" + places + "?immutable=1") +
+                     " \"SELECT count(*) FROM moz_places WHERE url = '" + candidate + "'\" 2>&1",
+                 &status);
+    if (inFile == "0\n") url = candidate;
+  }
+  ASSERT_FALSE(url.empty()) << "every bookmark went into the database file at once";
+  EXPECT_GT(std::filesystem::file_size(places + "-wal"), 0u);
   int status = -1;
-  const std::string inFile = test::Sh("sqlite3 " + Quoted("file:" + places + "?immutable=1") +
-                                          " \"SELECT count(*) FROM moz_places WHERE url = "
-                                          "'https://live.example/new'\" 2>&1",
-                                      &status);
-  EXPECT_EQ(inFile, "0\n");
   const std::string said =
       firefox.bookmarks("--dir " + Quoted(dir.path()) + " import --from firefox", &status);
   EXPECT_EQ(status, 0) << said;
@@ -158,7 +167,7 @@ TEST(LiveFirefox, ABookmarkMadeAMomentAgoIsImportedAndFirefoxIsNotDisturbed) {
             std::string::npos)
       << said;
   const std::string links = test::ReadFile(dir.path() + "links.txt");
-  EXPECT_NE(links.find("https://live.example/new^fresh wal^0^"), std::string::npos) << links;
+  EXPECT_NE(links.find(url + "^fresh wal^0^"), std::string::npos) << links;
   EXPECT_NE(links.find("^Made just now\n"), std::string::npos) << links;
 
   // Firefox saves the next bookmark as ever, and its database is whole.
@@ -170,8 +179,8 @@ TEST(LiveFirefox, ABookmarkMadeAMomentAgoIsImportedAndFirefoxIsNotDisturbed) {
   EXPECT_EQ(test::Sh("sqlite3 " + Quoted(places) + " 'PRAGMA integrity_check' 2>&1"), "ok\n");
   EXPECT_EQ(
       test::Sh("sqlite3 " + Quoted(places) +
-               " \"SELECT count(*) FROM moz_places WHERE url LIKE 'https://live.example/%'\""),
-      "2\n");
+               " \"SELECT count(*) FROM moz_places WHERE url = 'https://live.example/after'\""),
+      "1\n");
 }
 
 // Our export, imported by Firefox itself on a first start: the tag

@@ -32,7 +32,7 @@ TEST(PageTitle, TheTitleDecodedAndFoldedElseOgTitle) {
       {"<head><title> </title><meta property=\"og:title\" content=\"Og wins\"></head>", "",
        "Og wins"},
       {"<body><svg><title>a drawing</title></svg><p>no title</p></body>", "", ""},
-      {"<title>caret ^ and \x01 control</title>", "", "caret   and   control"},
+      {"<title>caret ^ and \x01 control</title>", "", "caret and control"},
       {"<meta charset=\"iso-8859-1\"><title>Caf\xE9</title>", "", "Caf\xC3\xA9"},
       {"<title>Caf\xE9</title>", "ISO-8859-1", "Caf\xC3\xA9"},
       {"<title>\xE6\xBC\xA2\xE5\xAD\x97</title>", "utf-8", "\xE6\xBC\xA2\xE5\xAD\x97"},

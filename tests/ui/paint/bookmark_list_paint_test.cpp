@@ -301,6 +301,9 @@ TEST_F(ListPaintTest, ATitleShowsDimmerAfterTheAddressUnlessTurnedOff) {
   f.setBookmarks(lines);
   f.app.state.List.ViewList = ToLines(lines);
   f.app.state.List.SelIndex = 0;
+  f.app.state.Settings.ColorMain = kMain;
+  f.app.state.Settings.ColorTextMain = MakeColor(255, 255, 255);
+  f.app.state.Settings.FontName = "DejaVu Sans";
   for (const int show : {1, 0}) {
     SCOPED_TRACE(show);
     f.app.state.Settings.ShowTitles = show;
