@@ -59,6 +59,7 @@ const NumberKey kNumberKeys[] = {
      kWindowSizeMax},
     {"button-shape", &SettingsRecord::ButtonShape, 0},
     {"delete-to-trash", &SettingsRecord::DeleteToTrash, 0},
+    {"show-titles", &SettingsRecord::ShowTitles, 1, 0, 1},
 };
 const TextKey kTextKeys[] = {
     {"font-name", &SettingsRecord::FontName, kFontNameMaxChars},

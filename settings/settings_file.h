@@ -52,6 +52,9 @@ struct SettingsRecord {
   std::int32_t ButtonShape = 0;
   // 1: a deleted entry goes to the trash; 0 or missing: deleted for good.
   std::int32_t DeleteToTrash = 0;
+  // 1 or missing: a bookmark's title shows beside its address in the list;
+  // 0: only the address.
+  std::int32_t ShowTitles = 1;
   std::string FontName;
   std::string Redirect1From;
   std::string Redirect1To;

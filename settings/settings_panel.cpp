@@ -49,7 +49,8 @@ void MemoSettingsMouseUp(App& app) {
     if (auto c = app.dialogs.chooseColor(TextToColor(value))) Store(app, key, ColorToText(*c));
   } else if (has("font-name")) {
     if (auto family = app.dialogs.chooseFont(value)) Store(app, key, *family);
-  } else if (has("enable-hot-corner") || has("button-shape") || has("delete-to-trash")) {
+  } else if (has("enable-hot-corner") || has("button-shape") || has("delete-to-trash") ||
+             has("show-titles")) {
     Store(app, key, value == "1" ? "0" : "1");
   } else if (has("line-height")) {
     Store(app, key, value == "1" ? "2" : "1");

@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <system_error>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/file_io.h"
@@ -29,6 +30,7 @@
 #include "tools/link_check.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"
+#include "tools/title_fetch.h"
 
 namespace zk {
 
@@ -45,6 +47,47 @@ std::string OneLine(std::string s) {
   return s;
 }
 
+// Text for a terminal: control characters (C0, DEL and C1) and bytes that
+// are not UTF-8 are written %XX, so that no address can move the cursor or
+// change the terminal.
+std::string TerminalSafe(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const auto hex = [&](unsigned char c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += '%';
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  };
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      if (c < 0x20 || c == 0x7f)
+        hex(c);
+      else
+        out += static_cast<char>(c);
+      ++p;
+      continue;
+    }
+    const gunichar u = g_utf8_get_char_validated(p, end - p);
+    if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
+      hex(c);
+      ++p;
+      continue;
+    }
+    const char* next = g_utf8_next_char(p);
+    if (u >= 0x80 && u <= 0x9f) {
+      for (const char* q = p; q < next; ++q) hex(static_cast<unsigned char>(*q));
+    } else {
+      out.append(p, next);
+    }
+    p = next;
+  }
+  return out;
+}
+
 struct Options {
   std::string dir;
   std::string command;
@@ -52,7 +95,9 @@ struct Options {
   bool force = false;
   std::optional<std::string> tag;
   std::optional<std::string> from;
+  std::optional<std::string> profile;
   CheckLimits limits;
+  bool parallelGiven = false;
   bool help = false;
 };
 
@@ -82,8 +127,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
       o.tag = value();
     } else if (a == "--from") {
       o.from = value();
+    } else if (a == "--profile") {
+      o.profile = value();
     } else if (a == "--parallel") {
       o.limits.parallel = PositiveNumber(a, value(), 64);
+      o.parallelGiven = true;
     } else if (a == "--timeout") {
       o.limits.requestTimeoutMs = PositiveNumber(a, value(), 3600) * 1000;
     } else if (a == "--total") {
@@ -237,7 +285,10 @@ void Import(const Options& o, const std::string& folder, const CommandContext& c
     const char* home = std::getenv("HOME");
     if (!home || !*home) throw Failure{"--from needs HOME to find the browser's profile"};
     try {
-      file = FindBrowserBookmarks(*o.from, home);
+      const BrowserStore store = FindBrowserBookmarks(*o.from, home, o.profile.value_or(""));
+      file = store.file;
+      err << "reading " << *o.from << " profile \"" << TerminalSafe(store.profile) << "\" ("
+          << TerminalSafe(file) << ")\n";
     } catch (const std::runtime_error& e) {
       throw Failure{e.what()};
     }
@@ -329,47 +380,6 @@ Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
   return marks;
 }
 
-// Text for a terminal: control characters (C0, DEL and C1) and bytes that
-// are not UTF-8 are written %XX, so that no address can move the cursor or
-// change the terminal.
-std::string TerminalSafe(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  const auto hex = [&](unsigned char c) {
-    static const char kHex[] = "0123456789ABCDEF";
-    out += '%';
-    out += kHex[c >> 4];
-    out += kHex[c & 15];
-  };
-  const char* p = s.data();
-  const char* end = p + s.size();
-  while (p < end) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f)
-        hex(c);
-      else
-        out += static_cast<char>(c);
-      ++p;
-      continue;
-    }
-    const gunichar u = g_utf8_get_char_validated(p, end - p);
-    if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
-      hex(c);
-      ++p;
-      continue;
-    }
-    const char* next = g_utf8_next_char(p);
-    if (u >= 0x80 && u <= 0x9f) {
-      for (const char* q = p; q < next; ++q) hex(static_cast<unsigned char>(*q));
-    } else {
-      out.append(p, next);
-    }
-    p = next;
-  }
-  return out;
-}
-
 bool IsTagWord(const std::string& word) {
   if (word.empty()) return false;
   for (unsigned char c : word)
@@ -424,21 +434,120 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
   }
 }
 
+// The title a line carries as its sixth field, if any.
+std::string_view TitleOfLine(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
+}
+
+// The line with title as its sixth field, stamped as changed at stamp; its
+// other fields, and any after the title, stay as they were.
+std::string LineWithTitle(std::string_view line, const std::string& title,
+                          const std::string& stamp) {
+  std::string changed = ChangedFavLine(line, stamp, [](FavRecord&) {});
+  const std::string_view extra = ExtraFields(line);
+  std::string_view after;
+  if (!extra.empty()) {
+    const auto next = extra.find('^', 1);
+    if (next != std::string_view::npos) after = extra.substr(next);
+  }
+  changed.resize(changed.size() - extra.size());
+  return changed.append("^").append(title).append(after);
+}
+
+void Titles(const Options& o, const std::string& folder, const CommandContext& context,
+            std::ostream& out, std::ostream& err) {
+  if (!o.operands.empty()) throw Failure{"titles takes no file (try --help)"};
+  CheckLimits limits = o.limits;
+  if (!o.parallelGiven) limits.parallel = 4;
+  HeadlessProgram program(folder);
+  Load(program);
+  std::vector<std::string> urls;
+  std::unordered_set<std::string> seen;
+  for (const Line& line : program.app().state.FavList) {
+    if (!TitleOfLine(line.view()).empty()) continue;
+    std::string path = ParseFav(line).path;
+    if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
+  }
+  if (urls.empty()) {
+    err << "every web bookmark has a title; nothing to fetch\n";
+    return;
+  }
+
+  std::vector<TitleFetch> results;
+  {
+    ProgressLine line(context, err);
+    results = FetchTitles(urls, limits, [&](const TitleProgress& p) {
+      line.show("fetched " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", " +
+                    std::to_string(p.found) + " titles",
+                p.done == p.total);
+    });
+  }
+  if (NoServerReached(results))
+    throw Failure{"the network seems down: none of the " + std::to_string(results.size()) +
+                  " pages could be reached (names did not resolve or connections failed); "
+                  "nothing was changed"};
+
+  std::unordered_map<std::string, std::string> titleOf;
+  std::size_t failed = 0, untitled = 0, unfetched = 0;
+  for (const TitleFetch& f : results) {
+    if (!f.fetched) {
+      ++unfetched;
+    } else if (!f.error.empty() || f.status < 200 || f.status >= 300) {
+      ++failed;
+    } else if (f.title.empty()) {
+      ++untitled;
+    } else {
+      titleOf.emplace(f.url, f.title);
+    }
+  }
+
+  // links.txt as it is now: the window may have saved while pages came.
+  std::size_t filled = 0;
+  if (!titleOf.empty()) {
+    Load(program);
+    App& app = program.app();
+    auto& favs = app.state.FavList;
+    const std::string now = DateStamp(app.clock.now());
+    std::vector<LineEdit> edits;
+    for (std::size_t i = 0; i < favs.size(); ++i) {
+      if (!TitleOfLine(favs[i].view()).empty()) continue;
+      const auto it = titleOf.find(ParseFav(favs[i]).path);
+      if (it == titleOf.end()) continue;
+      std::string line = LineWithTitle(favs[i].view(), it->second, now);
+      out << TerminalSafe(it->first) << '\t' << TerminalSafe(it->second) << '\n';
+      edits.push_back(LineEdit::Replace(favs[i].str(), line));
+      favs.set(i, Line(std::move(line)));
+      ++filled;
+    }
+    if (!edits.empty()) Save(program, std::move(edits));
+  }
+  err << "fetched " << results.size() - unfetched << " of " << results.size()
+      << " pages: titles for " << filled << " bookmarks, " << untitled << " pages without a title, "
+      << failed << " not fetched (an error or no answer)";
+  if (unfetched) err << ", " << unfetched << " not tried (overall time limit)";
+  err << '\n';
+}
+
 }  // namespace
 
 std::string BookmarksHelp() {
   return "Usage: zelkova-bookmarks [--dir DIR] COMMAND\n"
-         "Imports, exports and checks the bookmarks in links.txt of Zelkova's data\n"
-         "folder, or of DIR. The data folder is the folder this program sits in when\n"
-         "it can be written, else $XDG_DATA_HOME/zelkova (~/.local/share/zelkova).\n"
+         "Imports, exports, checks and fetches titles for the bookmarks in links.txt\n"
+         "of Zelkova's data folder, or of DIR. The data folder is the folder this\n"
+         "program sits in when it can be written, else $XDG_DATA_HOME/zelkova\n"
+         "(~/.local/share/zelkova).\n"
          "\n"
          "Commands:\n"
          "  import FILE       add the links that are not bookmarks yet from FILE: a\n"
          "                    bookmark file as browsers export it (HTML), a\n"
          "                    Chromium-family \"Bookmarks\" file (JSON) or Firefox's\n"
          "                    places.sqlite; each link's title is kept\n"
-         "  import --from B   the same from the default profile of browser B:\n"
-         "                    firefox, chromium, chrome or brave\n"
+         "  import --from B   the same from the profile browser B would open: firefox,\n"
+         "                    chromium, chrome or brave (says which profile it read)\n"
+         "      --profile P   the profile named P (or in folder P) instead\n"
          "  export FILE       write the bookmarks as a bookmark file, one folder per\n"
          "                    tag (--force replaces an existing FILE)\n"
          "  check             ask every http(s) bookmark whether it still answers and\n"
@@ -449,6 +558,12 @@ std::string BookmarksHelp() {
          "      --parallel N  requests at once (default 8)\n"
          "      --timeout S   seconds for one request (default 15)\n"
          "      --total S     seconds for the whole check (default 600)\n"
+         "  titles            fetch the page title (else og:title) of each http(s)\n"
+         "                    bookmark without one, 4 pages at once, at most 512 KB\n"
+         "                    of each; changes nothing when no page could be reached\n"
+         "      --parallel N  pages at once (default 4)\n"
+         "      --timeout S   seconds for one page (default 15)\n"
+         "      --total S     seconds for the whole run (default 600)\n"
          "  --help            this text\n"
          "\n"
          "Exit status: 0 done, 1 failed (the reason on stderr).\n";
@@ -463,16 +578,20 @@ int RunBookmarksCommand(const std::vector<std::string>& args, const CommandConte
       return 0;
     }
     if (o.command.empty()) throw Failure{"no command given (try --help)"};
-    if (o.command != "import" && o.command != "export" && o.command != "check")
+    if (o.command != "import" && o.command != "export" && o.command != "check" &&
+        o.command != "titles")
       throw Failure{"unknown command " + o.command + " (try --help)"};
     if (o.force && o.command != "export") throw Failure{"--force belongs to export"};
     if (o.tag && o.command != "check") throw Failure{"--tag belongs to check"};
     if (o.from && o.command != "import") throw Failure{"--from belongs to import"};
+    if (o.profile && !o.from) throw Failure{"--profile belongs to import --from"};
     const std::string folder = ProgramFolderOf(o, context);
     if (o.command == "import")
       Import(o, folder, context, out, err);
     else if (o.command == "export")
       Export(o, folder, out);
+    else if (o.command == "titles")
+      Titles(o, folder, context, out, err);
     else
       Check(o, folder, context, out, err);
     return 0;

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <unordered_map>
@@ -80,6 +81,21 @@ std::string_view TitleOf(std::string_view line) {
   return extra.substr(0, extra.find('^'));
 }
 
+// The words of a tag, separated by commas: blanks and commas part them.
+std::string TagWords(std::string_view tag) {
+  std::string words;
+  std::size_t at = 0;
+  while (at < tag.size()) {
+    const std::size_t start = tag.find_first_not_of(" ,", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(tag.find_first_of(" ,", start), tag.size());
+    if (!words.empty()) words += ',';
+    words.append(tag.substr(start, end - start));
+    at = end;
+  }
+  return words;
+}
+
 void WriteLink(std::string& out, const Line& line, const char* indent) {
   const FavRecord r = ParseFav(line);
   const std::string_view title = TitleOf(line);
@@ -87,10 +103,12 @@ void WriteLink(std::string& out, const Line& line, const char* indent) {
   out.append(indent).append("<DT><A HREF=\"").append(href).append("\"");
   DateAttribute(out, "ADD_DATE", r.datea);
   DateAttribute(out, "LAST_MODIFIED", r.datem);
-  // The tag as stored, blanks and commas included: a browser takes the
-  // comma-separated parts as its tags, and our import (which knows the file
-  // by its generator line) takes it back unchanged.
-  if (!r.tag.empty()) out.append(" TAGS=\"").append(Escape(ValidText(r.tag))).append("\"");
+  // A browser takes the comma-separated parts of TAGS as its tags: one per
+  // word of the tag (a comma inside a word parts it too, as a browser's
+  // tag list could not keep it). Our import (which knows the file by its
+  // generator line) takes the tag back whole from the folder's name.
+  if (const std::string words = TagWords(r.tag); !words.empty())
+    out.append(" TAGS=\"").append(Escape(ValidText(words))).append("\"");
   // Without a title the address is the best name.
   out.append(">").append(title.empty() ? href : Escape(ValidText(title))).append("</A>\n");
 }

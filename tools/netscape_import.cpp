@@ -21,28 +21,22 @@ namespace zk {
 
 namespace {
 
-// The file as valid UTF-8: each byte that is not part of a valid character
-// is taken as the Latin-1 character of that value.
-std::string RepairUtf8(std::string_view in) {
-  std::string out;
-  out.reserve(in.size() + in.size() / 8);
-  const char* p = in.data();
-  const char* end = p + in.size();
-  while (p < end) {
-    const char* bad = nullptr;
-    g_utf8_validate(p, end - p, &bad);
-    out.append(p, bad);
-    if (bad == end) break;
-    if (*bad == '\0') {
-      out += ' ';
-    } else {
-      const auto byte = static_cast<unsigned char>(*bad);
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-    p = bad + 1;
+// A tag as our export wrote it in a heading: kept as it is, blanks around
+// included, but "^" and control characters (which would break the line
+// form) become blanks, and it is cut to kMaxFolderNameBytes on a character
+// boundary.
+std::string StoredTag(std::string_view text) {
+  std::string tag(text.substr(0, kMaxFolderNameBytes + 4));
+  for (char& c : tag) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '^' || u < 0x20 || u == 0x7f) c = ' ';
   }
-  return out;
+  if (tag.size() > kMaxFolderNameBytes) {
+    std::size_t cut = kMaxFolderNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(tag[cut]) & 0xC0) == 0x80) --cut;
+    tag.resize(cut);
+  }
+  return tag;
 }
 
 // Whether the parser takes a numeric character reference of this value as a
@@ -159,8 +153,9 @@ class LinkCollector {
     if (folders_.size() >= kMaxFolderDepth) {
       ++tooDeep_;
     } else if (hasPending_) {
-      folders_.push_back(
-          std::make_shared<const std::string>(FieldText(pending_, kMaxFolderNameBytes)));
+      // In a file of ours the heading is the tag exactly as stored.
+      folders_.push_back(std::make_shared<const std::string>(
+          ownFile_ ? StoredTag(pending_) : FieldText(pending_, kMaxFolderNameBytes)));
     } else {
       // The outermost list, or one without a heading: the folder it is in.
       folders_.push_back(folders_.empty() ? top_ : folders_.back());
@@ -247,6 +242,28 @@ std::string_view UpperPath(std::string_view upperLine) {
 }
 
 }  // namespace
+
+std::string RepairUtf8(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() + in.size() / 8);
+  const char* p = in.data();
+  const char* end = p + in.size();
+  while (p < end) {
+    const char* bad = nullptr;
+    g_utf8_validate(p, end - p, &bad);
+    out.append(p, bad);
+    if (bad == end) break;
+    if (*bad == '\0') {
+      out += ' ';
+    } else {
+      const auto byte = static_cast<unsigned char>(*bad);
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    p = bad + 1;
+  }
+  return out;
+}
 
 const std::string& ImportedLink::folderName() const {
   static const std::string kNone;
@@ -339,14 +356,7 @@ FileDate DateFromNumber(std::string_view text) {
 }
 
 std::string TagForLink(const ImportedLink& link) {
-  if (link.tags && link.tagAsStored) {
-    std::string tag = *link.tags;
-    for (char& c : tag) {
-      const auto u = static_cast<unsigned char>(c);
-      if (c == '^' || u < 0x20 || u == 0x7f) c = ' ';
-    }
-    return tag;
-  }
+  if (link.tagAsStored) return link.folderName();
   std::string tag;
   if (link.tags) {
     std::string_view rest = *link.tags;

@@ -35,8 +35,8 @@ struct ImportedLink {
   std::string title;  // the link text, cleaned for the line form; may be empty
   FileDate addDate;
   FileDate lastModified;
-  // TAGS holds the tag exactly as stored (a file this program wrote), not
-  // a browser's comma-separated words.
+  // A file this program wrote: the folder's name is the tag exactly as
+  // stored, TAGS only its words for a browser.
   bool tagAsStored = false;
 
   const std::string& folderName() const;
@@ -65,9 +65,13 @@ using ReadProgress = std::function<void(std::size_t links)>;
 std::vector<ImportedLink> ReadNetscapeBookmarks(std::string_view html,
                                                 const ReadProgress& progress = {});
 
+// Text as valid UTF-8: each byte that is not part of a valid character is
+// taken as the Latin-1 character of that value (a NUL byte as a blank).
+std::string RepairUtf8(std::string_view in);
+
 // The bookmark tag for a link: the TAGS words (comma-separated in a
 // browser's file) joined by blanks when there are any, else the folder
-// name; from a file of ours, TAGS as it stands. "^" and control characters,
+// name; from a file of ours, the folder's name as it stands. "^" and control characters,
 // which would break the line form, become blanks.
 std::string TagForLink(const ImportedLink& link);
 

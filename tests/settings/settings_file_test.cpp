@@ -88,6 +88,9 @@ TEST(SettingsFile, NumbersAreBroughtIntoTheirRangeOnLoad) {
       {"button-shape=2147483647", &SettingsRecord::ButtonShape, 2147483647},
       {"enable-hot-corner=5", &SettingsRecord::HotCorner, 5},
       {"delete-to-trash=-1", &SettingsRecord::DeleteToTrash, -1},
+      {"show-titles=7", &SettingsRecord::ShowTitles, 1},
+      {"show-titles=0", &SettingsRecord::ShowTitles, 0},
+      {"", &SettingsRecord::ShowTitles, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseSettings({c.line}).*c.field, c.want) << c.line;
 }
@@ -178,12 +181,12 @@ TEST(LanguageFile, InstallationCarriesEveryKey) {
 TEST(SettingsFile, InstallationCarriesEveryKey) {
   const auto lines = SplitLines(test::ReadFile(ZELKOVA_DATA "/settings.txt"));
   for (const char* key :
-       {"color-folder",      "color-line",     "color-line-row", "color-main",
-        "color-text-main",   "color-text-top", "color-number",   "color-column-selected",
-        "enable-hot-corner", "line-height",    "window-size",    "button-shape",
-        "font-name",         "redirect1-from", "redirect1-to",   "redirect2-from",
-        "redirect2-to",      "search-f1",      "search-f2",      "search-f3",
-        "search-f4",         "delete-to-trash"})
+       {"color-folder",      "color-line",      "color-line-row", "color-main",
+        "color-text-main",   "color-text-top",  "color-number",   "color-column-selected",
+        "enable-hot-corner", "line-height",     "window-size",    "button-shape",
+        "font-name",         "redirect1-from",  "redirect1-to",   "redirect2-from",
+        "redirect2-to",      "search-f1",       "search-f2",      "search-f3",
+        "search-f4",         "delete-to-trash", "show-titles"})
     EXPECT_TRUE(FindValue(lines, key).has_value()) << key;
   const SettingsRecord s = ParseSettings(lines);
   for (const std::string* t : {&s.SearchF1, &s.SearchF2, &s.SearchF3, &s.SearchF4})

@@ -62,6 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ToggleCase{"button-shape= 1", 1, "button-shape=1"},
                       ToggleCase{"delete-to-trash=1", 1, "delete-to-trash=0"},
                       ToggleCase{"delete-to-trash=0", 1, "delete-to-trash=1"},
+                      ToggleCase{"show-titles=1", 1, "show-titles=0"},
+                      ToggleCase{"show-titles=0", 1, "show-titles=1"},
                       ToggleCase{"Button-Shape=0", 1, "Button-Shape=1"}));
 
 TEST_F(SettingsPanel, LineHeightTakesEffectInTheSettingsAtOnce) {

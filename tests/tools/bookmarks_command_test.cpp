@@ -64,10 +64,10 @@ TEST(NetscapeExport, OneFolderPerTagWithDatesTagsAndEscapes) {
   const std::string& h = file.html;
   EXPECT_EQ(h.rfind("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n", 0), 0u);
   EXPECT_NE(h.find("<DT><A HREF=\"https://a.example/?q=&quot;x&quot;&amp;y=&lt;1&gt;\" "
-                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news daily\">"),
+                   "ADD_DATE=\"1700000000\" LAST_MODIFIED=\"1700000100\" TAGS=\"news,daily\">"),
             std::string::npos);
   EXPECT_NE(h.find("<DT><H3>Tom &amp; &quot;Jerry&quot;</H3>"), std::string::npos);
-  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom &amp; "
+  EXPECT_NE(h.find("HREF=\"https://c.example/bad%FF\" ADD_DATE=\"1700000000\" TAGS=\"Tom,&amp;,"
                    "&quot;Jerry&quot;\">"),
             std::string::npos);
   // The untagged link sits at the top, before any folder; both news links
@@ -140,6 +140,8 @@ TEST(BookmarksCommand, FailuresEndWithStatusOneAndOneLineSayingWhy) {
       {{"check", "--tag"}, "--tag wants a value"},
       {{"check", "--tag", "a^b"}, "--tag wants one word"},
       {{"export", "--from", "firefox", "x"}, "--from belongs to import"},
+      {{"import", "--profile", "work", "x.html"}, "--profile belongs to import --from"},
+      {{"titles", "x.html"}, "titles takes no file"},
       {{"--dir", dir.path() + "nowhere", "check"}, "no such folder"},
       {{"check", "--bogus"}, "unknown option --bogus"},
   };
@@ -170,8 +172,8 @@ TEST(BookmarksCommand, ChangesAreLineEditsThatKeepOtherWritersLines) {
 }
 
 // Tags as stored (commas, runs of blanks, blanks around) and titles come
-// back from an export exactly, and a browser still gets the title as the
-// link's text.
+// back from an export exactly, while a browser gets one tag per word in
+// TAGS, the whole tag as the folder's name and the title as the link's text.
 TEST(BookmarksCommand, ExportThenImportKeepsTagsExactlyAndTitles) {
   test::UtcZone utc;
   test::TempFolder from, to, files;
@@ -188,9 +190,12 @@ TEST(BookmarksCommand, ExportThenImportKeepsTagsExactlyAndTitles) {
   const std::string html = files.path() + "out.html";
   ASSERT_EQ(Command({"--dir", from.path(), "export", html}).status, 0);
   const std::string exported = test::ReadFile(html);
-  EXPECT_NE(exported.find("TAGS=\"Linux, Unix OS,Other   stuff\">A title &amp; &lt;more&gt;</A>"),
+  EXPECT_NE(exported.find("TAGS=\"Linux,Unix,OS,Other,stuff\">A title &amp; &lt;more&gt;</A>"),
             std::string::npos)
       << exported;
+  EXPECT_NE(exported.find("<H3>Linux, Unix OS,Other   stuff</H3>"), std::string::npos);
+  EXPECT_NE(exported.find("<H3> spaced  </H3>"), std::string::npos);
+  EXPECT_NE(exported.find("TAGS=\"spaced\">"), std::string::npos);
   ASSERT_EQ(Command({"--dir", to.path(), "import", html}).status, 0);
   auto got = SplitLines(test::ReadFile(to.path() + "links.txt"));
   std::sort(got.begin(), got.end());

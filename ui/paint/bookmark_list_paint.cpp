@@ -24,6 +24,22 @@ bool IsHiddenControl(unsigned char b1, unsigned char b2) {
   return false;
 }
 
+// The title a bookmark carries as its sixth field, if any.
+std::string_view TitleField(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
+}
+
+// A colour between the text's and the background's: the title beside an
+// address is read second.
+Color Dimmed(Color text, Color background) {
+  const auto mix = [](int a, int b) { return (a * 3 + b * 2) / 5; };
+  return MakeColor(mix(Red(text), Red(background)), mix(Green(text), Green(background)),
+                   mix(Blue(text), Blue(background)));
+}
+
 // Room for a cell's text from x to the right edge, in characters.
 int CharsFrom(int x, int right) {
   return std::max(0, right - x);
@@ -130,8 +146,22 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
     // Each text is cut to what its room can show before it is shaped: a
     // line of links.txt may be megabytes long.
-    canvas.text(m.XPath + 8, y, ShownCellText(f.path, CharsFrom(m.XPath + 8, m.XTag)), font,
-                ColumnColor(s, "path"));
+    const std::string path = ShownCellText(f.path, CharsFrom(m.XPath + 8, m.XTag));
+    canvas.text(m.XPath + 8, y, path, font, ColumnColor(s, "path"));
+    // The title, where there is one, after the address in a dimmer colour,
+    // so that a search hit on a word of the title shows; cut at the tag
+    // column like the address.
+    if (set.ShowTitles) {
+      if (const std::string_view title = TitleField(line.view()); !title.empty()) {
+        const int x = m.XPath + 8 + canvas.textWidth(path, font) + m.FontPixels;
+        if (x < m.XTag - m.FontPixels) {
+          FontStyle titleFont = font;
+          titleFont.bold = false;
+          canvas.text(x, y, ShownCellText(title, CharsFrom(x, m.XTag)), titleFont,
+                      Dimmed(set.ColorTextMain, set.ColorMain));
+        }
+      }
+    }
     // Cuts a long path at the tag column and clears the rest of the row.
     canvas.fillRect(m.XTag, top, W, yb, set.ColorMain);
     canvas.text(m.XTag + 8, y, ShownCellText(f.tag, CharsFrom(m.XTag + 8, W)), font,

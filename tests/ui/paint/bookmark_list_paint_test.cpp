@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/layout.h"
@@ -26,9 +27,10 @@ class RecordingCanvas : public CairoCanvas {
     int x, y;
     std::string s;
     bool bold;
+    Color color;
   };
   void text(int x, int y, const std::string& s, const FontStyle& f, Color c) override {
-    texts.push_back({x, y, s, f.bold});
+    texts.push_back({x, y, s, f.bold, c});
     CairoCanvas::text(x, y, s, f, c);
   }
   std::vector<Text> texts;
@@ -283,6 +285,51 @@ TEST(ListPaintNarrow, DateColumnsNeverRunIntoEachOther) {
     cairo_surface_destroy(surface);
     cairo_destroy(scr);
     cairo_surface_destroy(scratch);
+  }
+}
+
+// A title (the sixth field) shows after the address in a dimmer colour,
+// not bold even on the selected row, cut before the tag column; the other
+// cells are where they were. show-titles=0 shows the address alone.
+TEST_F(ListPaintTest, ATitleShowsDimmerAfterTheAddressUnlessTurnedOff) {
+  const auto& m = f.app.state.Metrics;
+  const std::vector<std::string> lines = {
+      "https://a.example/^news^0^^^Caf\xC3\xA9 \xE2\x80\xAEgpj.exe",
+      "https://b.example/^^0^^",
+      "https://c.example/" + std::string(400, 'x') + "^^0^^^Hidden by a long address",
+  };
+  f.setBookmarks(lines);
+  f.app.state.List.ViewList = ToLines(lines);
+  f.app.state.List.SelIndex = 0;
+  f.app.state.Settings.ColorMain = kMain;
+  f.app.state.Settings.ColorTextMain = MakeColor(255, 255, 255);
+  f.app.state.Settings.FontName = "DejaVu Sans";
+  for (const int show : {1, 0}) {
+    SCOPED_TRACE(show);
+    f.app.state.Settings.ShowTitles = show;
+    const auto& texts = paint().texts;
+    std::vector<RecordingCanvas::Text> titles;
+    for (const auto& t : texts)
+      if (t.x > m.XPath + 8 && t.x < m.XTag) titles.push_back(t);
+    if (!show) {
+      EXPECT_TRUE(titles.empty());
+      continue;
+    }
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].s, "Caf\xC3\xA9 <U+202E>gpj.exe");
+    EXPECT_FALSE(titles[0].bold);
+    EXPECT_NE(titles[0].color, f.app.state.Settings.ColorTextMain);
+    EXPECT_NE(titles[0].color, f.app.state.Settings.ColorMain);
+    // On the row of its address, after it.
+    const auto path = std::find_if(texts.begin(), texts.end(),
+                                   [](const auto& t) { return t.s == "https://a.example/"; });
+    ASSERT_NE(path, texts.end());
+    EXPECT_EQ(titles[0].y, path->y);
+    EXPECT_GT(titles[0].x, m.XPath + 8 + 10);
+    // The tag column still shows the tag.
+    EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                           [&](const auto& t) { return t.x == m.XTag + 8 && t.s == "news"; }),
+              texts.end());
   }
 }
 
