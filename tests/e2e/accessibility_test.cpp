@@ -29,16 +29,21 @@ std::string Take(gchar* s) {
   return out;
 }
 
+// Each read asks the program: a row is one object whose text changes when
+// the list is sorted, and libatspi would answer from what it kept.
 std::string Name(AtspiAccessible* a) {
+  atspi_accessible_clear_cache(a);
   return Take(atspi_accessible_get_name(a, nullptr));
 }
 std::string Description(AtspiAccessible* a) {
+  atspi_accessible_clear_cache(a);
   return Take(atspi_accessible_get_description(a, nullptr));
 }
 AtspiRole Role(AtspiAccessible* a) {
   return atspi_accessible_get_role(a, nullptr);
 }
 bool Has(AtspiAccessible* a, AtspiStateType state) {
+  atspi_accessible_clear_cache(a);
   AtspiStateSet* set = atspi_accessible_get_state_set(a);
   const bool has = set && atspi_state_set_contains(set, state);
   if (set) g_object_unref(set);
@@ -123,6 +128,10 @@ struct Heard {
 class Accessibility : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // The accessibility bus puts its socket in the runtime folder: one of
+    // our own, so that it is never another session's.
+    runtime_ = new test::TempFolder;
+    ::setenv("XDG_RUNTIME_DIR", runtime_->path().c_str(), 1);
     bus_ = new test::SessionBus;
     ASSERT_TRUE(bus_->ok());
     // Asking the session bus starts the accessibility bus (as a desktop
@@ -141,6 +150,11 @@ class Accessibility : public ::testing::Test {
     atspi_set_timeout(30000, 60000);
   }
 
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+  }
+
   std::map<std::string, std::string> environment() const {
     return {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}, {"AT_SPI_BUS_ADDRESS", *a11yBus_}};
   }
@@ -155,7 +169,6 @@ class Accessibility : public ::testing::Test {
           for (int i = 0; i < apps; ++i) {
             Ref app = Child(desktop.get(), i);
             if (!app) continue;
-            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_NONE);
             for (int j = 0; j < Children(app.get()); ++j) {
               Ref w = Child(app.get(), j);
               if (w && Role(w.get()) == ATSPI_ROLE_FRAME &&
@@ -171,10 +184,12 @@ class Accessibility : public ::testing::Test {
     return found;
   }
 
+  static test::TempFolder* runtime_;
   static test::SessionBus* bus_;
   static std::string* a11yBus_;
 };
 
+test::TempFolder* Accessibility::runtime_ = nullptr;
 test::SessionBus* Accessibility::bus_ = nullptr;
 std::string* Accessibility::a11yBus_ = nullptr;
 
