@@ -13,8 +13,11 @@ using C = Component;
 
 class AccessibleTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // The list shows every line, under the headings the window paints.
+  void setBookmarks(const std::vector<std::string>& lines) {
+    f.setBookmarks(lines);
     auto& s = f.app.state;
+    s.List.ViewList = ToLines(lines);
     s.button(Btn::btnCompareFavTag).ButtonText = "Tag";
     s.button(Btn::btnCompareFavCount).ButtonText = "N.";
     s.button(Btn::btnCompareFavDateAdded).ButtonText = "Added";
@@ -24,7 +27,7 @@ class AccessibleTextTest : public ::testing::Test {
 };
 
 TEST_F(AccessibleTextTest, ARowSaysTheAddressAndEachColumnUnderItsHeading) {
-  f.setBookmarks(
+  setBookmarks(
       {"https://a.example/^news^3^24.05.01 09:00:00^24.05.02 10:00:00", "note text^.text^0^^"});
   ASSERT_EQ(AccessibleRowCount(f.app, C::BoxSearch), 2);
   const RowText a = AccessibleRow(f.app, C::BoxSearch, 0);
@@ -48,18 +51,18 @@ TEST_F(AccessibleTextTest, HiddenControlsAreSpokenAsMarks) {
       {"bad\xFF byte", "bad\xEF\xBF\xBD byte"},
   };
   for (const Case& c : cases) {
-    f.setBookmarks({c.path + "^t^0^^"});
+    setBookmarks({c.path + "^t^0^^"});
     EXPECT_EQ(AccessibleRow(f.app, C::BoxSearch, 0).name, c.spoken) << c.path;
   }
   // A megabyte-long line is cut to what a reader speaks.
-  f.setBookmarks({std::string(1 << 20, 'a') + "^t^0^^"});
+  setBookmarks({std::string(1 << 20, 'a') + "^t^0^^"});
   EXPECT_LE(AccessibleRow(f.app, C::BoxSearch, 0).name.size(), 2000u);
 }
 
 TEST_F(AccessibleTextTest, TheSelectedRowIsFoundInViewAndOutOfIt) {
   std::vector<std::string> lines;
   for (int i = 0; i < 5000; ++i) lines.push_back("p" + std::to_string(i) + "^t^0^^");
-  f.setBookmarks(lines);
+  setBookmarks(lines);
   auto& list = f.app.state.List;
   for (int selected : {0, 7, 4321, 4999}) {
     list.SelIndex = selected;
