@@ -259,11 +259,19 @@ TEST_F(Accessibility, ButtonsAreNamedAndTheListReadsItsRows) {
   ASSERT_FALSE(heard.rows.empty());
   EXPECT_EQ(heard.rows.back(), below);
   EXPECT_EQ(Name(Selected(list.get()).get()), below);
+  // A link copied anywhere is captured and selected: heard as well.
+  const std::string link = "https://captured.example/page";
+  ASSERT_TRUE(test::CopyText(link));
+  EXPECT_TRUE(test::WaitFor([&] {
+    Pump();
+    return !heard.rows.empty() && heard.rows.back() == link;
+  })) << "the captured link was not announced";
+  EXPECT_EQ(Children(list.get()), 7);
   atspi_event_listener_deregister(listener, "object:active-descendant-changed", nullptr);
   g_object_unref(listener);
 
   // The count button pressed through its action sorts as a click does: the
-  // most visited first.
+  // most visited first (the captured link has no visits).
   ASSERT_NE(Name(Child(list.get(), 0).get()), "https://example.com/p1");
   Ref count = Find(win.get(), ATSPI_ROLE_PUSH_BUTTON, "N.");
   ASSERT_TRUE(count);
