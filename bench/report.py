@@ -381,7 +381,7 @@ def measure(build):
 # Sections of the report written by hand, kept as they are when the report
 # is written anew: the import and export figures come from
 # bench/import_export_bench.py, which takes minutes and prints its own table.
-KEPT_SECTIONS = ["## zelkova-bookmarks import and export"]
+KEPT_SECTIONS = ["## zelkova-bookmarks import and export", "## Accessibility at 1,000,000 bookmarks"]
 
 
 def kept_sections(old_report):

@@ -34,6 +34,8 @@ std::optional<std::string> GtkDialogs::inputText(const std::string& caption,
   Gtk::Label label(prompt);
   label.set_xalign(0.0f);
   Gtk::Entry entry;
+  // A screen reader names the box by the prompt above it.
+  label.set_mnemonic_widget(entry);
   entry.set_text(initial);
   entry.set_activates_default(true);
   entry.set_width_chars(40);

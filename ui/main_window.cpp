@@ -20,6 +20,7 @@
 #include "commands/search_line.h"
 #include "explorer/file_mouse.h"
 #include "settings/settings_panel.h"
+#include "ui/accessible_objects.h"
 #include "ui/guard.h"
 #include "ui/key_translation.h"
 #include "ui/program.h"
@@ -183,6 +184,10 @@ void TForm1::buildComponents() {
       if (app_.state.ButtonsCreated) runGuarded([this, b] { ButtonClick(app_, b); });
     };
   }
+  // What a screen reader asks of a part is read from the program.
+  for (C c : AllComponents()) AttachAccessible(widget(c), app_, c);
+  for (std::size_t i = 0; i < kButtonCount; ++i)
+    AttachAccessible(buttons_[i], app_, static_cast<Btn>(i));
   panel(C::PanelImageViewer).setCaption("Loading");
   // The hint panel keeps its place and is only mapped or unmapped, so that
   // showing it costs no new layout.

@@ -5,6 +5,7 @@
 
 #include "app/layout.h"
 #include "app/window.h"
+#include "ui/accessible_objects.h"
 #include "ui/main_window.h"
 
 namespace zk {
@@ -140,9 +141,11 @@ int TForm1::caretLine(Component c) const {
 
 void TForm1::repaint(Component c) {
   widget(c).queue_draw();
+  AccessibleChanged(widget(c));
 }
 void TForm1::repaintButton(Btn b) {
   buttons_[Index(b)].queue_draw();
+  AccessibleChanged(buttons_[Index(b)]);
 }
 bool TForm1::buttonVisible(Btn b) const {
   return buttons_[Index(b)].get_visible();

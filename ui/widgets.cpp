@@ -1,6 +1,7 @@
 #include "ui/widgets.h"
 
 #include "app/text.h"
+#include "ui/accessible_objects.h"
 #include "ui/paint/cairo_canvas.h"
 
 namespace zk {
@@ -43,7 +44,9 @@ MouseButton ToMouseButton(guint gdkButton) {
 
 // --- Panel -------------------------------------------------------------------
 
-Panel::Panel() {
+// Each of our widgets is a type of its own, so that its accessible object can
+// be one of ours (ui/accessible_objects.h).
+Panel::Panel() : Glib::ObjectBase("ZkPanel") {
   set_has_window(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
 }
@@ -56,6 +59,7 @@ void Panel::setColor(Color c) {
 void Panel::setCaption(const std::string& caption) {
   caption_ = caption;
   queue_draw();
+  AccessibleChanged(*this);
 }
 
 void Panel::setCaptionStyle(const FontStyle& font, Color color, bool centred) {
@@ -102,7 +106,7 @@ bool Panel::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 // --- PaintArea ---------------------------------------------------------------
 
-PaintArea::PaintArea() {
+PaintArea::PaintArea() : Glib::ObjectBase("ZkPaintArea") {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::SCROLL_MASK);
 }
 
@@ -135,7 +139,7 @@ bool PaintArea::on_scroll_event(GdkEventScroll* e) {
 
 // --- PaintedButton -----------------------------------------------------------
 
-PaintedButton::PaintedButton() {
+PaintedButton::PaintedButton() : Glib::ObjectBase("ZkPaintedButton") {
   set_visible_window(false);
   set_app_paintable(true);
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
@@ -187,7 +191,7 @@ bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
 
 // --- LineBox -----------------------------------------------------------------
 
-LineBox::LineBox() : css_(Gtk::CssProvider::create()) {
+LineBox::LineBox() : Glib::ObjectBase("ZkLineBox"), css_(Gtk::CssProvider::create()) {
   set_has_frame(false);
   get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   css_->load_from_data(kBareEntry);
