@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -283,29 +284,50 @@ constexpr const char* kSecretHint = "x-kde-passwordManagerHint";
 
 namespace {
 
+// The targets (for a password manager's hint) and the text are asked for
+// together, each request sent to the X server at once rather than when the
+// main loop next waits: the sooner the owner is asked, the likelier it still
+// holds the copy it announced. Only a hinted text waits for one more answer,
+// the hint's value.
+struct PendingRead {
+  std::function<void(const ClipboardContent&)> done;
+  std::optional<bool> hinted;
+  std::optional<std::string> text;
+};
+
+void SendNow() {
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void FinishRead(const std::shared_ptr<PendingRead>& read) {
+  if (!read->hinted || !read->text) return;
+  ClipboardContent c;
+  c.text = std::move(*read->text);
+  if (!*read->hinted) {
+    read->done(c);
+    return;
+  }
+  auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
+  clipboard->request_contents(kSecretHint, [read, c](const Gtk::SelectionData& data) mutable {
+    c.secret = data.get_length() > 0 && data.get_data_as_string() == "secret";
+    read->done(c);
+  });
+  SendNow();
+}
+
 void ReadClipboard(std::function<void(const ClipboardContent&)> done) {
   auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
-  clipboard->request_targets([clipboard, done](const std::vector<Glib::ustring>& targets) {
-    bool hinted = false;
-    for (const auto& t : targets)
-      if (t == kSecretHint) hinted = true;
-    auto readText = [clipboard, done](bool secret) {
-      clipboard->request_text([done, secret](const Glib::ustring& text) {
-        ClipboardContent c;
-        c.text = text.raw();
-        c.secret = secret;
-        done(c);
-      });
-    };
-    if (!hinted) {
-      readText(false);
-      return;
-    }
-    clipboard->request_contents(kSecretHint, [readText](const Gtk::SelectionData& data) {
-      const std::string value = data.get_length() > 0 ? data.get_data_as_string() : "";
-      readText(value == "secret");
-    });
+  auto read = std::make_shared<PendingRead>();
+  read->done = std::move(done);
+  clipboard->request_targets([read](const std::vector<Glib::ustring>& targets) {
+    read->hinted = std::find(targets.begin(), targets.end(), kSecretHint) != targets.end();
+    FinishRead(read);
   });
+  clipboard->request_text([read](const Glib::ustring& text) {
+    read->text = text.raw();
+    FinishRead(read);
+  });
+  SendNow();
 }
 
 // Which copy an owner change announces: the new owner's window and the time

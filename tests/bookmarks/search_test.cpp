@@ -234,6 +234,7 @@ TEST_F(SearchTest, OnlyATypedCharacterRunsTheCommand) {
   };
   for (const Case& c : cases) {
     use(lines);
+    f.screen.setVisible(Component::PanelFiles, false);
     f.app.state.Explorer.Dirs.add("/home/user/Music");
     f.app.state.Explorer.Dirs.add("/home/user/Photos");
     f.screen.setText(Component::MemoSearch, c.text);
@@ -252,6 +253,7 @@ TEST_F(SearchTest, OnlyATypedCharacterRunsTheCommand) {
   }
 
   use(lines);
+  f.screen.setVisible(Component::PanelFiles, false);
   f.app.state.Explorer.Dirs.add("/home/user/Music");
   f.app.state.Explorer.Dirs.add("/home/user/Photos");
   f.screen.setText(Component::MemoSearch, "photos-");

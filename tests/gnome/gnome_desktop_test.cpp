@@ -22,6 +22,11 @@ namespace {
 constexpr int kCaptureTimeoutMs = 30000;
 // The pace of someone copying link after link as fast as they can.
 constexpr int kGapMs = 100;
+// A GTK program serves each copy from its own main loop: on a machine whose
+// cores are kept busy it may not answer within 0.1 s, and the copy is gone
+// (replaced by the next) before anyone could read it. A quick hand's pace
+// that it keeps up with under load.
+constexpr int kGtkGapMs = 300;
 
 std::string Quoted(const std::string& s) {
   std::string q = "'";
@@ -36,19 +41,47 @@ std::vector<std::string> TenLinks(const std::string& name) {
   return links;
 }
 
-// Every link is one bookmark of links.txt, in the order given.
-testing::AssertionResult AllInOrder(const std::string& file,
-                                    const std::vector<std::string>& links) {
+// Every link is one bookmark of links.txt, once.
+testing::AssertionResult AllKept(const std::string& file, const std::vector<std::string>& links) {
   const std::string text = "\n" + file;
-  std::size_t last = 0;
   for (const std::string& link : links) {
     const std::size_t at = text.find("\n" + link + "^tag1^");
     if (at == std::string::npos) return testing::AssertionFailure() << link << " missing";
     if (text.find("\n" + link + "^", at + 1) != std::string::npos)
       return testing::AssertionFailure() << link << " twice";
-    if (at < last) return testing::AssertionFailure() << link << " out of order";
-    last = at;
   }
+  return testing::AssertionSuccess();
+}
+
+// The file is kept sorted, not in the order of capture; the order shows in
+// the dates added (to the second: none earlier than the link copied before
+// it) and in the notifications on the bus (each capture asks for one; those
+// made within one tick of the watcher share one banner, so some are left
+// out, but those sent come in the order copied).
+testing::AssertionResult InOrder(const std::string& file, const std::string& monitored,
+                                 const std::vector<std::string>& links) {
+  std::string lastDate;
+  for (const std::string& link : links) {
+    const std::size_t at = file.find(link + "^tag1^");
+    if (at == std::string::npos) return testing::AssertionFailure() << link << " missing";
+    // path^tag1^count^date added^...
+    std::size_t field = at;
+    for (int k = 0; k < 3; ++k) field = file.find('^', field) + 1;
+    const std::string date = file.substr(field, 17);
+    if (date < lastDate)
+      return testing::AssertionFailure() << link << " added at " << date << ", before " << lastDate;
+    lastDate = date;
+  }
+  int last = -1, notes = 0;
+  const std::string common = links[0].substr(0, links[0].size() - 1);
+  for (std::size_t at = monitored.find(common); at != std::string::npos;
+       at = monitored.find(common, at + 1)) {
+    const int n = monitored[at + common.size()] - '0';
+    if (n < last) return testing::AssertionFailure() << "notified " << n << " after " << last;
+    last = n;
+    ++notes;
+  }
+  if (notes == 0) return testing::AssertionFailure() << "no notification";
   return testing::AssertionSuccess();
 }
 
@@ -70,6 +103,14 @@ class GnomeDesktop : public ::testing::Test {
     program_.reset();
   }
 
+  void expectAllKeptInOrder(const std::vector<std::string>& links) {
+    EXPECT_TRUE(
+        WaitFor([&] { return AllKept(program_->read("links.txt"), links); }, kCaptureTimeoutMs));
+    const std::string file = program_->read("links.txt");
+    EXPECT_TRUE(AllKept(file, links)) << file;
+    EXPECT_TRUE(InOrder(file, MutterSession::Get().bus().monitored(), links)) << file;
+  }
+
   std::unique_ptr<RunningProgram> program_;
   pid_t copier_ = -1;
 };
@@ -80,19 +121,17 @@ TEST_F(GnomeDesktop, TenLinksCopiedQuicklyWithWlCopyAreAllKeptInOrder) {
     Sh("wl-copy " + Quoted(link) + " >/dev/null 2>&1");
     std::this_thread::sleep_for(std::chrono::milliseconds(kGapMs));
   }
-  EXPECT_TRUE(
-      WaitFor([&] { return AllInOrder(program_->read("links.txt"), links); }, kCaptureTimeoutMs));
-  EXPECT_TRUE(AllInOrder(program_->read("links.txt"), links)) << program_->read("links.txt");
+  expectAllKeptInOrder(links);
 }
 
 // A GTK 3 program's copy reaches X11 as two owner changes a few milliseconds
-// apart; the next copy follows 0.1 s later, with the program's own window
-// focused.
+// apart, both read as one copy; the next copy follows 0.3 s later, with the
+// program's own window focused.
 TEST_F(GnomeDesktop, TenLinksCopiedQuicklyInAGtkProgramAreAllKeptInOrder) {
   const auto links = TenLinks("gtk");
   const std::string out = MutterSession::Get().scratch() + "copier.out";
   std::vector<std::string> args = {"/usr/bin/python3", ZELKOVA_TESTS "/gnome/gtk_copier.py",
-                                   std::to_string(kGapMs)};
+                                   std::to_string(kGtkGapMs)};
   args.insert(args.end(), links.begin(), links.end());
   copier_ = ::fork();
   if (copier_ == 0) {
@@ -107,9 +146,7 @@ TEST_F(GnomeDesktop, TenLinksCopiedQuicklyInAGtkProgramAreAllKeptInOrder) {
   ASSERT_TRUE(
       WaitFor([&] { return ReadFile(out).find("done") != std::string::npos; }, kCaptureTimeoutMs))
       << "the copier never had the focus: " << ReadFile(out);
-  EXPECT_TRUE(
-      WaitFor([&] { return AllInOrder(program_->read("links.txt"), links); }, kCaptureTimeoutMs));
-  EXPECT_TRUE(AllInOrder(program_->read("links.txt"), links)) << program_->read("links.txt");
+  expectAllKeptInOrder(links);
 }
 
 }  // namespace

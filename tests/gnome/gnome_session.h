@@ -31,6 +31,7 @@ class MutterSession {
   // DISPLAY and XAUTHORITY of XWayland, the bus).
   const std::map<std::string, std::string>& environment() const { return environment_; }
   const std::string& scratch() const { return scratch_.path(); }
+  const SessionBus& bus() const { return *bus_; }
 
  private:
   MutterSession();
