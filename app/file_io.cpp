@@ -4,10 +4,12 @@
 #include <glib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -126,31 +128,79 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
-  gchar* data = nullptr;
-  gsize len = 0;
-  GError* err = nullptr;
-  if (!g_file_get_contents(path.c_str(), &data, &len, &err)) {
-    if (error) *error = err ? err->message : "unknown error";
-    g_clear_error(&err);
-    return std::nullopt;
+namespace {
+
+// Opens a data file for reading: without blocking, and only when it is a
+// regular file no larger than kMaxDataFileBytes. -1 with *error set else.
+int OpenDataFile(const std::string& path, bool followLinks, struct stat& st, std::string* error) {
+  const int fd =
+      ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
+  if (fd < 0) {
+    const int err = errno;
+    if (error) *error = err == ELOOP ? "it is a symbolic link" : g_strerror(err);
+    return -1;
   }
-  std::string out(data, len);
-  g_free(data);
+  std::string why;
+  if (::fstat(fd, &st) != 0)
+    why = g_strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = "it is not a regular file";
+  else if (st.st_size > kMaxDataFileBytes)
+    why = "it is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
+  if (!why.empty()) {
+    ::close(fd);
+    if (error) *error = why;
+    return -1;
+  }
+  return fd;
+}
+
+std::optional<std::string> ReadOpened(const std::string& path, bool followLinks,
+                                      std::string* error) {
+  struct stat st {};
+  const int fd = OpenDataFile(path, followLinks, st, error);
+  if (fd < 0) return std::nullopt;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      if (error) *error = g_strerror(errno);
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    // A file that grows while it is read stops at the limit.
+    if (static_cast<std::int64_t>(out.size()) + got > kMaxDataFileBytes) {
+      if (error) *error = "it is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
+      ::close(fd);
+      return std::nullopt;
+    }
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error) {
+  return ReadOpened(path, true, error);
+}
+
+std::optional<std::string> ReadFileBeside(const std::string& path, std::string* error) {
+  return ReadOpened(path, false, error);
 }
 
 std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error,
                                                  const RunParts& runParts) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = g_strerror(errno);
-    return std::nullopt;
-  }
-  // A file too large for one block is read a MiB at a time.
   struct stat st {};
-  if (runParts && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<std::size_t>(st.st_size) >= kBlock &&
+  const int fd = OpenDataFile(path, true, st, error);
+  if (fd < 0) return std::nullopt;
+  // A file too large for one block is read a MiB at a time.
+  if (runParts && static_cast<std::size_t>(st.st_size) >= kBlock &&
       static_cast<std::size_t>(st.st_size) < kLargestBlock) {
     std::optional<std::vector<Line>> lines;
     try {
@@ -167,6 +217,7 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
   bool first = true;     // a byte-order mark is looked for at the very start
   bool afterCr = false;  // a CR ended the last block: a LF opening this one is its pair
   bool ok = true;
+  std::int64_t total = 0;
   for (;;) {
     // The lines cut from a block keep it; this handle lets go of it when
     // the next block is read.
@@ -180,6 +231,12 @@ std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::s
       break;
     }
     if (got == 0) break;
+    total += got;
+    if (total > kMaxDataFileBytes) {
+      if (error) *error = "it is larger than " + std::to_string(kMaxDataFileBytes >> 20) + " MiB";
+      ok = false;
+      break;
+    }
     std::string_view data(base, static_cast<std::size_t>(got));
     if (first) {
       // A mark cut by the block's end is too rare a file to care for: the
@@ -297,6 +354,12 @@ WriteOutcome ReplaceFile(const std::string& path, const std::string& content,
   // The creation mode passed through the umask; the old file's mode is kept
   // as it was.
   if (existed) ::fchmod(fd, static_cast<mode_t>(mode));
+  // Run by root (sudo) on a user's file, the file stays the user's: else the
+  // user could no longer write it. Anyone else cannot give a file away and
+  // makes their own.
+  if (existed && ::geteuid() == 0 && (st.st_uid != 0 || st.st_gid != 0) &&
+      ::fchown(fd, st.st_uid, st.st_gid) == 0 && (mode & 06000))
+    ::fchmod(fd, static_cast<mode_t>(mode));
   const char* failed = nullptr;
   bool changed = false;
   if (!WriteAll(fd, content))
@@ -350,6 +413,44 @@ std::unique_ptr<FileLockHold> LockDataFile(const std::string& path) {
     return nullptr;
   }
   return std::make_unique<LockFileHold>(fd);
+}
+
+std::string LockFileProblem(const std::string& path) {
+  const std::string lockPath = LockFileOf(path);
+  struct stat st {};
+  if (::lstat(lockPath.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+  return "its lock file " + lockPath +
+         (S_ISDIR(st.st_mode)   ? " is a folder"
+          : S_ISLNK(st.st_mode) ? " is a symbolic link"
+                                : " is not a regular file") +
+         "; remove it, and Zelkova makes a new one";
+}
+
+long LockHolder(const std::string& path) {
+  struct stat lockFile {};
+  if (::stat(LockFileOf(path).c_str(), &lockFile) != 0) return 0;
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return 0;
+  long holder = 0;
+  char line[512];
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; a waiting lock is
+  // marked "->" and is no holder.
+  while (holder == 0 && std::fgets(line, sizeof line, locks)) {
+    char kind[32], advisory[32], access[32];
+    long pid = 0;
+    unsigned devMajor = 0, devMinor = 0;
+    unsigned long inode = 0;
+    if (std::strstr(line, "->") ||
+        std::sscanf(line, "%*[^:]: %31s %31s %31s %ld %x:%x:%lu", kind, advisory, access, &pid,
+                    &devMajor, &devMinor, &inode) != 7)
+      continue;
+    if (std::strcmp(kind, "FLOCK") == 0 && inode == lockFile.st_ino &&
+        devMajor == major(lockFile.st_dev) && devMinor == minor(lockFile.st_dev) &&
+        pid != ::getpid())
+      holder = pid;
+  }
+  std::fclose(locks);
+  return holder;
 }
 
 int RemoveLeftoverSaves(const std::string& path) {
@@ -415,6 +516,10 @@ std::vector<std::string> FileStore::list(const std::string& folder) {
   while (const char* entry = g_dir_read_name(dir)) names.emplace_back(entry);
   g_dir_close(dir);
   return names;
+}
+
+std::optional<std::string> FileStore::readBeside(const std::string& path, std::string* error) {
+  return ReadFileBeside(path, error);
 }
 
 bool FileStore::remove(const std::string& path) {

@@ -2,6 +2,7 @@
 // file atomically: a crash or a full disk never leaves half a file behind.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,19 +19,29 @@ namespace zk {
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 
-// The whole content of a file, or nothing with *error set to why.
+// The largest data file read: a bookmark list of millions of lines is a
+// fraction of it, and a larger file (or a link to a device) would take the
+// memory of the whole machine.
+inline constexpr std::int64_t kMaxDataFileBytes = std::int64_t{512} << 20;
+
+// The whole content of a file, or nothing with *error set to why. Only a
+// regular file of at most kMaxDataFileBytes is read, and opening never
+// blocks (a named pipe under the file's name is refused, not waited on).
 std::optional<std::string> ReadWholeFile(const std::string& path, std::string* error);
+// The same for a file found beside a data file (a sync tool's copy, another
+// computer's note): a symbolic link is refused too, so that nothing from
+// outside the data folder is taken in.
+std::optional<std::string> ReadFileBeside(const std::string& path, std::string* error);
 
 // Runs part(0) and part(1), possibly at the same time (see RunInTwoParts in
 // bookmarks/two_threads.h).
 using RunParts = std::function<void(const std::function<void(int part)>& part)>;
 
-// The lines of a file, split as ForEachLine (app/text.h) splits a whole
-// content, cut from the blocks the file is read into (app/line.h: LineBlock)
-// rather than each copied on its own. With runParts, a file of a MiB or more
-// is read into one block and its two halves cut by the two parts; without,
-// it is read and cut a MiB at a time. Nothing, with *error set, when the file
-// could not be read.
+// The lines of a file (opened as ReadWholeFile opens it), split as ForEachLine (app/text.h) splits
+// a whole content, cut from the blocks the file is read into (app/line.h: LineBlock) rather than
+// each copied on its own. With runParts, a file of a MiB or more is read into one block and its two
+// halves cut by the two parts; without, it is read and cut a MiB at a time. Nothing, with *error
+// set, when the file could not be read.
 std::optional<std::vector<Line>> ReadFileAsLines(const std::string& path, std::string* error,
                                                  const RunParts& runParts = {});
 // The lines of a file's content held in memory (a file read again), split
@@ -58,6 +69,13 @@ std::string LockFileOf(const std::string& path);
 // Waits for the lock and holds it while the answer lives; nothing when the
 // lock file could not be made.
 std::unique_ptr<FileLockHold> LockDataFile(const std::string& path);
+// What stands in the lock file's place, for the user ("… is a folder"):
+// a folder or a symbolic link there is refused, never worked around. Empty
+// when the lock file is a plain file or not there yet.
+std::string LockFileProblem(const std::string& path);
+// The id of another process that holds the lock of the data file at path;
+// 0 when none does, or when the system cannot tell.
+long LockHolder(const std::string& path);
 
 // A save's temporary file is the saved file's name, this, and six random
 // letters or digits ("links.txt.zelkova-save-a1B2c3"): a fixed pattern no

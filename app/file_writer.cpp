@@ -1,6 +1,8 @@
 #include "app/file_writer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -9,6 +11,7 @@
 
 #include "app/app.h"
 #include "app/file_io.h"
+#include "app/popup.h"
 #include "app/text.h"
 
 namespace zk {
@@ -140,6 +143,8 @@ struct SaveBatch {
   std::string path;
   bool write = false;  // false: only look for a change from outside
   bool writeEmpty = true;
+  bool keepsPrevious = false;  // FILE~ is kept when another program shrank the file
+  bool previousKept = false;
   std::string_view (*storedOnce)(std::string_view) = nullptr;
   bool (*reconcile)(Reconcile&, std::vector<Line>&) = nullptr;
   std::string name;        // the file's name in its folder
@@ -154,7 +159,13 @@ struct SaveBatch {
   std::string error;
   std::optional<DiskStamp> stamp;
   bool reloaded = false;
-  std::vector<Line> lines;  // the file as written (or read), when reloaded
+  std::vector<Line> lines;           // the file as written (or read), when reloaded
+  std::vector<std::string> notices;  // for the user, each once
+
+  std::int64_t startedMs = 0;  // on the monotonic clock
+  // Set when the program closed without waiting longer for this write: the
+  // writer then leaves the file alone (its edits were kept elsewhere).
+  std::atomic<bool> abandoned{false};
 
   std::mutex mutex;
   std::condition_variable ended;
@@ -169,7 +180,7 @@ namespace {
 // file another computer wrote), by watching it. Answers its stamp then.
 std::optional<DiskStamp> WaitUntilSettled(FileStore& store, const std::string& path,
                                           std::optional<DiskStamp> stamp,
-                                          std::int64_t& waitingSince) {
+                                          std::int64_t& waitingSince, int settleMs = kSettleMs) {
   constexpr std::int64_t kMs = 1000000;
   std::int64_t stillSince = store.wallClockNs();
   for (;;) {
@@ -178,7 +189,7 @@ std::optional<DiskStamp> WaitUntilSettled(FileStore& store, const std::string& p
     const std::int64_t changedAt = stamp->mtimeSec * 1000 * kMs + stamp->mtimeNsec;
     const std::int64_t still = std::max(now - changedAt, now - stillSince);
     const std::int64_t needed =
-        (now - waitingSince < kSettleLongestWaitMs * kMs ? kSettleMs : kSettleShortMs) * kMs;
+        now - waitingSince < kSettleLongestWaitMs * kMs ? std::int64_t{settleMs} * kMs : 0;
     if (still >= needed) return stamp;
     store.pause(static_cast<int>(std::clamp<std::int64_t>((needed - still) / kMs, 1, 100)));
     const std::optional<DiskStamp> again = store.stamp(path);
@@ -193,10 +204,10 @@ std::optional<DiskStamp> WaitUntilSettled(FileStore& store, const std::string& p
 // the bytes read are the ones its stamp promises; nothing, with b.error set,
 // when it cannot be read.
 std::optional<std::string> ReadSettled(SaveBatch& b, std::optional<DiskStamp>& stamp,
-                                       std::int64_t& waitingSince) {
+                                       std::int64_t& waitingSince, int settleMs = kSettleMs) {
   FileStore& store = *b.store;
   for (;;) {
-    stamp = WaitUntilSettled(store, b.path, stamp, waitingSince);
+    stamp = WaitUntilSettled(store, b.path, stamp, waitingSince, settleMs);
     if (!stamp) return std::string();  // removed meanwhile
     auto content = store.read(b.path, &b.error);
     if (!content) return std::nullopt;
@@ -206,19 +217,41 @@ std::optional<std::string> ReadSettled(SaveBatch& b, std::optional<DiskStamp>& s
   }
 }
 
-// The conflict copies a sync tool left beside the file, read.
+// Writes the lines in memory beside the file, as FILE~ (one generation).
+void KeepPrevious(SaveBatch& b) {
+  FileStore& store = *b.store;
+  const std::string path = b.path + kPreviousVersionSuffix;
+  std::string error;
+  // Nothing more can be done when it fails: the file's own change goes on.
+  for (int attempt = 0; attempt < 3; ++attempt)
+    if (store.write(path, LinesFileContent(*b.snapshot), store.stamp(path), &error) !=
+        WriteOutcome::ChangedMeanwhile)
+      break;
+  b.previousKept = true;
+}
+
+// The conflict copies a sync tool left beside the file, read once each has
+// stood still (a copy may still be on its way in), and only regular files of
+// their own: anything else under such a name is left where it is and named
+// in notices.
 std::vector<ConflictCopy> ReadCopies(FileStore& store, const std::string& folder,
-                                     const std::string& name) {
+                                     const std::string& name, std::vector<std::string>& notices) {
   std::vector<ConflictCopy> copies;
   for (const std::string& entry : store.list(folder)) {
     if (!IsConflictCopyOf(entry, name)) continue;
     ConflictCopy c;
     c.path = folder + entry;
-    const auto stamp = store.stamp(c.path);
+    std::int64_t waitingSince = store.wallClockNs();
+    const auto stamp = WaitUntilSettled(store, c.path, store.stamp(c.path), waitingSince);
+    if (!stamp) continue;
     std::string error;
-    const auto content = stamp ? store.read(c.path, &error) : std::nullopt;
-    // A copy that cannot be read is left where it is for the user.
-    if (!content || store.stamp(c.path) != stamp) continue;
+    const auto content = store.readBeside(c.path, &error);
+    if (!content) {
+      notices.push_back(LeftAloneNotice(c.path, error));
+      continue;
+    }
+    // Changed while it was read: taken at the next check.
+    if (store.stamp(c.path) != stamp) continue;
     c.stamp = *stamp;
     ForEachLine(*content, [&](std::string_view line) { c.lines.emplace_back(line); });
     copies.push_back(std::move(c));
@@ -241,6 +274,16 @@ constexpr int kMaxLostTurns = 3;
 void WriteBatch(SaveBatch& b) {
   FileStore& store = *b.store;
   const auto lock = store.lock(b.path);
+  if (b.abandoned) return;
+  if (!lock) {
+    // A folder or a link in the lock file's place would let two Zelkova
+    // processes write at once: refused, with what to do about it.
+    if (std::string problem = LockFileProblem(b.path); !problem.empty()) {
+      b.ok = false;
+      b.error = std::move(problem);
+      return;
+    }
+  }
   std::int64_t waitingSince = store.wallClockNs();
   const std::string folder = b.path.substr(0, b.path.size() - b.name.size());
   // Each turn merges with the file as it is now; a turn ends early when the
@@ -251,11 +294,18 @@ void WriteBatch(SaveBatch& b) {
     const bool changed = now && now != b.known;
     b.lines.clear();
     if (changed) {
-      auto content = ReadSettled(b, now, waitingSince);
+      // Shrunk to less than half by another program: an editor that empties
+      // the file before it writes it may pause long, so such a file must
+      // stand still longer, and the lines as they were are kept beside it.
+      const bool shrunk = b.keepsPrevious && b.known && now->size * 2 < b.known->size;
+      auto content = ReadSettled(b, now, waitingSince, shrunk ? kSettleShrunkMs : kSettleMs);
       if (!content) {
         b.ok = false;
         return;
       }
+      if (shrunk && b.snapshot && !b.previousKept &&
+          static_cast<std::int64_t>(content->size()) * 2 < b.known->size)
+        KeepPrevious(b);
       if (!now) continue;  // removed meanwhile: written anew from memory
       b.lines = LinesOfContent(*content);
       ApplyLineEdits(b.lines, b.edits, b.storedOnce);
@@ -272,7 +322,7 @@ void WriteBatch(SaveBatch& b) {
       r.store = &store;
       r.folder = folder;
       r.stamp = now;
-      r.copies = ReadCopies(store, folder, b.name);
+      r.copies = ReadCopies(store, folder, b.name, r.notices);
       r.changedFromOutside = changed;
       r.edits = &b.edits;
       r.seen = b.reconciled;
@@ -282,6 +332,7 @@ void WriteBatch(SaveBatch& b) {
       if (!changed && b.write) r.memory = b.snapshot.get();
       if (!changed && !b.write) r.unchangedFile = b.path;
       merged = b.reconcile(r, b.lines);
+      for (std::string& n : r.notices) b.notices.push_back(std::move(n));
       if (r.memoryLost) {
         if (++lostTurns < kMaxLostTurns) continue;
         return;  // checked again at the next change
@@ -319,6 +370,28 @@ void WriteBatch(SaveBatch& b) {
 
 void Pump(App& app);
 
+// The program closes while the writer still waits (another process holds
+// the file's lock): what was not written yet goes into a file beside the
+// data file, which the next start applies, and the writer leaves the file
+// alone from now on.
+void KeepUnsaved(App& app, SaveBatch& running) {
+  running.abandoned = true;
+  auto& q = app.state.Saves;
+  for (DataFile file : kDataFiles) {
+    std::vector<LineEdit> edits;
+    if (running.file == file) edits = running.edits;
+    for (const LineEdit& e : q[file].waiting) edits.push_back(e);
+    if (edits.empty()) continue;
+    const std::string path = UnsavedEditsPath(DataFilePath(app, file));
+    std::string content;
+    std::string error;
+    if (auto before = ReadFileBeside(path, &error)) content = *before;
+    content += UnsavedEditsContent(edits);
+    if (!WriteFileAtomic(path, content, &error))
+      app.dialogs.messageBox("Could not keep the unsaved changes in " + path + ": " + error);
+  }
+}
+
 void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
   SaveBatch& b = *batch;
   if (b.handled) return;
@@ -328,6 +401,12 @@ void Finish(App& app, const std::shared_ptr<SaveBatch>& batch) {
   SavedFile& f = q[b.file];
   const DataFileHooks& hooks = HooksOf(b.file);
   b.snapshot.reset();
+  // Said in the popup, not in a dialog: a dialog would hold the clipboard
+  // watcher until it is closed, and these concern no command of the user's.
+  std::string news;
+  for (const std::string& notice : b.notices)
+    if (f.told.insert(notice).second) news += (news.empty() ? "" : "\n") + notice;
+  if (!news.empty()) ShowPopupMessage(app, news);
   if (!b.ok) {
     ++f.failures;
     if (hooks.undo && !b.edits.empty()) {
@@ -366,14 +445,22 @@ void Pump(App& app) {
   // A merge rule works on the lines as they are even when nothing is saved.
   // Only a save needs the lines in memory; a check, even one that merges a
   // sync tool's copies, reads the file, which holds the same lines.
+  b.keepsPrevious = !hooks.writeEmpty;
+  b.store = q.store ? q.store : &RealFileStore();
   if (b.write) b.snapshot = hooks.snapshot(app);
+  // A check takes the lines in memory only when they may be kept as they
+  // were: the file is less than half of what Zelkova last knew.
+  if (!b.write && b.keepsPrevious && f.known) {
+    const auto stamp = b.store->stamp(b.path);
+    if (stamp && stamp->size * 2 < f.known->size) b.snapshot = hooks.snapshot(app);
+  }
   b.readAgain = hooks.readAgain ? hooks.readAgain(app) : std::make_unique<LinesReadAgain>();
   b.edits = std::move(f.waiting);
   f.waiting.clear();
   f.queued = false;
   f.save = false;
   b.known = f.known;
-  b.store = q.store ? q.store : &RealFileStore();
+  b.startedMs = app.clock.monotonicMs();
   q.running = batch;
   // The work holds no share of the batch: the snapshot's lines are released
   // on this thread, by the last holder of the result.
@@ -441,7 +528,7 @@ bool SavesPending(const App& app) {
   return app.state.Saves.running || !app.state.Saves.order.empty();
 }
 
-void FinishSaves(App& app) {
+void FinishSaves(App& app, int longestWaitMs) {
   auto& q = app.state.Saves;
   // Checks for changes from outside are of no use any more.
   std::deque<DataFile> saves;
@@ -451,13 +538,78 @@ void FinishSaves(App& app) {
     else
       q[file].queued = false;
   q.order = std::move(saves);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(longestWaitMs);
   while (std::shared_ptr<SaveBatch> batch = q.running) {
+    bool ended = false;
     {
       std::unique_lock<std::mutex> lock(batch->mutex);
-      batch->ended.wait(lock, [&] { return batch->workEnded; });
+      ended = batch->ended.wait_until(lock, until, [&] { return batch->workEnded; });
+    }
+    if (!ended) {
+      KeepUnsaved(app, *batch);
+      return;
     }
     Finish(app, batch);
   }
+}
+
+std::string UnsavedEditsPath(const std::string& path) {
+  return path + kUnsavedSuffix;
+}
+
+std::string UnsavedEditsContent(const std::vector<LineEdit>& edits) {
+  std::string out;
+  for (const LineEdit& e : edits) {
+    switch (e.kind) {
+      case LineEdit::Kind::Add:
+        out += "+ " + e.to + "\n";
+        break;
+      case LineEdit::Kind::Replace:
+        out += "< " + e.from + "\n> " + e.to + "\n";
+        break;
+      case LineEdit::Kind::Remove:
+        out += "- " + e.from + "\n";
+        break;
+    }
+  }
+  return out;
+}
+
+std::vector<LineEdit> ParseUnsavedEdits(std::string_view content) {
+  std::vector<LineEdit> edits;
+  std::optional<std::string> from;
+  ForEachLine(content, [&](std::string_view l) {
+    if (l.size() < 2 || l[1] != ' ') return;
+    const std::string text(l.substr(2));
+    switch (l[0]) {
+      case '+':
+        edits.push_back(LineEdit::Add(text));
+        break;
+      case '-':
+        edits.push_back(LineEdit::Remove(text));
+        break;
+      case '<':
+        from = text;
+        return;
+      case '>':
+        if (from) edits.push_back(LineEdit::Replace(*from, text));
+        break;
+      default:
+        break;
+    }
+    from.reset();
+  });
+  return edits;
+}
+
+std::optional<std::string> SaveHeldUp(const App& app) {
+  const auto& q = app.state.Saves;
+  if (!q.running || app.clock.monotonicMs() - q.running->startedMs < kHeldUpNoticeMs || q.store)
+    return std::nullopt;
+  const long holder = LockHolder(q.running->path);
+  if (holder <= 0) return std::nullopt;
+  return q.running->name + " is held by another process (" + std::to_string(holder) +
+         "): changes wait for it";
 }
 
 std::string LinesFileContent(const std::vector<Line>& lines) {

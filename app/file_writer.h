@@ -33,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,11 +80,17 @@ void ApplyLineEdits(std::vector<Line>& lines, const std::vector<LineEdit>& edits
 // How long a file another program changed must have stood still before the
 // writer reads it: an editor that saves in place truncates the file and
 // then writes it, and a file read between the two is empty or half there.
-// After kSettleLongestWaitMs of a file that never stands still that long,
-// kSettleShortMs of stillness will do.
+// After kSettleLongestWaitMs of a file that never stands still that long
+// (a program that writes it again and again), it is taken as it is between
+// two writes: a read whose bytes match the file's stamp before and after.
 inline constexpr int kSettleMs = 2000;
-inline constexpr int kSettleShortMs = 500;
 inline constexpr int kSettleLongestWaitMs = 20000;
+// A file another program shrank to less than half (or emptied) must stand
+// still this long: an editor may pause between emptying and writing it. The
+// lines Zelkova had are kept beside it first, as FILE~ ("links.txt~"), so
+// that even a longer pause loses nothing for good.
+inline constexpr int kSettleShrunkMs = 10000;
+inline constexpr const char* kPreviousVersionSuffix = "~";
 
 // The edits that turn before into after: the lines that differ between a
 // common start and a common end, pairwise replaced where as many went as
@@ -181,7 +188,8 @@ struct SavedFile {
   // What was last read or handed to the writer, for files changed as whole
   // lists (LineEditsBetween).
   std::vector<std::string> lines;
-  std::string reconciled;  // the file's merge rule's note (Reconcile::seen)
+  std::string reconciled;      // the file's merge rule's note (Reconcile::seen)
+  std::set<std::string> told;  // what the user was told about files beside it
 };
 
 struct SaveQueue {
@@ -209,7 +217,23 @@ bool QueueSave(App& app, DataFile file, std::vector<LineEdit> edits);
 void ReloadChangedFiles(App& app);
 
 bool SavesPending(const App& app);
-// Waits for every save handed to the writer (the program is closing).
-void FinishSaves(App& app);
+// Waits for every save handed to the writer (the program is closing), for
+// at most longestWaitMs: a write still waiting then (another process holds
+// the file's lock) is given up, and the changes not yet written are kept in
+// FILE.zelkova-unsaved beside the file, which the next start applies.
+inline constexpr int kCloseWaitMs = 10000;
+inline constexpr const char* kUnsavedSuffix = ".zelkova-unsaved";
+void FinishSaves(App& app, int longestWaitMs = kCloseWaitMs);
+std::string UnsavedEditsPath(const std::string& path);
+// The edits as such a file holds them ("+ line", "- line", "< was" then
+// "> now"), and back.
+std::string UnsavedEditsContent(const std::vector<LineEdit>& edits);
+std::vector<LineEdit> ParseUnsavedEdits(std::string_view content);
+
+// What the user is told while a save waits for a lock another process
+// holds (after kHeldUpNoticeMs): "links.txt is held by another process
+// (1234): …". Nothing while no save waits so.
+inline constexpr std::int64_t kHeldUpNoticeMs = 3000;
+std::optional<std::string> SaveHeldUp(const App& app);
 
 }  // namespace zk

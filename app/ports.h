@@ -257,6 +257,10 @@ class FileStore {
   // merged, removed through these. The real folder unless overridden.
   virtual std::vector<std::string> list(const std::string& folder);
   virtual bool remove(const std::string& path);
+  // A file beside the data file (a copy, a note), read only when it is a
+  // regular file of its own there: nothing when it is not, with *error
+  // saying why.
+  virtual std::optional<std::string> readBeside(const std::string& path, std::string* error);
 };
 
 }  // namespace zk

@@ -47,6 +47,10 @@ bool IsConflictCopyOf(std::string_view entry, std::string_view name) {
          middle.find('/') == std::string_view::npos;
 }
 
+std::string LeftAloneNotice(const std::string& path, const std::string& why) {
+  return path.substr(path.rfind('/') + 1) + " is left alone: " + why + ".";
+}
+
 bool TakeMemoryLines(Reconcile& r, std::vector<Line>& lines) {
   if (r.memory) {
     lines.clear();

@@ -55,7 +55,13 @@ struct Reconcile {
   // Set when those lines could not be had (the file changed after all):
   // the rule merged nothing, and the check is made again.
   bool memoryLost = false;
+  // What the user is told once: files beside the data file left alone, a
+  // merge held back.
+  std::vector<std::string> notices;
 };
+
+// The words for a file beside a data file that is left alone, and why.
+std::string LeftAloneNotice(const std::string& path, const std::string& why);
 
 // Fills lines with the lines in memory (a rule calls it once it knows it has
 // something to merge): copies of the bytes of r.memory, or the unchanged

@@ -1,9 +1,11 @@
 #include "bookmarks/clipboard_watcher.h"
 
 #include <deque>
+#include <string_view>
 #include <utility>
 
 #include "app/app.h"
+#include "app/file_writer.h"
 #include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
@@ -41,23 +43,37 @@ void ShowCaption(App& app, const std::string& caption) {
   app.screen.setText(Component::PanelClipboard, caption);
 }
 
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The text without the blanks and line breaks around it.
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 ClipText Kept(const ClipboardContent& content) {
   ClipText clip;
-  clip.chars = CharCount(content.text);
   clip.complete = content.complete;
   clip.secret = content.secret;
-  if (clip.secret) return clip;
-  clip.cut = content.text.size() > kMaxLinkBytes;
-  clip.text = clip.cut ? std::string(CutChars(content.text, kShownChars)) : content.text;
+  if (clip.secret) {
+    clip.chars = CharCount(content.text);
+    return clip;
+  }
+  const std::string_view text = Trimmed(content.text);
+  clip.chars = CharCount(text);
+  clip.cut = text.size() > kMaxLinkBytes;
+  clip.text = clip.cut ? std::string(CutChars(text, kShownChars)) : std::string(text);
   return clip;
 }
 
-// What a tick does with one text.
-void Consider(App& app, const ClipText& clip) {
+// What a tick does with one text: a copy just read may become a bookmark;
+// the last one read again (nothing copied since) only sets the line.
+void Consider(App& app, const ClipText& clip, bool copiedNow) {
   auto& s = app.state;
   const std::string& text = clip.text;
-  if (clip.secret || clip.cut || text != s.Clip.LinkNotSaved) s.Clip.LinkNotSaved.clear();
-
   // A password manager's secret is neither shown nor kept.
   if (clip.secret && clip.chars > 0) {
     ShowCaption(app, s.Lang.ClipboardText + " " + kSecretMask);
@@ -71,17 +87,22 @@ void Consider(App& app, const ClipText& clip) {
     ShowCaption(app, s.Lang.Exists + s.Lang.ClipboardText + " " + ShownLink(text));
     return;
   }
-  if (text == s.Clip.LinkNotSaved) {
+  // Deleted since it was copied, or its save failed: it stays as it is
+  // until copied again.
+  if (!copiedNow) {
     ShowCaption(app, PlainCaption(s.Lang, clip));
     return;
   }
   // The caption stays as it was; the next tick finds the bookmark and says
   // that it exists.
-  if (AddFav(app, text, "tag1")) {
-    app.notifier.notify("", ShownLink(text), kCapturedLinkNoteMs);
-  } else {
-    s.Clip.LinkNotSaved = text;
-  }
+  if (AddFav(app, text, "tag1")) app.notifier.notify("", ShownLink(text), kCapturedLinkNoteMs);
+}
+
+// Captures that cannot reach the disk because another process holds the
+// lock of links.txt are said on the clipboard line, instead of waiting in
+// silence.
+void ShowSaveHeldUp(App& app) {
+  if (auto held = SaveHeldUp(app)) ShowCaption(app, *held);
 }
 
 }  // namespace
@@ -93,11 +114,12 @@ bool IsCapturableLink(const std::string& text) {
 void ClipboardChanged(App& app, const ClipboardContent& content) {
   auto& s = app.state;
   ClipText clip = Kept(content);
-  const bool repeated = s.Clip.HaveText && clip == s.Clip.Last;
+  const std::int64_t now = app.clock.monotonicMs();
+  const bool repeated =
+      s.Clip.HaveText && clip == s.Clip.Last && now - s.Clip.LastReadMs < kSameCopyMs;
   s.Clip.Last = clip;
   s.Clip.HaveText = true;
-  // The same text read twice (our own change, a copy of what was there) is
-  // one copy; the tick looks at the last text anyway.
+  s.Clip.LastReadMs = now;
   if (repeated) return;
   if (s.Clip.Arrived.size() >= kMaxWaitingClips) s.Clip.Arrived.pop_front();
   s.Clip.Arrived.push_back(std::move(clip));
@@ -129,18 +151,24 @@ void TimerClipTimer(App& app) {
   StartClipboardWatch(app);
   std::deque<ClipText> arrived = std::move(s.Clip.Arrived);
   s.Clip.Arrived.clear();
-  if (arrived.empty()) {
-    // Nothing read yet: the first read is still on its way.
-    if (!s.Clip.HaveText) return;
-    arrived.push_back(s.Clip.Last);
+  try {
+    if (arrived.empty()) {
+      // Nothing read yet: the first read is still on its way.
+      if (s.Clip.HaveText) Consider(app, s.Clip.Last, false);
+      ShowSaveHeldUp(app);
+      return;
+    }
+  } catch (...) {
+    return;
   }
   for (const ClipText& clip : arrived) {
     try {
-      Consider(app, clip);
+      Consider(app, clip, true);
     } catch (...) {
-      // A failed text ends silently; the next tick looks at the last one again.
+      // A failed text ends silently; the next tick shows the last one again.
     }
   }
+  ShowSaveHeldUp(app);
 }
 
 }  // namespace zk

@@ -1,5 +1,8 @@
 #include "bookmarks/link_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
@@ -98,6 +101,8 @@ void StartLinksRead(App& app, std::uint32_t seed,
       [read, arrived = std::move(arrived)] { arrived(read); });
 }
 
+void ApplyUnsavedLinks(App& app);
+
 // Takes what the read gave into FavList and shows it, then runs then.
 void TakeLinksRead(App& app, LinksRead& read, const std::function<void()>& then) {
   auto& s = app.state;
@@ -110,6 +115,7 @@ void TakeLinksRead(App& app, LinksRead& read, const std::function<void()>& then)
   } else {
     s.FavList.assign(std::move(read.list));
     if (!read.sortedBy.empty()) NoteFavsInOrder(app, read.sortedBy);
+    ApplyUnsavedLinks(app);
   }
   RefreshFavs(app);
   if (std::exchange(s.Saves[DataFile::Links].recheck, false)) ReloadChangedFiles(app);
@@ -147,17 +153,21 @@ void LoadLinks(App& app, std::function<void()> then) {
     return;
   }
   const std::string path = LinksPath(app);
-  if (IsFolder(path)) {
-    // A sync tool or a slip can leave a folder in the file's place; the
-    // bookmarks would silently vanish, and a save would fail later.
+  struct stat st {};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A sync tool or a slip can leave a folder (or a named pipe, a device)
+    // in the file's place; the bookmarks would silently vanish, a pipe would
+    // hold every read and write for ever, and a save would fail later.
     f.unreadable = true;
     app.dialogs.messageBox(path +
-                           " is a folder, not a bookmarks file.\nNo bookmarks are read from it, "
+                           (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file") +
+                           ", not a bookmarks file.\nNo bookmarks are read from it, "
                            "and changes made now are not saved.");
     if (then) then();
     return;
   }
-  if (!IsFile(path)) {
+  if (!exists) {
     if (then) then();
     return;
   }
@@ -212,14 +222,23 @@ void ApplyToFavList(App& app, const LineEdit& e) {
   }
 }
 
+// Changes that a closing could not write (another process held the lock of
+// links.txt) are made again once the list is in, and saved.
+void ApplyUnsavedLinks(App& app) {
+  const std::string path = UnsavedEditsPath(LinksPath(app));
+  std::string error;
+  const auto content = ReadFileBeside(path, &error);
+  if (!content) return;
+  std::vector<LineEdit> edits = ParseUnsavedEdits(*content);
+  for (const LineEdit& e : edits) ApplyToFavList(app, e);
+  ::unlink(path.c_str());
+  if (!edits.empty()) QueueSave(app, DataFile::Links, std::move(edits));
+}
+
 void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
-  for (const LineEdit& e : edits) {
-    ApplyToFavList(app, e);
-    // A capture whose write failed after the watcher moved on: the link is
-    // not tried again while it stays on the clipboard, or every tick would
-    // add it, fail and tell the user once more.
-    if (e.kind == LineEdit::Kind::Remove) app.state.Clip.LinkNotSaved = ParseFav(e.from).path;
-  }
+  // A capture whose write failed is not tried again while its link stays on
+  // the clipboard: the watcher considers each copy once.
+  for (const LineEdit& e : edits) ApplyToFavList(app, e);
   RefreshFavs(app);
 }
 

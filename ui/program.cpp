@@ -3,7 +3,10 @@
 
 #include <fcntl.h>
 #include <gdk/gdk.h>
+#include <gtk/gtk.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "app/data_folder.h"
 #include "ui/main_window.h"
@@ -55,6 +59,49 @@ void AskRunningToToggle(const std::string& applicationId) {
   g_object_unref(bus);
 }
 
+// Why a start ends before the window, said where the user sees it: on
+// stderr for a terminal, and in a message window for a start from a menu or
+// a key (where stderr goes nowhere), when there is a display to show it.
+int EndStart(const std::string& why) {
+  std::fprintf(stderr, "%s\n", why.c_str());
+  if (gtk_init_check(nullptr, nullptr)) {
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                               GTK_BUTTONS_CLOSE, "%s", why.c_str());
+    gtk_window_set_title(GTK_WINDOW(dialog), "Zelkova");
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+  }
+  return EXIT_FAILURE;
+}
+
+// Whether the lock on the folder open as fd is held by a process of another
+// user, as /proc/locks tells ("1: FLOCK ADVISORY WRITE pid maj:min:inode ...").
+bool LockHeldByAnotherUser(int fd) {
+  struct stat folder {};
+  if (::fstat(fd, &folder) != 0) return false;
+  std::FILE* locks = std::fopen("/proc/locks", "re");
+  if (!locks) return false;
+  bool other = false;
+  char line[512];
+  while (!other && std::fgets(line, sizeof line, locks)) {
+    char kind[32], advisory[32], access[32];
+    long pid = 0;
+    unsigned major = 0, minor = 0;
+    unsigned long inode = 0;
+    if (std::sscanf(line, "%*[^:]: %31s %31s %31s %ld %x:%x:%lu", kind, advisory, access, &pid,
+                    &major, &minor, &inode) != 7)
+      continue;
+    if (std::strcmp(kind, "FLOCK") != 0 || inode != folder.st_ino ||
+        major != gnu_dev_major(folder.st_dev) || minor != gnu_dev_minor(folder.st_dev))
+      continue;
+    struct stat process {};
+    other = ::stat(("/proc/" + std::to_string(pid)).c_str(), &process) == 0 &&
+            process.st_uid != ::getuid();
+  }
+  std::fclose(locks);
+  return other;
+}
+
 }  // namespace
 
 void EndFailedStart() {
@@ -69,28 +116,22 @@ int RunProgram(int argc, char** argv) {
   gdk_set_allowed_backends("x11");
   const DataFolder data = FindDataFolder();
   const std::string& folder = data.path;
-  if (!data.error.empty()) {
-    std::fprintf(stderr, "Zelkova could not prepare its data folder: %s\n", data.error.c_str());
-    return EXIT_FAILURE;
-  }
+  if (!data.error.empty())
+    return EndStart("Zelkova could not prepare its data folder: " + data.error);
 
   // An advisory lock on the data folder holds even without a session bus:
   // two clipboard watchers must never write the same links.txt.
   // Only a lock held by another process means another instance; any other
   // failure would leave two watchers possible, so the start ends with it.
   const int lockFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (lockFd < 0) {
-    std::fprintf(stderr, "Zelkova could not open its folder %s: %s\n", folder.c_str(),
-                 std::strerror(errno));
-    return EXIT_FAILURE;
-  }
+  if (lockFd < 0)
+    return EndStart("Zelkova could not open its folder " + folder + ": " + std::strerror(errno));
   bool first = true;
   if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
     if (errno != EWOULDBLOCK) {
-      std::fprintf(stderr, "Zelkova could not lock its folder %s: %s\n", folder.c_str(),
-                   std::strerror(errno));
+      const int err = errno;
       ::close(lockFd);
-      return EXIT_FAILURE;
+      return EndStart("Zelkova could not lock its folder " + folder + ": " + std::strerror(err));
     }
     first = false;
   }
@@ -111,6 +152,14 @@ int RunProgram(int argc, char** argv) {
       // Running a remote application hands "activate" to the first one.
       if (app->register_application() && app->is_remote()) return app->run();
     } catch (...) {
+    }
+    // Another user's Zelkova on a shared folder cannot be called up: say so
+    // rather than end without a word.
+    if (LockHeldByAnotherUser(lockFd)) {
+      ::close(lockFd);
+      return EndStart("Zelkova already runs on the folder " + folder +
+                      " for another user. Close it there first, or start Zelkova from a "
+                      "folder of your own.");
     }
     return 0;
   }

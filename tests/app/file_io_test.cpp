@@ -128,3 +128,71 @@ TEST(ReadFileAsLines, SplitsAsTheWholeContentIsSplitAcrossBlockEnds) {
 
 }  // namespace
 }  // namespace zk
+
+namespace zk {
+namespace {
+
+// Only regular files of a sane size are read: a named pipe would hold the
+// reader for ever, a link to a device would fill the memory, and a link
+// beside a data file would bring in a file from outside its folder.
+TEST(ReadDataFiles, OnlyRegularFilesOfASaneSizeAndBesideThemNoLinks) {
+  test::TempFolder t;
+  const std::string plain = t.path() + "plain.txt";
+  test::WriteFile(plain, "a\nb\n");
+  ASSERT_EQ(::mkfifo((t.path() + "pipe").c_str(), 0644), 0);
+  ASSERT_EQ(::symlink(plain.c_str(), (t.path() + "link").c_str()), 0);
+  ASSERT_EQ(::symlink("/dev/zero", (t.path() + "zero").c_str()), 0);
+  {
+    const int fd = ::open((t.path() + "huge").c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, kMaxDataFileBytes + 1), 0);  // sparse: no disk used
+    ::close(fd);
+  }
+  struct {
+    const char* name;
+    bool whole, beside;  // read by ReadWholeFile (and ReadFileAsLines), by ReadFileBeside
+  } const cases[] = {
+      {"plain.txt", true, true}, {"pipe", false, false}, {"link", true, false},
+      {"zero", false, false},    {"huge", false, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = t.path() + c.name;
+    std::string error;
+    EXPECT_EQ(ReadWholeFile(path, &error).has_value(), c.whole) << c.name;
+    EXPECT_EQ(ReadFileAsLines(path, &error).has_value(), c.whole) << c.name;
+    error.clear();
+    EXPECT_EQ(ReadFileBeside(path, &error).has_value(), c.beside) << c.name;
+    if (!c.beside) {
+      EXPECT_FALSE(error.empty()) << c.name;
+    }
+  }
+  EXPECT_EQ(*ReadFileBeside(plain, nullptr), "a\nb\n");
+}
+
+}  // namespace
+}  // namespace zk
+
+namespace zk {
+namespace {
+
+// Run by root (sudo zelkova-bookmarks import in the user's folder), a save
+// leaves the file the user's, or the user could no longer write it.
+TEST(AtomicWrite, RunByRootKeepsTheOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  test::TempFolder t;
+  const std::string path = t.path() + "links.txt";
+  test::WriteFile(path, "old\n");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomic(path, "new\n", &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(test::ReadFile(path), "new\n");
+}
+
+}  // namespace
+}  // namespace zk

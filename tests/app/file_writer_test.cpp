@@ -152,9 +152,6 @@ TEST_F(WriterTest, AFailedWriteIsReportedAndUndone) {
         EXPECT_EQ(Sorted(memory()), Expected(c, kLinks));
         EXPECT_TRUE(f.dialogs.messages.empty());
         runWriter();
-        if (c.came.size() == 1 && c.gone.empty()) {
-          EXPECT_EQ(f.app.state.Clip.LinkNotSaved, "https://new.example/");
-        }
       } else {
         EXPECT_FALSE(saved);
       }

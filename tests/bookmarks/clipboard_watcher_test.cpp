@@ -91,10 +91,10 @@ TEST_F(ClipboardWatcher, StoredLinkInAnotherCaseExists) {
 
 TEST_F(ClipboardWatcher, TextsThatAreNoCapturableLinkAreShownOnly) {
   const char* texts[] = {
-      " https://lead.example/",          // the link test looks at the very beginning
+      "x https://lead.example/",         // the link test looks at the very beginning
       "https://caret.example/?a^b",      // "^" is the field separator
       "https://break.example/\nsecond",  // would become two lines of links.txt
-      "https://tab.example/\tx",        "https://del.example/\x7f", "https://cr.example/\r",
+      "https://tab.example/\tx",        "https://del.example/\x7f", "https://cr.example/\r\nx",
   };
   for (const char* text : texts) {
     Tick(text);
@@ -136,11 +136,40 @@ TEST_F(ClipboardWatcher, EveryTextCopiedBetweenTwoTicksIsConsideredOnceInOrder) 
     EXPECT_GE(FindFavByPath(f.app, "https://quick.example/" + std::to_string(i)), 0) << i;
 }
 
-TEST_F(ClipboardWatcher, ADeletedBookmarkWhoseLinkStaysOnTheClipboardComesBack) {
+TEST_F(ClipboardWatcher, BlanksAndLineBreaksAroundALinkAreNotPartOfIt) {
+  // What terminals and editors put on the clipboard with a selected line.
+  const char* texts[] = {"https://term.example/path?a=1\n", "  https://lead.example/\t",
+                         "\r\nhttps://crlf.example/\r\n"};
+  const char* links[] = {"https://term.example/path?a=1", "https://lead.example/",
+                         "https://crlf.example/"};
+  for (int i = 0; i < 3; ++i) {
+    Tick(texts[i]);
+    ASSERT_GE(FindFavByPath(f.app, links[i]), 0) << texts[i];
+    EXPECT_EQ(f.notifier.notes.back().body, links[i]);
+    TimerClipTimer(f.app);
+    EXPECT_EQ(Caption(), std::string("Exists! Clipboard: ") + links[i]);
+  }
+  EXPECT_NE(f.read("links.txt").find("\nhttps://term.example/path?a=1^tag1^0^"), std::string::npos);
+}
+
+TEST_F(ClipboardWatcher, ADeletedBookmarkStaysDeletedUntilItsLinkIsCopiedAgain) {
   Tick("https://again.example/");
   ASSERT_EQ(f.app.state.FavList.size(), 2u);
-  f.setBookmarks({kStored});
-  TimerClipTimer(f.app);  // nothing copied since: the last text decides
+  f.setBookmarks({kStored});  // deleted while its link is on the clipboard
+  TimerClipTimer(f.app);
+  TimerClipTimer(f.app);
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+  EXPECT_EQ(f.notifier.notes.size(), 1u);
+  EXPECT_EQ(Caption(), "Clipboard: https://again.example/");
+
+  // One copy announced twice at once is still one copy.
+  f.clipboard.copy("https://again.example/");
+  TimerClipTimer(f.app);
+  EXPECT_EQ(f.app.state.FavList.size(), 1u);
+
+  // Copied again by the user, it is a bookmark again.
+  f.clock.ms += kSameCopyMs;
+  Tick("https://again.example/");
   EXPECT_EQ(f.app.state.FavList.size(), 2u);
   EXPECT_EQ(f.notifier.notes.size(), 2u);
 }

@@ -29,11 +29,13 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
   return v;
 }
 
+const LocalTime kNow{2026, 12, 17, 12, 0, 0};
+
 std::vector<std::string> Merge(const std::vector<std::string>& mine,
                                const std::vector<std::string>& theirs,
                                const std::vector<std::string>& deleted) {
   const std::vector<Line> m = ToLines(mine), t = ToLines(theirs), d = ToLines(deleted);
-  return ToStrings(MergeLinkVersions(m, {&t}, d));
+  return ToStrings(MergeLinkVersions(m, {&t}, d, kNow));
 }
 
 const std::string kOld = "24.02.02 10:00:00";
@@ -116,6 +118,26 @@ const MergeCase kCases[] = {
      {},
      {B("a", "t", kOld)},
      {B("a", "again", kNew)}},
+    {"captured anew after a deletion dated far ahead",
+     {"a^again^0^26.12.17 11:00:00^26.12.17 11:00:00"},
+     {},
+     {B("a", "t", "69.12.31 23:59:59")},
+     {"a^again^0^26.12.17 11:00:00^26.12.17 11:00:00"}},
+    {"a deletion dated far ahead still deletes what it noted",
+     {B("a", "t", kOld), B("b", "t", kOld)},
+     {},
+     {B("a", "t", "69.12.31 23:59:59")},
+     {B("b", "t", kOld)}},
+    {"a computer whose clock read 1970 loses",
+     {B("a", "mine", kOld)},
+     {B("a", "theirs", "70.01.01 00:00:00")},
+     {},
+     {B("a", "mine", kOld)}},
+    {"a change dated far ahead counts as made now",
+     {B("a", "mine", "26.12.18 11:00:00")},
+     {B("a", "theirs", "68.01.01 00:00:00")},
+     {},
+     {B("a", "mine", "26.12.18 11:00:00")}},
     {"a twice-held address once",
      {B("a", "t", kOld), B("a", "t", kNew)},
      {B("a", "t", kMid)},
@@ -154,6 +176,25 @@ TEST(LinkMerge, BothComputersComeToTheSameBookmarks) {
     EXPECT_EQ(bookmarks(Merge(c.mine, c.theirs, c.deleted)),
               bookmarks(Merge(c.theirs, c.mine, c.deleted)));
   }
+}
+
+TEST(LinkMerge, DatesReadWithTheirCenturyAndNoneAheadOfTomorrow) {
+  const std::int64_t now = DateSeconds("26.12.17 12:00:00", kNow);
+  struct {
+    const char* date;
+    std::int64_t seconds;
+  } const cases[] = {
+      {"26.12.17 12:00:00", now},
+      {"26.12.18 11:59:59", now + 86399},  // less than a day ahead: as it is
+      {"26.12.18 12:00:01", now},          // more: now
+      {"69.12.31 23:59:59", now},          // 2069
+      {"70.01.01 00:00:00", 0},            // 1970
+      {"99.12.31 23:59:59", 946684799},    // 1999
+      {"00.01.01 00:00:00", 946684800},    // 2000
+  };
+  for (const auto& c : cases) EXPECT_EQ(DateSeconds(c.date, kNow), c.seconds) << c.date;
+  for (const char* junk : {"", "26.12.17", "26.12.17 12:00:0x", "2026.12.17 12:00"})
+    EXPECT_LT(DateSeconds(junk, kNow), 0) << junk;
 }
 
 TEST(ConflictCopies, NamesOfTheThreeSyncToolsAreKnownAndNothingElse) {

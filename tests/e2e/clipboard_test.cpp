@@ -143,5 +143,86 @@ TEST(Clipboard, LinksCopiedQuicklyOneAfterAnotherAreAllStoredOnce) {
   }
 }
 
+// Thirty bookmarks, enough for the search line to filter.
+std::string ThirtyBookmarks() {
+  std::string out;
+  for (int i = 1; i <= 30; ++i)
+    out += "https://example.com/page" + std::to_string(i) + "^tag" + std::to_string(i) + "^" +
+           std::to_string(i) + "^24.05.08 09:03:07^24.05.08 09:03:07\n";
+  return out;
+}
+
+bool Holds(const std::string& links, const std::string& address) {
+  return ("\n" + links).find("\n" + address + "^") != std::string::npos;
+}
+
+TEST(Clipboard, ABookmarkDeletedWhileItsLinkIsOnTheClipboardStaysDeletedUntilCopiedAgain) {
+  ASSERT_TRUE(test::CopyText("no link"));
+  test::RunningProgram p({{"links.txt", ThirtyBookmarks()}});
+  ASSERT_TRUE(p.start());
+  const std::string link = "https://deleted.example/again";
+  ASSERT_TRUE(test::CopyText(link));
+  ASSERT_TRUE(test::WaitFor([&] { return Holds(p.read("links.txt"), link); }))
+      << p.read("links.txt");
+
+  // Found by the search, then deleted in the edit panel.
+  p.type("deleted.ex");
+  p.key("alt+e");
+  p.key("alt+q");
+  ASSERT_TRUE(test::WaitFor([&] { return !Holds(p.read("links.txt"), link); }))
+      << p.read("links.txt");
+
+  // Ticks go on: a link copied later is stored, and ticks take copies in
+  // order, so every tick that could have brought the deleted one back ran.
+  ASSERT_TRUE(test::CopyText("https://later.example/"));
+  ASSERT_TRUE(test::WaitFor([&] { return Holds(p.read("links.txt"), "https://later.example/"); }))
+      << p.read("links.txt");
+  EXPECT_FALSE(Holds(p.read("links.txt"), link)) << p.read("links.txt");
+
+  // Copied again, it is a bookmark again.
+  ASSERT_TRUE(test::CopyText(link));
+  EXPECT_TRUE(test::WaitFor([&] { return Holds(p.read("links.txt"), link); }))
+      << p.read("links.txt");
+}
+
+// A terminal copies a selected line with its line break (xterm, with its
+// selection put on the clipboard): the link is taken without it.
+TEST(Clipboard, ALinkCopiedFromATerminalLineIsTakenWithoutItsLineBreak) {
+  ASSERT_TRUE(test::CopyText("no link"));
+  test::RunningProgram p({{"links.txt", ThirtyBookmarks()}});
+  ASSERT_TRUE(p.start());
+
+  const std::string link = "https://terminal.example/path?a=1";
+  test::WriteFile(p.path("line.txt"), link + "\n");
+  // A still terminal in a known place that shows the line at its top.
+  test::Sh(
+      "xterm -geometry 80x5+0+0 -fa '' -fn fixed -xrm 'XTerm*selectToClipboard: true' "
+      "-title zk-terminal -e sh -c 'cat " +
+      p.path("line.txt") + "; exec sleep 600' >/dev/null 2>&1 & echo $! > " + p.path("xterm.pid"));
+  struct Stop {
+    std::string pidFile;
+    ~Stop() { test::Sh("kill $(cat '" + pidFile + "') 2>/dev/null"); }
+  } stop{p.path("xterm.pid")};
+  std::string terminal;
+  ASSERT_TRUE(test::WaitFor([&] {
+    terminal = test::Sh("xdotool search --onlyvisible --name '^zk-terminal$' 2>/dev/null");
+    return !terminal.empty();
+  }));
+  terminal = terminal.substr(0, terminal.find('\n'));
+  // A triple click selects the whole line; the terminal then owns the
+  // clipboard with it. Clicked again until the text is there: the terminal
+  // may not have drawn its line at the first click.
+  ASSERT_TRUE(test::WaitFor([&] {
+    test::Sh("xdotool mousemove --window " + terminal + " 20 6 click --repeat 3 --delay 80 1");
+    return test::Sh("xclip -o -selection clipboard 2>/dev/null").find("terminal.example") !=
+           std::string::npos;
+  }));
+  EXPECT_EQ(test::Sh("xclip -o -selection clipboard 2>/dev/null"), link + "\n");
+
+  ASSERT_TRUE(test::WaitFor([&] { return Holds(p.read("links.txt"), link); }))
+      << p.read("links.txt");
+  EXPECT_EQ(p.read("links.txt").find(link + "\n"), std::string::npos) << "the line break stayed";
+}
+
 }  // namespace
 }  // namespace zk

@@ -2,6 +2,7 @@
 // dragging, one instance per folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -173,6 +174,37 @@ TEST(Window, SecondStartOfTheSameProgramLeavesOneWindow) {
   // A start from another folder is an instance of its own.
   RunningProgram other;
   ASSERT_TRUE(other.start());
+}
+
+// Another user's Zelkova runs on a shared program folder: a start cannot
+// call that window up, and says so in a window instead of ending in silence.
+TEST(Window, AStartOnAFolderAnotherUserRunsOnEndsWithAMessageWindow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "holding the lock as another user needs root";
+  RunningProgram p;
+  // The other user can reach the folder; the lock is on the folder itself.
+  Sh("chmod 755 '" + p.folder() + "'");
+  const std::string holder = Sh("setpriv --reuid=nobody --regid=nogroup --clear-groups flock '" +
+                                p.folder() + "' sleep 600 >/dev/null 2>&1 & echo -n $!");
+  struct Release {
+    std::string pid;
+    ~Release() { Sh("pkill -P " + pid + " sleep; kill " + pid + " 2>/dev/null"); }
+  } release{holder};
+  ASSERT_TRUE(test::WaitFor([&] {
+    int status = 0;
+    Sh("flock -n '" + p.folder() + "' true", &status);
+    return status != 0;
+  }));
+  p.launch();
+  std::string message;
+  ASSERT_TRUE(test::WaitFor([&] {
+    message = Sh("xdotool search --onlyvisible --name '^Zelkova$' 2>/dev/null");
+    return !message.empty();
+  })) << "no message window";
+  EXPECT_TRUE(p.running());
+  // Closing the message ends the start, as failed.
+  Sh("xdotool windowfocus --sync " + message.substr(0, message.find('\n')) +
+     " key --clearmodifiers Return 2>/dev/null");
+  EXPECT_TRUE(p.waitForExit());
 }
 
 }  // namespace
