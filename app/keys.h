@@ -1,5 +1,5 @@
 // A key press as the core sees it. The shell turns each GDK key event into
-// one of these; only Alt matters among the modifiers.
+// one of these; among the modifiers only Alt and Control are kept.
 #pragma once
 
 namespace zk {
@@ -78,6 +78,9 @@ enum class Key {
 struct KeyPress {
   Key key = Key::Other;
   bool alt = false;
+  // Control held: in a text box the key cuts, pastes or deletes a word
+  // rather than typing a character.
+  bool control = false;
 };
 
 }  // namespace zk

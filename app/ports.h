@@ -119,8 +119,8 @@ class Notifier {
 struct ClipboardContent {
   std::string text;     // empty when it holds no text or cannot be read
   bool secret = false;  // a password manager marked it as a secret
-  // False when the text may be cut short: the read timed out, or the
-  // clipboard changed hands while it was being read. Never stored.
+  // False when the text may be cut short: the read timed out, or (data
+  // control) the transfer broke off. Never stored.
   bool complete = true;
 };
 

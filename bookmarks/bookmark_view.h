@@ -20,6 +20,9 @@ struct BookmarkView {
   // checks, and scans when it is not).
   std::vector<std::uint32_t> ViewPos;
   std::uint64_t ViewPosVersion = ~std::uint64_t{0};
+  // The text the last search was run with: a key in the search line that
+  // leaves its text as this searches nothing again.
+  std::string SearchedText;
   // The order FavList is known to be in while it is at version
   // FavOrderVersion, so that a capture can put its line in place and the
   // refresh need not sort again. FavPlacedVersion: the version at which a

@@ -76,15 +76,16 @@ bool IsSearchLineCommand(const std::string& text) {
   return c == 'f' || c == 'd' || c == 'q';
 }
 
-SearchOutcome SearchFavs(App& app, const std::string& text) {
+SearchOutcome SearchFavs(App& app, const std::string& text, Suffix suffix) {
   auto& s = app.state;
+  s.List.SearchedText = text;
   TrimSearchBox(app);
   if (text.empty() || text == s.Lang.Search) {
     ShowAll(app);
     return SearchOutcome::Done;
   }
   if (text.size() < 2 || s.FavList.size() <= 5) return SearchOutcome::Done;
-  if (IsSearchLineCommand(text)) return SearchOutcome::Command;
+  if (suffix == Suffix::Command && IsSearchLineCommand(text)) return SearchOutcome::Command;
 
   auto hits = s.FavList.find(UpperCase(text));
   // A text every line holds, typed on from one that did: the list on show

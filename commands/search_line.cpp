@@ -23,6 +23,18 @@ void JumpToFolder(App& app, const std::string& body) {
   }
 }
 
+// The search box's text searched, when it is not the text searched last:
+// with its command when a typed character made it, else filtered as a whole.
+void SearchChangedText(App& app, bool typed) {
+  if (app.screen.visible(Component::PanelFiles)) return;
+  const std::string text = app.screen.text(Component::MemoSearch);
+  if (text == app.state.List.SearchedText) return;
+  if (typed)
+    RunSearchLine(app, text);
+  else
+    SearchFavs(app, text, Suffix::Text);
+}
+
 }  // namespace
 
 void RunSearchLine(App& app, const std::string& text) {
@@ -44,6 +56,7 @@ void RunSearchLine(App& app, const std::string& text) {
 }
 
 void MemoSearchKeyUp(App& app, const KeyPress& k) {
+  bool typed = false;
   switch (k.key) {
     case Key::Enter:
     case Key::Escape:
@@ -52,10 +65,8 @@ void MemoSearchKeyUp(App& app, const KeyPress& k) {
     case Key::Up:
     case Key::Down:
     case Key::Space:
-    case Key::Backspace:
     case Key::Home:
     case Key::End:
-    case Key::Control:
     case Key::Alt:
     case Key::Shift:
     case Key::F1:
@@ -71,11 +82,26 @@ void MemoSearchKeyUp(App& app, const KeyPress& k) {
     case Key::F11:
     case Key::F12:
       return;
+    // Keys that delete, cut or paste (Control released before the letter
+    // included) filter by the text they leave but never run its command:
+    // deleting back to "word-q" must not quit.
+    case Key::Backspace:
+    case Key::Delete:
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Control:
+    case Key::Other:
+      break;
     default:
+      typed = !k.control;
       break;
   }
-  if (k.alt || app.screen.visible(Component::PanelFiles)) return;
-  RunSearchLine(app, app.screen.text(Component::MemoSearch));
+  if (k.alt) return;
+  SearchChangedText(app, typed);
+}
+
+void MemoSearchMouseUp(App& app) {
+  SearchChangedText(app, false);
 }
 
 }  // namespace zk

@@ -1,12 +1,15 @@
 #include "ui/gtk_ports.h"
 
+#include <gdk/gdkx.h>
 #include <gio/gio.h>
 #include <glib.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/local_time.h"
@@ -161,45 +164,115 @@ bool GioDesktop::openPath(const std::string& path) {
 
 // --- Notifications -------------------------------------------------------------
 
-namespace {
-
-struct PendingNote {
-  std::string title, body;
-  int timeoutMs;
-};
+// The program's name, icon and launcher entry (zelkova.desktop), as the
+// installation names them.
+constexpr const char* kNoteAppName = "Zelkova";
+constexpr const char* kNoteIcon = "zelkova";
+constexpr const char* kNoteDesktopEntry = "zelkova";
 
 // How long a notification server may take to answer. The call never blocks
 // the window; this only bounds how long a pending call is kept.
 constexpr int kNotifyReplyTimeoutMs = 3000;
 
-void OnNotified(GObject* source, GAsyncResult* res, gpointer) {
+struct DbusNotifier::State {
+  struct Note {
+    std::string title, body;
+    int timeoutMs;
+  };
+  GDBusConnection* bus = nullptr;
+  bool gettingBus = false;
+  bool calling = false;
+  std::optional<Note> waiting;
+  // The notification on show (the server's id), 0 for none.
+  guint32 shownId = 0;
+  guint closedSignal = 0;
+};
+
+namespace {
+
+using NoteState = std::shared_ptr<DbusNotifier::State>;
+
+void SendWaiting(const NoteState& state);
+
+void OnNotified(GObject* source, GAsyncResult* res, gpointer data) {
+  std::unique_ptr<NoteState> state(static_cast<NoteState*>(data));
   GError* err = nullptr;
-  if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err))
+  if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), res, &err)) {
+    g_variant_get(reply, "(u)", &(*state)->shownId);
     g_variant_unref(reply);
-  // No server, a slow one or a refusal: the link is a bookmark all the same,
-  // and there is nobody else to tell.
+  } else {
+    // No server, a slow one or a refusal: the link is a bookmark all the
+    // same, and there is nobody else to tell. The next note starts afresh.
+    (*state)->shownId = 0;
+  }
   g_clear_error(&err);
+  (*state)->calling = false;
+  SendWaiting(*state);
+}
+
+// A notification closed (expired, dismissed): the next one is shown anew.
+void OnClosed(GDBusConnection*, const char*, const char*, const char*, const char*,
+              GVariant* parameters, gpointer data) {
+  auto& state = *static_cast<NoteState*>(data);
+  guint32 id = 0, reason = 0;
+  g_variant_get(parameters, "(uu)", &id, &reason);
+  if (id == state->shownId) state->shownId = 0;
+}
+
+void SendWaiting(const NoteState& state) {
+  if (!state->bus || state->calling || !state->waiting) return;
+  const DbusNotifier::State::Note note = std::move(*state->waiting);
+  state->waiting.reset();
+  state->calling = true;
+  GVariantBuilder hints;
+  g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+  g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(kNoteDesktopEntry));
+  g_dbus_connection_call(
+      state->bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+      "org.freedesktop.Notifications", "Notify",
+      g_variant_new("(susssasa{sv}i)", kNoteAppName, state->shownId, kNoteIcon, note.title.c_str(),
+                    note.body.c_str(), nullptr, &hints, note.timeoutMs),
+      G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNotifyReplyTimeoutMs, nullptr, OnNotified,
+      new NoteState(state));
 }
 
 void OnBus(GObject*, GAsyncResult* res, gpointer data) {
-  auto* note = static_cast<PendingNote*>(data);
-  GDBusConnection* bus = g_bus_get_finish(res, nullptr);
-  if (bus) {
-    g_dbus_connection_call(bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-                           "org.freedesktop.Notifications", "Notify",
-                           g_variant_new("(susssasa{sv}i)", "Zelkova", 0u, "", note->title.c_str(),
-                                         note->body.c_str(), nullptr, nullptr, note->timeoutMs),
-                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kNotifyReplyTimeoutMs,
-                           nullptr, OnNotified, nullptr);
-    g_object_unref(bus);
+  std::unique_ptr<NoteState> box(static_cast<NoteState*>(data));
+  const NoteState& state = *box;
+  state->gettingBus = false;
+  state->bus = g_bus_get_finish(res, nullptr);
+  if (!state->bus) {
+    state->waiting.reset();  // the next note asks for the bus again
+    return;
   }
-  delete note;
+  state->closedSignal = g_dbus_connection_signal_subscribe(
+      state->bus, "org.freedesktop.Notifications", "org.freedesktop.Notifications",
+      "NotificationClosed", "/org/freedesktop/Notifications", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+      OnClosed, new NoteState(state), [](gpointer p) { delete static_cast<NoteState*>(p); });
+  SendWaiting(state);
 }
 
 }  // namespace
 
+DbusNotifier::DbusNotifier() : state_(std::make_shared<State>()) {}
+
+DbusNotifier::~DbusNotifier() {
+  if (state_->bus) {
+    if (state_->closedSignal)
+      g_dbus_connection_signal_unsubscribe(state_->bus, state_->closedSignal);
+    g_object_unref(state_->bus);
+    state_->bus = nullptr;
+  }
+}
+
 void DbusNotifier::notify(const std::string& title, const std::string& body, int timeoutMs) {
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, OnBus, new PendingNote{title, body, timeoutMs});
+  state_->waiting = State::Note{title, body, timeoutMs};
+  if (state_->bus) {
+    SendWaiting(state_);
+  } else if (!state_->gettingBus) {
+    state_->gettingBus = true;
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, OnBus, new NoteState(state_));
+  }
 }
 
 // --- Clipboard ---------------------------------------------------------------
@@ -214,34 +287,76 @@ constexpr const char* kSecretHint = "x-kde-passwordManagerHint";
 
 namespace {
 
+// The targets (for a password manager's hint) and the text are asked for
+// together, each request sent to the X server at once rather than when the
+// main loop next waits: the sooner the owner is asked, the likelier it still
+// holds the copy it announced. Only a hinted text waits for one more answer,
+// the hint's value.
+struct PendingRead {
+  std::function<void(const ClipboardContent&)> done;
+  std::optional<bool> hinted;
+  std::optional<std::string> text;
+};
+
+void SendNow() {
+  gdk_display_flush(gdk_display_get_default());
+}
+
+void FinishRead(const std::shared_ptr<PendingRead>& read) {
+  if (!read->hinted || !read->text) return;
+  ClipboardContent c;
+  c.text = std::move(*read->text);
+  if (!*read->hinted) {
+    read->done(c);
+    return;
+  }
+  auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
+  clipboard->request_contents(kSecretHint, [read, c](const Gtk::SelectionData& data) mutable {
+    c.secret = data.get_length() > 0 && data.get_data_as_string() == "secret";
+    read->done(c);
+  });
+  SendNow();
+}
+
 void ReadClipboard(std::function<void(const ClipboardContent&)> done) {
   auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
-  clipboard->request_targets([clipboard, done](const std::vector<Glib::ustring>& targets) {
-    bool hinted = false;
-    for (const auto& t : targets)
-      if (t == kSecretHint) hinted = true;
-    auto readText = [clipboard, done](bool secret) {
-      clipboard->request_text([done, secret](const Glib::ustring& text) {
-        ClipboardContent c;
-        c.text = text.raw();
-        c.secret = secret;
-        done(c);
-      });
-    };
-    if (!hinted) {
-      readText(false);
-      return;
-    }
-    clipboard->request_contents(kSecretHint, [readText](const Gtk::SelectionData& data) {
-      const std::string value = data.get_length() > 0 ? data.get_data_as_string() : "";
-      readText(value == "secret");
-    });
+  auto read = std::make_shared<PendingRead>();
+  read->done = std::move(done);
+  clipboard->request_targets([read](const std::vector<Glib::ustring>& targets) {
+    read->hinted = std::find(targets.begin(), targets.end(), kSecretHint) != targets.end();
+    FinishRead(read);
   });
+  clipboard->request_text([read](const Glib::ustring& text) {
+    read->text = text.raw();
+    FinishRead(read);
+  });
+  SendNow();
+}
+
+// Which copy an owner change announces: the new owner's window and the time
+// it took the clipboard with. A GTK 3 program's copy on a GNOME desktop
+// reaches X as two owner changes a few milliseconds apart with the same
+// owner and time: one copy, read once.
+struct CopyStamp {
+  unsigned long owner = 0;
+  guint32 time = 0;
+  friend bool operator==(const CopyStamp&, const CopyStamp&) = default;
+};
+
+CopyStamp StampOf(const GdkEventOwnerChange* e) {
+  CopyStamp stamp;
+  stamp.time = e->selection_time;
+  if (e->owner && GDK_IS_X11_WINDOW(e->owner)) stamp.owner = GDK_WINDOW_XID(e->owner);
+  return stamp;
 }
 
 }  // namespace
 
 // Shared with the callbacks in flight, which may outlive the port at exit.
+// One read at a time, in the order of the changes: every read that comes
+// back is handed over, also when the clipboard changed during it (the text
+// is the one copied before, or already the next one; the same text twice in
+// a row counts once). A change during a read is read once that read ends.
 struct GtkClipboardPort::Watch {
   std::function<void(const ClipboardContent&)> changed;
   sigc::connection ownerChange;
@@ -250,6 +365,7 @@ struct GtkClipboardPort::Watch {
   std::uint64_t lastRead = 0;
   bool changedMeanwhile = false;
   bool stopped = false;
+  std::optional<CopyStamp> lastCopy;  // the copy the last owner change announced
 
   static void startRead(const std::shared_ptr<Watch>& w) {
     const std::uint64_t id = ++w->lastRead;
@@ -273,15 +389,20 @@ struct GtkClipboardPort::Watch {
     if (w->stopped || w->reading != id) return;  // timed out or answered already
     w->reading = 0;
     w->timeout.disconnect();
-    const bool again = w->changedMeanwhile;
-    // The owner that answered may have left in the middle of the transfer.
-    if (again) c.complete = false;
+    // An owner that left before it answered gives no text at all; that is
+    // no proof that the clipboard was empty.
+    if (w->changedMeanwhile && c.text.empty() && !c.secret) c.complete = false;
     w->changed(c);
-    if (again && !w->stopped) startRead(w);
+    if (w->changedMeanwhile && !w->stopped) startRead(w);
   }
 
-  static void ownerChanged(const std::shared_ptr<Watch>& w) {
+  // stamp: the copy an owner change announced; none for our own change.
+  static void ownerChanged(const std::shared_ptr<Watch>& w, std::optional<CopyStamp> stamp) {
     if (w->stopped) return;
+    if (stamp) {
+      if (w->lastCopy == stamp) return;  // the same copy announced again
+      w->lastCopy = stamp;
+    }
     if (w->reading != 0)
       w->changedMeanwhile = true;
     else
@@ -337,8 +458,8 @@ void GtkClipboardPort::watchX11(std::function<void(const ClipboardContent&)> cha
   std::weak_ptr<Watch> weak = watch_;
   watch_->ownerChange = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)
                             ->signal_owner_change()
-                            .connect([weak](GdkEventOwnerChange*) {
-                              if (auto w = weak.lock()) Watch::ownerChanged(w);
+                            .connect([weak](GdkEventOwnerChange* e) {
+                              if (auto w = weak.lock()) Watch::ownerChanged(w, StampOf(e));
                             });
   Watch::startRead(watch_);
 }
@@ -351,7 +472,7 @@ void GtkClipboardPort::setText(const std::string& text) {
   }
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
   // Our own change is read like any other, whether or not X reports it.
-  if (watch_) Watch::ownerChanged(watch_);
+  if (watch_) Watch::ownerChanged(watch_, std::nullopt);
 }
 
 // --- Clock, random, timers -----------------------------------------------------

@@ -49,15 +49,29 @@ class GioDesktop : public Desktop {
 // Notifications through org.freedesktop.Notifications on the session bus.
 // Without a bus or a notification server nothing shows and nothing fails;
 // the call is asynchronous, so a slow server never holds up the window.
+// Each names the program and its icon (through its launcher entry), and
+// replaces the one before while that is still on show: a burst of captures
+// shows one banner with the latest link. One call is on its way at a time;
+// notes given meanwhile wait, the newest only.
 class DbusNotifier : public Notifier {
  public:
+  DbusNotifier();
+  ~DbusNotifier() override;
+  DbusNotifier(const DbusNotifier&) = delete;
+  DbusNotifier& operator=(const DbusNotifier&) = delete;
   void notify(const std::string& title, const std::string& body, int timeoutMs) override;
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
 };
 
-// The CLIPBOARD selection. The watch reads the text once per change of the
-// owner (GTK's owner-change, which X delivers through XFixes), one read at a
-// time: a change during a read marks that read's text incomplete and reads
-// again once it is answered or timed out.
+// The CLIPBOARD selection. The watch reads the text once per copy (GTK's
+// owner-change, which X delivers through XFixes; a copy announced twice is
+// read once), one read at a time: every read that comes back is handed over
+// in order, and a change during a read is read once it is answered or timed
+// out.
 //
 // On a Wayland desktop (WAYLAND_DISPLAY is set) whose compositor offers data
 // control, the clipboard is watched and set through that instead: X

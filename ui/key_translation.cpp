@@ -69,6 +69,7 @@ KeyPress ToKeyPress(const GdkEventKey* e) {
   KeyPress k;
   k.key = ToKey(base);
   k.alt = (e->state & GDK_MOD1_MASK) != 0;
+  k.control = (e->state & GDK_CONTROL_MASK) != 0;
   return k;
 }
 

@@ -13,8 +13,8 @@ namespace zk {
 Key ToKey(guint keyval);
 
 // The key as printed on the keyboard, whatever the modifiers: Shift+F1 is
-// F1, Alt+Shift+8 is still 8, Ctrl+Alt+X is Alt+X. Among the modifiers only
-// Alt is kept.
+// F1, Alt+Shift+8 is still 8, Ctrl+Alt+X is Alt+X with Control noted. Among
+// the modifiers only Alt and Control are kept.
 KeyPress ToKeyPress(const GdkEventKey* e);
 
 }  // namespace zk

@@ -75,6 +75,8 @@ struct TextBoxRow {
 const TextBoxRow kTextBoxRows[] = {
     {C::MemoSearch, TextBoxEvent::KeyUp,
      [](App& app, Component, const KeyPress& k) { MemoSearchKeyUp(app, k); }},
+    {C::MemoSearch, TextBoxEvent::ButtonUp,
+     [](App& app, Component, const KeyPress&) { MemoSearchMouseUp(app); }},
     {C::MemoSearch, TextBoxEvent::PointerEnters,
      [](App& app, Component c, const KeyPress&) { MemoHoverEnter(app, c); }},
     {C::MemoTag, TextBoxEvent::PointerEnters,

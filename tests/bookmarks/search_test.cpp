@@ -176,8 +176,8 @@ TEST_F(SearchTest, QuitNeedsMoreThanFiveBookmarks) {
 TEST_F(SearchTest, KeysThatDoNotSearch) {
   use(Numbered(8));
   f.screen.setText(Component::MemoSearch, "site3");
-  for (Key k : {Key::Enter, Key::Escape, Key::Up, Key::Space, Key::Backspace, Key::Home, Key::Shift,
-                Key::Alt, Key::F5, Key::F12}) {
+  for (Key k : {Key::Enter, Key::Escape, Key::Up, Key::Space, Key::Home, Key::Shift, Key::Alt,
+                Key::F5, Key::F12}) {
     MemoSearchKeyUp(f.app, {k, false});
     EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
   }
@@ -185,13 +185,87 @@ TEST_F(SearchTest, KeysThatDoNotSearch) {
   EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
   f.screen.setVisible(Component::PanelFiles, true);
   MemoSearchKeyUp(f.app, {Key::S, false});
+  MemoSearchMouseUp(f.app);
   EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
   f.screen.setVisible(Component::PanelFiles, false);
-  for (Key k : {Key::Delete, Key::PageDown, Key::Digit3}) {
-    f.app.state.List.ViewList.clear();
+  // Each of these searches a text it changed (site3, site4, site3, ...).
+  int n = 3;
+  for (Key k :
+       {Key::Delete, Key::PageDown, Key::Digit3, Key::Backspace, Key::Control, Key::Other}) {
+    f.screen.setText(Component::MemoSearch, "site" + std::to_string(n));
+    n = 7 - n;
     MemoSearchKeyUp(f.app, {k, false});
-    EXPECT_EQ(f.app.state.List.ViewList.size(), 1u);
+    ASSERT_EQ(f.app.state.List.ViewList.size(), 1u) << static_cast<int>(k);
+    EXPECT_EQ(f.app.state.List.SearchedText, f.screen.text(Component::MemoSearch));
   }
+  // A key that leaves the text as it was searched does nothing again.
+  f.app.state.List.ViewList.clear();
+  MemoSearchKeyUp(f.app, {Key::Digit3, false});
+  EXPECT_TRUE(f.app.state.List.ViewList.empty());
+}
+
+// Deleting, cutting or pasting back to a text that ends in a command filters
+// by the whole text; only typing the command's last character runs it.
+TEST_F(SearchTest, OnlyATypedCharacterRunsTheCommand) {
+  auto lines = Numbered(8);
+  lines[2] = "https://a.org/page-q^x^^^";
+  lines[5] = "https://a.org/photos-d^x^^^";
+  struct Case {
+    const char* name;
+    std::string text;
+    KeyPress key;  // the key released; Key::Other with mouse: a button
+    bool mouse;
+    std::size_t shown;  // lines shown afterwards
+  };
+  const Case cases[] = {
+      {"Backspace to -q", "page-q", {Key::Backspace, false}, false, 1},
+      {"Delete to -q", "page-q", {Key::Delete, false}, false, 1},
+      {"Ctrl+V pastes -q", "page-q", {Key::V, false, true}, false, 1},
+      {"Ctrl+X cuts to -q", "page-q", {Key::X, false, true}, false, 1},
+      {"Control released after the paste's letter",
+       "page-q",
+       {Key::Control, false, true},
+       false,
+       1},
+      {"Shift+Insert pastes -q", "page-q", {Key::Other, false}, false, 1},
+      {"middle-click paste", "page-q", {}, true, 1},
+      {"Backspace to -d", "photos-d", {Key::Backspace, false}, false, 1},
+      {"Backspace to -f, nothing holds it", "word-f", {Key::Backspace, false}, false, 0},
+  };
+  for (const Case& c : cases) {
+    use(lines);
+    f.screen.setVisible(Component::PanelFiles, false);
+    f.app.state.Explorer.Dirs.add("/home/user/Music");
+    f.app.state.Explorer.Dirs.add("/home/user/Photos");
+    f.screen.setText(Component::MemoSearch, c.text);
+    if (c.mouse)
+      MemoSearchMouseUp(f.app);
+    else
+      MemoSearchKeyUp(f.app, c.key);
+    EXPECT_FALSE(f.screen.closed) << c.name;
+    EXPECT_FALSE(f.screen.visible(Component::PanelFiles)) << c.name;
+    EXPECT_EQ(f.app.state.List.ViewList.size(), c.shown) << c.name;
+    // The letter of a paste released after Control: the text is the one
+    // searched already, and its command does not run.
+    MemoSearchKeyUp(f.app, {Key::V, false});
+    EXPECT_FALSE(f.screen.closed) << c.name;
+    EXPECT_FALSE(f.screen.visible(Component::PanelFiles)) << c.name;
+  }
+
+  use(lines);
+  f.screen.setVisible(Component::PanelFiles, false);
+  f.app.state.Explorer.Dirs.add("/home/user/Music");
+  f.app.state.Explorer.Dirs.add("/home/user/Photos");
+  f.screen.setText(Component::MemoSearch, "photos-");
+  MemoSearchKeyUp(f.app, {Key::Character, false});
+  EXPECT_EQ(f.app.state.List.ViewList.size(), 1u);
+  f.screen.setText(Component::MemoSearch, "photos-d");
+  MemoSearchKeyUp(f.app, {Key::D, false});
+  EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
+  f.screen.setVisible(Component::PanelFiles, false);
+  f.screen.setText(Component::MemoSearch, "page-q");
+  MemoSearchKeyUp(f.app, {Key::Q, false});
+  EXPECT_TRUE(f.screen.closed);
 }
 
 // The kept upper-cased copy against upper-casing every line afresh, over

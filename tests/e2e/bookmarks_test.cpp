@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "app/layout.h"
@@ -76,6 +77,56 @@ TEST(Bookmarks, SearchEditAndOpenInTheWindow) {
       },
       2000))
       << p.read("links.txt");
+}
+
+// Backspace, Delete and a paste search again with the whole text; a text
+// they leave ending in "-q" is searched for, not obeyed.
+TEST(Bookmarks, DeletingWidensTheSearchAndRunsNoCommand) {
+  test::TempFolder desk;
+  std::string links;
+  // Newest first: alpha-tree heads the list, alpha-one ends the alphas.
+  const char* names[] = {"alpha-tree", "alpha-six", "alpha-one", "beta", "gamma", "delta", "eps"};
+  for (int i = 0; i < 7; ++i) {
+    const std::string folder = desk.path() + names[i];
+    ::mkdir(folder.c_str(), 0755);
+    links += folder + "^t^0^24.01." + std::to_string(20 - i) + " 00:00:00^24.01.01 00:00:00\n";
+  }
+  test::RunningProgram p({{"links.txt", links}}, test::RecordingDesktop(desk.path()));
+  ASSERT_TRUE(p.start());
+  const std::string opened = desk.path() + "opened";
+  auto openedLines = [&](int n) {
+    return test::WaitFor(
+        [&] {
+          const std::string o = test::ReadFile(opened);
+          return std::count(o.begin(), o.end(), '\n') >= n;
+        },
+        20000);
+  };
+
+  // "alpha-t" finds one: Up wraps to that same row, Enter opens it.
+  p.type("alpha-t");
+  p.key("Up Return");
+  ASSERT_TRUE(openedLines(1));
+  // Back to "alpha-": all three alphas, so Up wraps to the last of them.
+  p.key("BackSpace Up Return");
+  ASSERT_TRUE(openedLines(2));
+  EXPECT_EQ(test::ReadFile(opened), desk.path() + "alpha-tree\n" + desk.path() + "alpha-one\n");
+
+  // Backspace and Delete leave "alpha-q", a paste puts it: the program runs on.
+  p.key("Escape");
+  p.type("alpha-zq");
+  p.key("Left BackSpace");
+  p.key("Escape");
+  p.type("alpha-zq");
+  p.key("Home Right Right Right Right Right Right Delete");
+  ASSERT_TRUE(test::CopyText("alpha-q"));
+  p.key("Escape ctrl+v");
+  ASSERT_TRUE(p.sync());
+  EXPECT_TRUE(p.running());
+  // Typed, the same text closes it.
+  p.key("Escape");
+  p.type("alpha-q");
+  EXPECT_TRUE(p.waitForExit());
 }
 
 }  // namespace

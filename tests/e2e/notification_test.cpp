@@ -57,5 +57,42 @@ TEST(Notifications, NoServerStillCaptures) {
   EXPECT_TRUE(p.running());
 }
 
+// Each capture's notification names the program and its launcher entry (so
+// the desktop shows its name and icon), keeps the empty title, and replaces
+// the banner of the capture before while that is on show; once the user has
+// closed it, the next capture shows a banner anew.
+TEST(Notifications, NameTheProgramAndReplaceTheBannerOnShow) {
+  test::SessionBus bus;
+  ASSERT_TRUE(bus.ok());
+  test::NotificationServer server(bus.address(), test::NotificationServer::Mode::Answers);
+  ASSERT_TRUE(server.ok());
+  test::RunningProgram p({}, {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
+  ASSERT_TRUE(p.start());
+
+  const char* links[] = {"https://one.example/", "https://two.example/", "https://three.example/"};
+  auto capture = [&](int n) {
+    ASSERT_TRUE(test::CopyText(links[n]));
+    ASSERT_TRUE(test::WaitFor([&] { return server.calls() == n + 1; }, 20000))
+        << p.read("links.txt");
+  };
+  capture(0);
+  capture(1);
+  server.close(server.received().back().id);
+  capture(2);
+
+  const auto calls = server.received();
+  ASSERT_EQ(calls.size(), 3u);
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(calls[n].appName, "Zelkova");
+    EXPECT_EQ(calls[n].appIcon, "zelkova");
+    EXPECT_EQ(calls[n].desktopEntry, "zelkova");
+    EXPECT_EQ(calls[n].title, "");
+    EXPECT_EQ(calls[n].body, links[n]);
+  }
+  EXPECT_EQ(calls[0].replacesId, 0u);
+  EXPECT_EQ(calls[1].replacesId, calls[0].id) << "the first banner is still on show";
+  EXPECT_EQ(calls[2].replacesId, 0u) << "the banner was closed";
+}
+
 }  // namespace
 }  // namespace zk

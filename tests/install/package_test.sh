@@ -79,6 +79,13 @@ done
 
 check "appstreamcli accepts the metainfo" \
   appstreamcli validate --no-net "$usr/share/metainfo/org.zelkova.Zelkova.metainfo.xml"
+check "the metainfo names the project's licence, MIT" \
+  grep -q '<project_license>MIT</project_license>' "$usr/share/metainfo/org.zelkova.Zelkova.metainfo.xml"
+# The copyright file states LICENSE's terms, as DEP-5 names them (Expat).
+permission() { sed -n '/Permission is hereby granted/,$p' "$1" | sed 's/^ //; s/^\.$//'; }
+same_terms() { grep -qx "License: Expat" "$1" && [ "$(permission "$1")" = "$(permission "$2")" ]; }
+check "the copyright file grants the terms of LICENSE" \
+  same_terms "$usr/share/doc/zelkova/copyright" "$src/LICENSE"
 check "desktop-file-validate accepts the launcher entry" \
   desktop-file-validate "$usr/share/applications/zelkova.desktop"
 check "the launcher entry starts zelkova from the PATH" \

@@ -56,7 +56,7 @@ constexpr const char* kNotificationsXml =
 
 }  // namespace
 
-SilentNotificationServer::SilentNotificationServer(const std::string& busAddress) {
+NotificationServer::NotificationServer(const std::string& busAddress, Mode mode) : mode_(mode) {
   context_ = g_main_context_new();
   loop_ = g_main_loop_new(context_, FALSE);
   std::promise<void> ready;
@@ -74,13 +74,14 @@ SilentNotificationServer::SilentNotificationServer(const std::string& busAddress
   ready.get_future().wait();
 }
 
-void SilentNotificationServer::serve(const std::string& busAddress) {
+void NotificationServer::serve(const std::string& busAddress) {
   GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
       busAddress.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
       nullptr, nullptr, nullptr);
   if (!bus) return;
+  bus_ = bus;
   GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(kNotificationsXml, nullptr);
   static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
   g_dbus_connection_register_object(bus, "/org/freedesktop/Notifications", info->interfaces[0],
@@ -99,15 +100,50 @@ void SilentNotificationServer::serve(const std::string& busAddress) {
   // The connection lives as long as the test process; the bus goes first.
 }
 
-void SilentNotificationServer::OnCall(GDBusConnection*, const char*, const char*, const char*,
-                                      const char*, GVariant*, GDBusMethodInvocation* invocation,
-                                      gpointer self) {
-  auto* server = static_cast<SilentNotificationServer*>(self);
-  server->held_.push_back(invocation);
+void NotificationServer::OnCall(GDBusConnection*, const char*, const char*, const char*,
+                                const char*, GVariant* parameters,
+                                GDBusMethodInvocation* invocation, gpointer self) {
+  auto* server = static_cast<NotificationServer*>(self);
+  if (server->mode_ == Mode::Silent) {
+    server->held_.push_back(invocation);
+    ++server->calls_;
+    return;
+  }
+  Call call;
+  const char *appName = nullptr, *appIcon = nullptr, *title = nullptr, *body = nullptr;
+  GVariant* hints = nullptr;
+  g_variant_get(parameters, "(&su&s&s&s^a&s@a{sv}i)", &appName, &call.replacesId, &appIcon, &title,
+                &body, nullptr, &hints, nullptr);
+  call.appName = appName;
+  call.appIcon = appIcon;
+  call.title = title;
+  call.body = body;
+  const char* entry = nullptr;
+  if (g_variant_lookup(hints, "desktop-entry", "&s", &entry)) call.desktopEntry = entry;
+  g_variant_unref(hints);
+  call.id = call.replacesId ? call.replacesId : ++server->lastId_;
+  {
+    std::lock_guard<std::mutex> lock(server->mutex_);
+    server->received_.push_back(call);
+  }
   ++server->calls_;
+  g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", call.id));
 }
 
-SilentNotificationServer::~SilentNotificationServer() {
+std::vector<NotificationServer::Call> NotificationServer::received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+void NotificationServer::close(guint32 id) {
+  if (!bus_) return;
+  g_dbus_connection_emit_signal(bus_, nullptr, "/org/freedesktop/Notifications",
+                                "org.freedesktop.Notifications", "NotificationClosed",
+                                g_variant_new("(uu)", id, 2u /* dismissed */), nullptr);
+  g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+}
+
+NotificationServer::~NotificationServer() {
   g_main_loop_quit(loop_);
   thread_.join();
   g_main_loop_unref(loop_);

@@ -55,13 +55,14 @@ TEST(KeyTranslation, ModifiersDoNotChangeThePrintedKey) {
     KeyPress want;
   };
   const Case cases[] = {
-      {"Shift+F1 sent as F13", GDK_KEY_F13, GDK_KEY_F1, GDK_SHIFT_MASK, {Key::F1, false}},
-      {"Ctrl+Alt+X", GDK_KEY_X, GDK_KEY_x, GDK_CONTROL_MASK | GDK_MOD1_MASK, {Key::X, true}},
+      {"Shift+F1 sent as F13", GDK_KEY_F13, GDK_KEY_F1, GDK_SHIFT_MASK, {Key::F1, false, false}},
+      {"Ctrl+Alt+X", GDK_KEY_X, GDK_KEY_x, GDK_CONTROL_MASK | GDK_MOD1_MASK, {Key::X, true, true}},
+      {"Ctrl+V", GDK_KEY_v, GDK_KEY_v, GDK_CONTROL_MASK, {Key::V, false, true}},
       {"Alt+Shift+8 sent as asterisk",
        GDK_KEY_asterisk,
        GDK_KEY_8,
        GDK_SHIFT_MASK | GDK_MOD1_MASK,
-       {Key::Digit8, true}},
+       {Key::Digit8, true, false}},
   };
   for (const Case& c : cases) {
     GdkEventKey e{};
@@ -73,6 +74,7 @@ TEST(KeyTranslation, ModifiersDoNotChangeThePrintedKey) {
     const KeyPress k = ToKeyPress(&e);
     EXPECT_EQ(k.key, c.want.key) << c.name;
     EXPECT_EQ(k.alt, c.want.alt) << c.name;
+    EXPECT_EQ(k.control, c.want.control) << c.name;
   }
 }
 
