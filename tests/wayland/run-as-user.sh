@@ -16,8 +16,10 @@ if ! id -u "$user" >/dev/null 2>&1; then
   fi
 fi
 home=$(getent passwd "$user" | cut -d: -f6)
-# The sanitizer builds' options go along; nothing else of root's.
-set -- PATH="$PATH" HOME="$home" LANG=C.UTF-8 "$tests" "$@"
+# The sanitizer builds' options go along; nothing else of root's. The user
+# logs in nowhere (its login shell is nologin), but the tests' terminal runs
+# a shell: SHELL names one.
+set -- PATH="$PATH" HOME="$home" LANG=C.UTF-8 SHELL=/bin/sh "$tests" "$@"
 for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
   eval "value=\${$name:-}"
   if [ -n "$value" ]; then set -- "$name=$value" "$@"; fi
