@@ -53,19 +53,22 @@ std::string Numbered(const std::string& site, int n) {
   return out;
 }
 
-// Visible windows of the program other than its main window: its dialogs.
-int MessageWindows(const test::RunningProgram& p) {
-  const std::string pid = Sh("xdotool getwindowpid " + p.window() + " 2>/dev/null");
+// The program's dialogs on show: its visible windows that are transient
+// for another (the main window is not; GTK's helper windows are not).
+int Dialogs(const std::string& mainWindow) {
+  std::string pid = Sh("xdotool getwindowpid " + mainWindow + " 2>/dev/null");
+  pid = pid.substr(0, pid.find('\n'));
   if (pid.empty()) return 0;
-  const std::string all =
-      Sh("xdotool search --onlyvisible --pid " + pid.substr(0, pid.find('\n')) + " '' 2>/dev/null");
+  const std::string all = Sh("xdotool search --onlyvisible --pid " + pid + " '' 2>/dev/null");
   int n = 0;
   for (std::size_t at = 0; at < all.size();) {
     std::size_t end = all.find('\n', at);
     if (end == std::string::npos) end = all.size();
     const std::string id = all.substr(at, end - at);
     at = end + 1;
-    if (!id.empty() && id != p.window()) ++n;
+    if (!id.empty() && Sh("xprop -id " + id + " WM_TRANSIENT_FOR 2>/dev/null").find("window id") !=
+                           std::string::npos)
+      ++n;
   }
   return n;
 }
@@ -141,12 +144,8 @@ TEST(BesideLinks, ANamedPipeInPlaceOfLinksIsRefusedWithAMessage) {
   // The start goes on to its window and a message saying why no bookmarks
   // are read, instead of waiting on the pipe for ever.
   ASSERT_TRUE(test::WaitFor([&] {
-    const std::string main = Sh("xdotool search --onlyvisible --name '^Zelkova$' 2>/dev/null");
-    if (main.empty()) return false;
-    const std::string pid = Sh("xdotool getwindowpid " + main.substr(0, main.find('\n')));
-    const std::string all = Sh("xdotool search --onlyvisible --pid " +
-                               pid.substr(0, pid.find('\n')) + " '' 2>/dev/null");
-    return std::count(all.begin(), all.end(), '\n') >= 2;
+    const std::string ours = Sh("xdotool search --onlyvisible --class '^zelkova$' 2>/dev/null");
+    return !ours.empty() && Dialogs(ours.substr(0, ours.find('\n'))) > 0;
   })) << "no message";
   struct stat st {};
   ASSERT_EQ(::lstat(p.path("links.txt").c_str(), &st), 0);
@@ -287,7 +286,7 @@ TEST(BesideLinks, AFolderInPlaceOfTheLockIsRefusedWithAMessage) {
   ASSERT_EQ(::mkdir(p.path(".links.txt.zelkova-lock").c_str(), 0755), 0);
   ASSERT_TRUE(p.start());
   ASSERT_TRUE(test::CopyText("https://unlocked.example/"));
-  ASSERT_TRUE(test::WaitFor([&] { return MessageWindows(p) > 0; })) << "no message";
+  ASSERT_TRUE(test::WaitFor([&] { return Dialogs(p.window()) > 0; })) << "no message";
   EXPECT_EQ(p.read("links.txt"), Numbered("kept", 10));
 }
 
