@@ -48,7 +48,9 @@ bool CopyText(const std::string& text) {
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   quoted += "'";
   Sh("printf '%s' " + quoted + " | xclip -selection clipboard -loops 0 >/dev/null 2>&1 &");
-  return WaitFor([&] { return Sh("xclip -o -selection clipboard 2>/dev/null") == text; }, 5000);
+  // An owner that never answers must not hold the test: each read is bounded.
+  return WaitFor([&] { return Sh("timeout 5 xclip -o -selection clipboard 2>/dev/null") == text; },
+                 5000);
 }
 
 std::vector<Color> ScreenshotColumn(const std::string& png, int x, int top, int height) {
