@@ -384,7 +384,10 @@ void Pump(App& app);
 void KeepUnsaved(App& app, SaveBatch& running) {
   running.abandoned = true;
   auto& q = app.state.Saves;
-  for (DataFile file : kDataFiles) {
+  // The bookmarks only: the next start applies this file to links.txt; a
+  // folder list or settings change waiting then is lost, as it would be in
+  // a crash.
+  for (DataFile file : {DataFile::Links}) {
     std::vector<LineEdit> edits;
     if (running.file == file) edits = running.edits;
     for (const LineEdit& e : q[file].waiting) edits.push_back(e);

@@ -219,8 +219,8 @@ void ReloadChangedFiles(App& app);
 bool SavesPending(const App& app);
 // Waits for every save handed to the writer (the program is closing), for
 // at most longestWaitMs: a write still waiting then (another process holds
-// the file's lock) is given up, and the changes not yet written are kept in
-// FILE.zelkova-unsaved beside the file, which the next start applies.
+// the file's lock) is given up, and the bookmark changes not yet written are
+// kept in links.txt.zelkova-unsaved, which the next start applies.
 inline constexpr int kCloseWaitMs = 10000;
 inline constexpr const char* kUnsavedSuffix = ".zelkova-unsaved";
 void FinishSaves(App& app, int longestWaitMs = kCloseWaitMs);
