@@ -445,8 +445,12 @@ std::string LockFileProblem(const std::string& path) {
 }
 
 long LockHolder(const std::string& path) {
+  return FlockHolder(LockFileOf(path));
+}
+
+long FlockHolder(const std::string& path) {
   struct stat lockFile {};
-  if (::stat(LockFileOf(path).c_str(), &lockFile) != 0) return 0;
+  if (::stat(path.c_str(), &lockFile) != 0) return 0;
   std::FILE* locks = std::fopen("/proc/locks", "re");
   if (!locks) return 0;
   long holder = 0;

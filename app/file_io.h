@@ -76,6 +76,8 @@ std::string LockFileProblem(const std::string& path);
 // The id of another process that holds the lock of the data file at path;
 // 0 when none does, or when the system cannot tell.
 long LockHolder(const std::string& path);
+// The same for an flock(2) lock on the file or folder at path itself.
+long FlockHolder(const std::string& path);
 
 // A save's temporary file is the saved file's name, this, and six random
 // letters or digits ("links.txt.zelkova-save-a1B2c3"): a fixed pattern no

@@ -6,7 +6,6 @@
 #include <gtk/gtk.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "app/data_folder.h"
+#include "app/file_io.h"
 #include "ui/main_window.h"
 
 namespace zk {
@@ -74,32 +74,12 @@ int EndStart(const std::string& why) {
   return EXIT_FAILURE;
 }
 
-// Whether the lock on the folder open as fd is held by a process of another
-// user, as /proc/locks tells ("1: FLOCK ADVISORY WRITE pid maj:min:inode ...").
-bool LockHeldByAnotherUser(int fd) {
-  struct stat folder {};
-  if (::fstat(fd, &folder) != 0) return false;
-  std::FILE* locks = std::fopen("/proc/locks", "re");
-  if (!locks) return false;
-  bool other = false;
-  char line[512];
-  while (!other && std::fgets(line, sizeof line, locks)) {
-    char kind[32], advisory[32], access[32];
-    long pid = 0;
-    unsigned major = 0, minor = 0;
-    unsigned long inode = 0;
-    if (std::sscanf(line, "%*[^:]: %31s %31s %31s %ld %x:%x:%lu", kind, advisory, access, &pid,
-                    &major, &minor, &inode) != 7)
-      continue;
-    if (std::strcmp(kind, "FLOCK") != 0 || inode != folder.st_ino ||
-        major != gnu_dev_major(folder.st_dev) || minor != gnu_dev_minor(folder.st_dev))
-      continue;
-    struct stat process {};
-    other = ::stat(("/proc/" + std::to_string(pid)).c_str(), &process) == 0 &&
-            process.st_uid != ::getuid();
-  }
-  std::fclose(locks);
-  return other;
+// Whether the lock on the folder is held by a process of another user.
+bool LockHeldByAnotherUser(const std::string& folder) {
+  const long holder = FlockHolder(folder);
+  struct stat process {};
+  return holder > 0 && ::stat(("/proc/" + std::to_string(holder)).c_str(), &process) == 0 &&
+         process.st_uid != ::getuid();
 }
 
 }  // namespace
@@ -155,7 +135,7 @@ int RunProgram(int argc, char** argv) {
     }
     // Another user's Zelkova on a shared folder cannot be called up: say so
     // rather than end without a word.
-    if (LockHeldByAnotherUser(lockFd)) {
+    if (LockHeldByAnotherUser(folder)) {
       ::close(lockFd);
       return EndStart("Zelkova already runs on the folder " + folder +
                       " for another user. Close it there first, or start Zelkova from a "
