@@ -11,8 +11,12 @@ void ShowPopupMessage(App& app, const std::string& text) {
   SetButtonCaption(app, Btn::btnMessage, text);
 }
 
-std::string NumberPrompt(App& app, int defaultValue, int minimum, int maximum) {
-  const auto answer = app.dialogs.inputText("", "", std::to_string(defaultValue));
+std::string NumberPrompt(App& app, int defaultValue, int minimum, int maximum,
+                         const std::string& purpose) {
+  const std::string range = "A whole number from " + std::to_string(minimum) + " to " +
+                            std::to_string(maximum) + "; Cancel gives " +
+                            std::to_string(defaultValue);
+  const auto answer = app.dialogs.inputNumber(purpose, range, std::to_string(defaultValue));
   if (!answer) return std::to_string(defaultValue);
   int v = ToInt32(*answer, defaultValue);
   if (v > maximum) v = maximum;

@@ -14,6 +14,9 @@ void ShowPopupMessage(App& app, const std::string& text);
 
 // Asks for a whole number: the answer clamped to the maximum, then to the
 // minimum; no number or Cancel gives the default. Returns it as decimal text.
-std::string NumberPrompt(App& app, int defaultValue, int minimum, int maximum);
+// The prompt shows no words; purpose ("Visit count") is what a screen reader
+// says it asks for.
+std::string NumberPrompt(App& app, int defaultValue, int minimum, int maximum,
+                         const std::string& purpose = "");
 
 }  // namespace zk

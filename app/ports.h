@@ -84,6 +84,16 @@ class Dialogs {
   virtual std::optional<std::string> inputText(const std::string& caption,
                                                const std::string& prompt,
                                                const std::string& initial) = 0;
+  // The number prompt: a text input that shows no caption and no prompt;
+  // what the number is for (purpose) and the numbers it takes (range) are
+  // told only to assistive technology.
+  virtual std::optional<std::string> inputNumber(const std::string& purpose,
+                                                 const std::string& range,
+                                                 const std::string& initial) {
+    (void)purpose;
+    (void)range;
+    return inputText("", "", initial);
+  }
   virtual void messageBox(const std::string& text) = 0;
   virtual bool confirm(const std::string& question) = 0;
   virtual std::optional<Color> chooseColor(Color initial) = 0;

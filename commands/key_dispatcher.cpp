@@ -79,7 +79,7 @@ void OpenSelectedFav(App& app, int) {
 }
 
 void SetVisitCount(App& app, int) {
-  const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount);
+  const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount, "Visit count");
   SetFavCount(app, app.state.List.SelIndex, count);
 }
 

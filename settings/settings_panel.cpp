@@ -56,7 +56,9 @@ void MemoSettingsMouseUp(App& app) {
     Store(app, key, value == "1" ? "2" : "1");
   } else if (has("window-size")) {
     // Cancel gives the size a settings.txt without the key has.
-    Store(app, key, NumberPrompt(app, kWindowSizeMissing, kWindowSizeMin, kWindowSizeMax));
+    Store(app, key,
+          NumberPrompt(app, kWindowSizeMissing, kWindowSizeMin, kWindowSizeMax,
+                       "Window size in per cent"));
   } else if (has("redirect") || has("search-")) {
     if (auto text = app.dialogs.inputText("", "", value)) Store(app, key, *text);
   }

@@ -29,6 +29,18 @@ struct GtkDialogs::Depth {
 std::optional<std::string> GtkDialogs::inputText(const std::string& caption,
                                                  const std::string& prompt,
                                                  const std::string& initial) {
+  return ask(caption, prompt, initial, "", "");
+}
+
+std::optional<std::string> GtkDialogs::inputNumber(const std::string& purpose,
+                                                   const std::string& range,
+                                                   const std::string& initial) {
+  return ask("", "", initial, purpose, range);
+}
+
+std::optional<std::string> GtkDialogs::ask(const std::string& caption, const std::string& prompt,
+                                           const std::string& initial, const std::string& purpose,
+                                           const std::string& range) {
   Depth depth(depth_);
   Gtk::Dialog dialog(caption, parent_, true);
   dialog.add_button("_Cancel", Gtk::RESPONSE_CANCEL);
@@ -47,6 +59,13 @@ std::optional<std::string> GtkDialogs::inputText(const std::string& caption,
   box->set_border_width(8);
   if (!prompt.empty()) box->pack_start(label, Gtk::PACK_SHRINK);
   box->pack_start(entry, Gtk::PACK_SHRINK);
+  // Words only a screen reader says: the dialog and its box are named by
+  // what the answer is for, the box described by what it takes.
+  if (!purpose.empty()) {
+    dialog.get_accessible()->set_name(purpose);
+    entry.get_accessible()->set_name(purpose);
+  }
+  if (!range.empty()) entry.get_accessible()->set_description(range);
   dialog.show_all();
   entry.grab_focus();
   if (dialog.run() != Gtk::RESPONSE_OK) return std::nullopt;

@@ -20,6 +20,8 @@ class GtkDialogs : public Dialogs {
   explicit GtkDialogs(Gtk::Window& parent) : parent_(parent) {}
   std::optional<std::string> inputText(const std::string& caption, const std::string& prompt,
                                        const std::string& initial) override;
+  std::optional<std::string> inputNumber(const std::string& purpose, const std::string& range,
+                                         const std::string& initial) override;
   void messageBox(const std::string& text) override;
   bool confirm(const std::string& question) override;
   std::optional<Color> chooseColor(Color initial) override;
@@ -32,6 +34,9 @@ class GtkDialogs : public Dialogs {
 
  private:
   struct Depth;
+  std::optional<std::string> ask(const std::string& caption, const std::string& prompt,
+                                 const std::string& initial, const std::string& purpose,
+                                 const std::string& range);
   Gtk::Window& parent_;
   int depth_ = 0;
 };

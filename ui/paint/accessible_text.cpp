@@ -9,7 +9,10 @@
 #include "app/text.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
+#include "bookmarks/list_mouse.h"
+#include "commands/explorer_commands.h"
 #include "explorer/file_types.h"
+#include "explorer/listing.h"
 #include "explorer/panel_windows.h"
 #include "ui/paint/bookmark_list_paint.h"
 
@@ -64,6 +67,14 @@ std::string FolderLabel(const std::string& folder) {
   if (f.back() == '/') f.remove_suffix(1);
   const auto slash = f.rfind('/');
   return std::string(slash == std::string_view::npos ? f : f.substr(slash + 1));
+}
+
+// The title a bookmark carries after its five fields, if any.
+std::string_view TitleOf(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
 }
 
 // Looks for the selected row among the rows on show, then in the whole list.
@@ -142,9 +153,12 @@ RowText AccessibleRow(const App& app, Component list, int i) {
   const auto row = static_cast<std::size_t>(i);
   switch (list) {
     case C::BoxSearch: {
-      const FavRecord f = ParseFav(s.List.ViewList[row].view());
+      const std::string_view line = s.List.ViewList[row].view();
+      const FavRecord f = ParseFav(line);
       r.name = SpokenText(f.path);
-      // Each column under the heading its sort button shows.
+      // The title where the list shows one, then each column under the
+      // heading its sort button shows.
+      if (s.Settings.ShowTitles) AddColumn(r.description, "", std::string(TitleOf(line)));
       auto heading = [&](Btn b) { return Trimmed(s.button(b).ButtonText); };
       AddColumn(r.description, heading(Btn::btnCompareFavTag), f.tag);
       AddColumn(r.description, heading(Btn::btnCompareFavCount), f.count);
@@ -198,6 +212,30 @@ std::optional<int> AccessibleSelectedRow(const App& app, Component list) {
       });
     default:
       return std::nullopt;
+  }
+}
+
+bool AccessibleActivateRow(App& app, Component list, int i) {
+  if (i < 0 || i >= AccessibleRowCount(app, list)) return false;
+  auto& s = app.state;
+  switch (list) {
+    case C::BoxSearch:
+      SelectFav(app, i);
+      BoxSearchDblClick(app);
+      return true;
+    case C::PaintBox1:
+      SelectEntry(app, i);
+      ExplorerOpenEntry(app);
+      return true;
+    case C::PaintBoxDirs: {
+      // Copies: listing changes both the folder list and the selection.
+      const std::string folder = s.Explorer.Dirs[static_cast<std::size_t>(i)];
+      const std::string select = s.Explorer.SelectedPath;
+      ListFolder(app, folder, select);
+      return true;
+    }
+    default:
+      return false;
   }
 }
 

@@ -35,7 +35,7 @@ bool IsAccessibleList(Component c);
 
 struct RowText {
   std::string name;         // the address, the file name, the folder
-  std::string description;  // the other columns, each with its heading
+  std::string description;  // the title, then the other columns under their headings
 };
 
 // Rows in the list (a million bookmarks: a million rows, none of them read).
@@ -45,6 +45,11 @@ RowText AccessibleRow(const App& app, Component list, int i);
 // The selected row (the bold one), or none. The rows on show are looked at
 // first, so a selection in view costs a screenful of comparisons.
 std::optional<int> AccessibleSelectedRow(const App& app, Component list);
+
+// What Enter does on row i (the bookmark list and the file panel: select it
+// and open it), or a click on it (the folder panel: show that folder).
+// Answers false outside the list.
+bool AccessibleActivateRow(App& app, Component list, int i);
 
 // The rows drawn in a list width by height pixels: from first, count of them,
 // each rowHeight pixels high.
