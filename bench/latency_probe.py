@@ -14,6 +14,8 @@ clipboard, xdotool for keys. Eight actions, each run three times:
   open        Enter on a bookmark (the desktop's handler is /bin/true) until
               links.txt counts the visit
   typing      ten characters typed into the search line, 100 ms apart
+  down        Down pressed ten times in the bookmark list, 100 ms apart: each
+              press moves the selection, which an assistive technology hears
   listing     a folder of 100,000 empty files listed from the search line
               (its path and "-d" typed, 50 ms apart) until dirs.txt is
               written again and the program is idle
@@ -31,7 +33,14 @@ a second after it was done, so a repaint after a save counts too.
 Prints one JSON object per line on standard output. Needs GObject
 introspection, which the system Python has: run it with /usr/bin/python3.
 
+--a11y says what the accessibility layer has to do: "off" runs the program
+without it (NO_AT_BRIDGE=1), "bus" with an accessibility bus and no client on
+it, "client" with bench/atspi_listener.py listening for focus and selection
+events as a screen reader does (it reads the name, role and states of each
+event's object). --only runs some of the actions.
+
     bench/latency_probe.py [--program build-bench/zelkova] [--links FILE]
+                           [--a11y off|bus|client] [--only start-up,down,...]
 """
 import argparse
 import json
@@ -59,6 +68,7 @@ PHOTO_SIZE = (6000, 4000)
 ACTION_TIMEOUT_S = 120.0
 RUNS = 3
 VERBOSE = False
+ACTIONS = ("start-up", "capture", "tag edit", "open", "typing", "down", "listing", "photo", "reload")
 
 
 class ProbeError(Exception):
@@ -240,10 +250,14 @@ class Activity:
 
 
 class Session:
-    """Xvfb, a session bus and a desktop whose https handler does nothing."""
+    """Xvfb, a session bus and a desktop whose https handler does nothing;
+    with a11y other than "off" also an accessibility bus, and with "client"
+    a listener on it."""
 
-    def __init__(self):
+    def __init__(self, a11y="off"):
         self.processes = []
+        self.a11y = a11y
+        self.listener_log = None
 
     def open(self, work):
         read, write = os.pipe()
@@ -282,6 +296,46 @@ class Session:
                         XDG_DATA_HOME=os.path.join(desk, "share"), XDG_DATA_DIRS=os.path.join(desk, "share"),
                         XDG_CONFIG_HOME=os.path.join(desk, "config"), GSETTINGS_BACKEND="memory",
                         NO_AT_BRIDGE="1")
+        if self.a11y != "off":
+            self.open_accessibility(work)
+
+    def open_accessibility(self, work):
+        """The accessibility bus, as a desktop session starts it, and the
+        listener when one is wanted."""
+        del self.env["NO_AT_BRIDGE"]
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.env["XDG_RUNTIME_DIR"] = runtime
+        # The launcher and the listener need the system's GSettings schemas.
+        system = dict(self.env, XDG_DATA_DIRS=self.env["XDG_DATA_DIRS"] + ":/usr/local/share:/usr/share")
+        self.start(subprocess.Popen(["/usr/libexec/at-spi-bus-launcher"], env=system,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        address = ""
+        deadline = time.monotonic() + 30
+        while not address and time.monotonic() < deadline:
+            reply = sh("gdbus", "call", "--address", self.bus_address, "--dest", "org.a11y.Bus",
+                       "--object-path", "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress", env=self.env)
+            if "'" in reply:
+                address = reply[reply.index("'") + 1:reply.rindex("'")]
+            else:
+                time.sleep(0.1)
+        if not address:
+            raise ProbeError("no accessibility bus")
+        self.env["AT_SPI_BUS_ADDRESS"] = address
+        if self.a11y == "client":
+            self.listener_log = os.path.join(work, "listener.log")
+            listener = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_listener.py")
+            self.start(subprocess.Popen(["/usr/bin/python3", listener, self.listener_log], env=system,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            wait_until(lambda: os.path.exists(self.listener_log), "the listener on the accessibility bus", 30)
+
+    def heard(self):
+        """The events the listener has handled so far (0 without one)."""
+        if not self.listener_log:
+            return 0
+        with open(self.listener_log) as f:
+            lines = f.read().split()
+        return int(lines[-1]) if lines else 0
 
     def start(self, process):
         self.processes.append(process)
@@ -338,14 +392,16 @@ class Window:
 
 
 def start_up(session, folder, method):
-    """Starts the program; answers it running, the stall and the time from
-    the start to the first answer on the bus."""
+    """Starts the program; answers it running, the stall, the time from the
+    start to the first answer on the bus and to the caption (the list
+    loaded)."""
     w = Window(session, folder, method)
     wait_until(lambda: w.running() and w.pinger.first_reply is not None, "the program's first answer on the bus",
                timeout=30, pinger=w.pinger)
     shown = wait_until(w.captioned, "the caption \"Zelkova\"", pinger=w.pinger)
     end = w.pinger.wait_quiet(shown)
-    return w, w.pinger.longest_ms(w.pinger.first_reply, end), (w.pinger.first_reply - w.started) * 1000
+    return (w, w.pinger.longest_ms(w.pinger.first_reply, end), (w.pinger.first_reply - w.started) * 1000,
+            (shown - w.started) * 1000)
 
 
 def measure(w, act, done, result="the action's result"):
@@ -381,12 +437,12 @@ def line_of(links, needle):
     raise ProbeError(f"links.txt holds no line with {needle!r}: is it the generated 1,000,000-line file?")
 
 
-def actions(session, w, runs):
+def actions(session, w, runs, only):
     watch = FileWatch(w.links)
-    stalls = {"capture": [], "tag edit": [], "open": [], "typing": []}
+    stalls = {a: [] for a in ("capture", "tag edit", "open", "typing", "down") if a in only}
     clips = []
     try:
-        for run in range(runs):
+        for run in range(runs if stalls else 0):
             link = "https://probe.example/capture-%d-%d" % (os.getpid(), run)
 
             def copy():
@@ -397,7 +453,8 @@ def actions(session, w, runs):
                 clip.stdin.close()
                 clips.append(clip)
 
-            stalls["capture"].append(measure(w, copy, lambda: watch.holds(link + "^")))
+            if "capture" in stalls:
+                stalls["capture"].append(measure(w, copy, lambda: watch.holds(link + "^")))
 
             item = "/item%d?" % (424242 + run)
             path = line_of(w.links, item.encode()).split("^")[0]
@@ -409,17 +466,26 @@ def actions(session, w, runs):
                 w.xdotool("type", "--delay", "50", tag)
                 w.xdotool("key", "Return")
 
-            stalls["tag edit"].append(measure(w, edit_tag, lambda: watch.holds(path + "^" + tag + "^")))
+            if "tag edit" in stalls:
+                stalls["tag edit"].append(measure(w, edit_tag, lambda: watch.holds(path + "^" + tag + "^")))
 
             item = "/item%d?" % 777777
             fields = line_of(w.links, item.encode()).split("^")
             prepare(w, ["Escape", "Escape"], item)
             visited = "^".join(fields[:2] + [str(int(fields[2]) + 1)]) + "^"
-            stalls["open"].append(measure(w, lambda: w.xdotool("key", "Return"), lambda: watch.holds(visited)))
+            if "open" in stalls:
+                stalls["open"].append(measure(w, lambda: w.xdotool("key", "Return"),
+                                              lambda: watch.holds(visited)))
 
             prepare(w, ["Escape", "Escape"], "")
-            stalls["typing"].append(measure(w, lambda: w.xdotool("type", "--delay", "100", "article-kw"),
-                                            lambda: True))
+            if "typing" in stalls:
+                stalls["typing"].append(measure(w, lambda: w.xdotool("type", "--delay", "100", "article-kw"),
+                                                lambda: True))
+
+            prepare(w, ["Escape", "Escape"], "")
+            if "down" in stalls:
+                stalls["down"].append(measure(w, lambda: w.xdotool("key", "--delay", "100", *["Down"] * 10),
+                                              lambda: True))
     finally:
         for clip in clips:
             clip.terminate()
@@ -542,11 +608,19 @@ def main():
     parser.add_argument("--call", choices=["actions", "peer"], default="actions",
                         help="the D-Bus call timed: org.gtk.Actions.List (the main loop answers it) or "
                              "org.freedesktop.DBus.Peer.Ping (GDBus's own thread answers it, so it shows no stall)")
+    parser.add_argument("--a11y", choices=["off", "bus", "client"], default="off",
+                        help="no accessibility layer, an accessibility bus without a client, or with a listening "
+                             "client")
+    parser.add_argument("--only", default=",".join(ACTIONS),
+                        help="the actions to run, separated by commas: " + ", ".join(ACTIONS))
     parser.add_argument("--verbose", action="store_true",
                         help="tell on standard error when each slow answer came during each action")
     args = parser.parse_args()
     global VERBOSE
     VERBOSE = args.verbose
+    only = set(args.only.split(","))
+    if not only <= set(ACTIONS):
+        raise ProbeError("no such action: " + ", ".join(sorted(only - set(ACTIONS))))
 
     program = os.path.abspath(args.program)
     if not os.access(program, os.X_OK):
@@ -562,10 +636,13 @@ def main():
         folder = os.path.join(work, "program")
         os.mkdir(folder)
         listing = os.path.join(work, "listing%d" % LISTING_FILES)
-        make_listing_folder(listing)
         photo = os.path.join(work, "photo%dx%d" % PHOTO_SIZE, "photo.jpg")
         os.mkdir(os.path.dirname(photo))
-        make_photo(photo)
+        if only & {"listing", "photo", "reload"}:
+            make_listing_folder(listing)
+            make_photo(photo)
+        else:
+            os.mkdir(listing)
         # The search line lists only folders of the folder list, and only
         # from a list of two or more.
         with open(os.path.join(folder, "dirs.txt"), "w") as f:
@@ -576,28 +653,36 @@ def main():
             source = beside if os.path.exists(beside) else os.path.join(os.path.dirname(program), "..", "data", name)
             shutil.copy(source, folder)
         load = os.getloadavg()[0]
-        session = Session()
+        session = Session(args.a11y)
         try:
             session.open(work)
-            starts, firsts = [], []
-            for run in range(args.runs):
+            starts, firsts, shown = [], [], []
+            for run in range(args.runs if "start-up" in only else 1):
                 shutil.copy(args.links, os.path.join(folder, "links.txt"))
-                w, stall, first = start_up(session, folder, args.call)
+                w, stall, first, caption = start_up(session, folder, args.call)
                 starts.append(stall)
                 firsts.append(first)
-                if run + 1 < args.runs:
+                shown.append(caption)
+                if run + 1 < args.runs and "start-up" in only:
                     w.quit()
-            print(json.dumps(result("start-up", starts, first_answer_ms=[round(f) for f in firsts])), flush=True)
-            for action, stalls in actions(session, w, args.runs).items():
+            if "start-up" in only:
+                print(json.dumps(result("start-up", starts, first_answer_ms=[round(f) for f in firsts],
+                                        shown_ms=[round(s) for s in shown],
+                                        shown_median_ms=round(statistics.median(shown)))), flush=True)
+            heard = session.heard()
+            for action, stalls in actions(session, w, args.runs, only).items():
                 print(json.dumps(result(action, stalls)), flush=True)
-            more, seen = more_actions(w, listing, photo, args.runs)
-            for action, stalls in more.items():
-                print(json.dumps(result(action, stalls, seen_ms=seen[action])), flush=True)
+            if only & {"listing", "photo", "reload"}:
+                more, seen = more_actions(w, listing, photo, args.runs)
+                for action, stalls in more.items():
+                    if action in only:
+                        print(json.dumps(result(action, stalls, seen_ms=seen[action])), flush=True)
             w.quit()
         finally:
             session.close()
-        print(json.dumps(dict(cores=os.cpu_count(), load_at_start=round(load, 2),
-                              load_at_end=round(os.getloadavg()[0], 2))))
+        print(json.dumps(dict(cores=os.cpu_count(), a11y=args.a11y, load_at_start=round(load, 2),
+                              load_at_end=round(os.getloadavg()[0], 2),
+                              events_heard_at_start=heard, events_heard=session.heard())))
 
 
 if __name__ == "__main__":
