@@ -25,6 +25,16 @@ GQuark SourceQuark() {
   return q;
 }
 
+// Mapped and inside its parents' bounds (a panel keeps buttons it does not
+// show outside of them): what the accessible object calls showing.
+bool OnScreen(GtkWidget* w) {
+  if (!gtk_widget_get_mapped(w)) return false;
+  AtkStateSet* set = atk_object_ref_state_set(gtk_widget_get_accessible(w));
+  const bool showing = atk_state_set_contains_state(set, ATK_STATE_SHOWING);
+  g_object_unref(set);
+  return showing;
+}
+
 // An action waiting for the main loop, with the widget it was asked of.
 struct Later {
   GtkWidget* widget;
@@ -33,7 +43,7 @@ struct Later {
 
 gboolean RunLater(gpointer data) {
   auto* later = static_cast<Later*>(data);
-  if (gtk_widget_is_visible(later->widget)) RunGuarded(later->act);
+  if (OnScreen(later->widget)) RunGuarded(later->act);
   return G_SOURCE_REMOVE;
 }
 
@@ -79,7 +89,7 @@ void Adopt(AtkObject* obj) {
 }
 
 bool ActLater(GtkWidget* w, std::function<void()> act) {
-  if (!w || !gtk_widget_is_visible(w) || !gtk_widget_is_sensitive(w)) return false;
+  if (!w || !OnScreen(w) || !gtk_widget_is_sensitive(w)) return false;
   // A modal dialog holds the grab; the window under it takes no clicks.
   if (GtkWidget* grab = gtk_grab_get_current();
       grab && gtk_widget_get_toplevel(grab) != gtk_widget_get_toplevel(w))

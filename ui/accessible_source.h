@@ -61,7 +61,7 @@ std::optional<ShownRows> RowsOnShow(Source* src);
 // Runs what an accessible action asked for once the call has returned (a
 // command may open a dialog, whose own loop would keep the caller waiting
 // for its answer), guarded as a click is. Refused (false) while the widget
-// is hidden or insensitive, or a modal dialog of the program holds the
+// is not on screen or insensitive, or a modal dialog of the program holds the
 // input: the action would run under the question.
 bool ActLater(GtkWidget* w, std::function<void()> act);
 

@@ -2,7 +2,8 @@
 // accessibility bus of a private session bus, the way Orca reads a program.
 // The painted buttons, the bookmark list, the explorer's panels, the viewer
 // and the message popup are looked for by role and name, the selection is
-// heard to move, and a button is pressed through its action.
+// heard to move, a button is pressed and a row opened through their actions,
+// and the program's questions and number prompt are read and answered.
 #include <atspi/atspi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/program_runner.h"
@@ -102,13 +104,38 @@ Ref Selected(AtspiAccessible* list) {
   return row;
 }
 
-bool Press(AtspiAccessible* button) {
-  AtspiAction* action = atspi_accessible_get_action_iface(button);
+// A row's name, found among the list's rows, or none.
+Ref RowNamed(AtspiAccessible* list, const std::string& name) {
+  const int n = Children(list);
+  for (int i = 0; i < n; ++i) {
+    Ref row = Child(list, i);
+    if (row && Name(row.get()) == name) return row;
+  }
+  return Own(nullptr);
+}
+
+// Runs an object's first action if it has that name.
+bool Act(AtspiAccessible* a, const std::string& name) {
+  AtspiAction* action = atspi_accessible_get_action_iface(a);
   if (!action) return false;
-  const bool named = Take(atspi_action_get_action_name(action, 0, nullptr)) == "click";
+  const bool named = Take(atspi_action_get_action_name(action, 0, nullptr)) == name;
   const bool done = named && atspi_action_do_action(action, 0, nullptr);
   g_object_unref(action);
   return done;
+}
+
+bool Press(AtspiAccessible* button) {
+  return Act(button, "click");
+}
+
+// The names of the labels under a (a question's text), joined by lines.
+std::string Labels(AtspiAccessible* a) {
+  std::string out;
+  Walk(a, [&](AtspiAccessible* x) {
+    if (Role(x) == ATSPI_ROLE_LABEL && !Name(x).empty()) out += Name(x) + "\n";
+    return false;
+  });
+  return out;
 }
 
 // The rows an event announced as the list's active row, by name.
@@ -159,29 +186,53 @@ class Accessibility : public ::testing::Test {
     return {{"DBUS_SESSION_BUS_ADDRESS", bus_->address()}, {"AT_SPI_BUS_ADDRESS", *a11yBus_}};
   }
 
+  // The first window on the accessibility bus that is showing and matches,
+  // or none.
+  static Ref window(const std::function<bool(AtspiAccessible*)>& matches) {
+    Ref desktop = Own(atspi_get_desktop(0));
+    const int apps = Children(desktop.get());
+    for (int i = 0; i < apps; ++i) {
+      Ref app = Child(desktop.get(), i);
+      if (!app) continue;
+      for (int j = 0; j < Children(app.get()); ++j) {
+        Ref w = Child(app.get(), j);
+        if (w && Has(w.get(), ATSPI_STATE_SHOWING) && matches(w.get())) return w;
+      }
+    }
+    return Own(nullptr);
+  }
+
   // The program's frame as the accessibility bus shows it.
   Ref frame() {
     Ref found = Own(nullptr);
     test::WaitFor(
         [&] {
-          Ref desktop = Own(atspi_get_desktop(0));
-          const int apps = Children(desktop.get());
-          for (int i = 0; i < apps; ++i) {
-            Ref app = Child(desktop.get(), i);
-            if (!app) continue;
-            for (int j = 0; j < Children(app.get()); ++j) {
-              Ref w = Child(app.get(), j);
-              if (w && Role(w.get()) == ATSPI_ROLE_FRAME &&
-                  Name(w.get()).rfind("Zelkova", 0) == 0) {
-                found = std::move(w);
-                return true;
-              }
-            }
-          }
-          return false;
+          found = window([](AtspiAccessible* w) {
+            return Role(w) == ATSPI_ROLE_FRAME && Name(w).rfind("Zelkova", 0) == 0;
+          });
+          return found != nullptr;
         },
         20000);
     return found;
+  }
+
+  // Waits for a window of this role whose labels or name hold text.
+  Ref waitForWindow(AtspiRole role, const std::string& text) {
+    Ref found = Own(nullptr);
+    test::WaitFor([&] {
+      found = window([&](AtspiAccessible* w) {
+        return Role(w) == role && (Name(w).find(text) != std::string::npos ||
+                                   Labels(w).find(text) != std::string::npos);
+      });
+      return found != nullptr;
+    });
+    return found;
+  }
+
+  // Waits until no window of this role is showing.
+  bool waitForNoWindow(AtspiRole role) {
+    return test::WaitFor(
+        [&] { return !window([&](AtspiAccessible* w) { return Role(w) == role; }); });
   }
 
   static test::TempFolder* runtime_;
@@ -337,6 +388,18 @@ TEST_F(Accessibility, ExplorerPanelsListTheirEntriesAndTheViewerReadsItsCaption)
   EXPECT_EQ(Name(shown.get()), "pics");
   EXPECT_EQ(Description(shown.get()), d.pics);
 
+  // A folder's row shows its folder through its action, as a click does.
+  for (const auto& [row, folder, entries] :
+       {std::tuple{"other", d.other, 0}, std::tuple{"pics", d.pics, 3}}) {
+    Ref r = RowNamed(folders.get(), row);
+    ASSERT_TRUE(r) << row;
+    ASSERT_TRUE(Act(r.get(), "activate")) << row;
+    EXPECT_TRUE(test::WaitFor([&, &folder = folder, &entries = entries] {
+      return Description(files.get()) == folder && Children(files.get()) == entries;
+    })) << Description(files.get());
+    EXPECT_EQ(Name(Selected(folders.get()).get()), row);
+  }
+
   // The viewer on the first picture: an image that says its caption.
   p.key("Home Return");
   Ref image = Own(nullptr);
@@ -352,6 +415,120 @@ TEST_F(Accessibility, ExplorerPanelsListTheirEntriesAndTheViewerReadsItsCaption)
   ASSERT_TRUE(iface);
   EXPECT_EQ(Take(atspi_image_get_image_description(iface, nullptr)), caption);
   g_object_unref(iface);
+}
+
+// A bookmark of a folder with a title: its row says the title first and
+// opens through its action as Enter opens it; the number prompt says what it
+// asks for and takes an answer; the delete question and a message box are
+// alerts whose text is read and whose buttons are found and pressed by name.
+TEST_F(Accessibility, RowsOpenByTheirActionAndTheQuestionsAreRead) {
+  Desk d;
+  const std::string notes = d.pics + "/notes.txt";
+  test::WriteFile(notes, "text");
+  test::TempFolder handlers;
+  auto env = environment();
+  for (const auto& [k, v] : test::RecordingDesktop(handlers.path())) env[k] = v;
+  // The system's MIME database too: GTK reads the question's icon through it.
+  env["XDG_DATA_DIRS"] += ":/usr/local/share:/usr/share";
+  const std::string folderMark =
+      d.other + "^folders^2^24.05.07 09:00:00^24.05.07 09:00:00^Other things\n";
+  test::RunningProgram p({{"links.txt", Links() + folderMark}, {"dirs.txt", d.dirs()}}, env);
+  ASSERT_TRUE(p.start());
+  Ref win = frame();
+  ASSERT_TRUE(win);
+  Ref list = Find(win.get(), ATSPI_ROLE_LIST, "Bookmarks");
+  ASSERT_TRUE(list);
+
+  // The folder's row: its title, then its columns; "activate" opens the
+  // folder with the desktop's handler and selects the row.
+  Ref row = RowNamed(list.get(), d.other);
+  ASSERT_TRUE(row) << "no row for " << d.other;
+  EXPECT_EQ(Description(row.get()).rfind("Other things, Tag: folders, N.: 2", 0), 0u)
+      << Description(row.get());
+  ASSERT_TRUE(Act(row.get(), "activate"));
+  EXPECT_TRUE(test::WaitFor([&] {
+    return test::ReadFile(handlers.path() + "opened").find(d.other) != std::string::npos;
+  })) << "the folder was not opened";
+  EXPECT_EQ(Name(Selected(list.get()).get()), d.other);
+  EXPECT_TRUE(test::WaitFor([&] {
+    return p.read("links.txt").find(d.other + "^folders^3^") != std::string::npos;
+  })) << "the visit was not counted";
+
+  // Alt+C asks for the visit count: a dialog that says so, whose text box
+  // says what it takes; OK pressed through its action sets the count.
+  p.key("alt+c");
+  Ref prompt = waitForWindow(ATSPI_ROLE_DIALOG, "Visit count");
+  ASSERT_TRUE(prompt) << "no number prompt named by what it asks";
+  Ref box = Find(prompt.get(), ATSPI_ROLE_TEXT, "Visit count");
+  ASSERT_TRUE(box);
+  EXPECT_NE(Description(box.get()).find("0 to 9999"), std::string::npos) << Description(box.get());
+  AtspiEditableText* edit = atspi_accessible_get_editable_text_iface(box.get());
+  ASSERT_TRUE(edit);
+  EXPECT_TRUE(atspi_editable_text_set_text_contents(edit, "42", nullptr));
+  g_object_unref(edit);
+  Ref ok = Find(prompt.get(), ATSPI_ROLE_PUSH_BUTTON, "OK");
+  ASSERT_TRUE(ok);
+  ASSERT_TRUE(Press(ok.get()));
+  EXPECT_TRUE(waitForNoWindow(ATSPI_ROLE_DIALOG));
+  EXPECT_TRUE(test::WaitFor([&] {
+    return p.read("links.txt").find(d.other + "^folders^42^") != std::string::npos;
+  })) << "the count was not set";
+  EXPECT_TRUE(test::WaitFor([&] {
+    return Description(Selected(list.get()).get()).find("N.: 42") != std::string::npos;
+  })) << Description(Selected(list.get()).get());
+
+  // The explorer on pics: notes.txt selected.
+  p.type("pics-d");
+  Ref files = Own(nullptr);
+  ASSERT_TRUE(test::WaitFor([&] {
+    files = Find(win.get(), ATSPI_ROLE_LIST, "Files");
+    return files && Has(files.get(), ATSPI_STATE_SHOWING) && Children(files.get()) == 1;
+  }));
+  ASSERT_EQ(Name(Selected(files.get()).get()), "notes.txt");
+
+  // MD5, on show only with the file's details (F2), answers in a message
+  // box: an alert whose text holds the digest.
+  Ref md5 = Find(win.get(), ATSPI_ROLE_PUSH_BUTTON, "MD5");
+  ASSERT_TRUE(md5);
+  EXPECT_FALSE(Has(md5.get(), ATSPI_STATE_SHOWING));
+  p.key("F2");
+  ASSERT_TRUE(test::WaitFor([&] { return Has(md5.get(), ATSPI_STATE_SHOWING); }));
+  ASSERT_TRUE(Press(md5.get()));
+  const std::string digest = test::Sh("printf text | md5sum | cut -c1-32 | tr -d '\\n'");
+  Ref message = waitForWindow(ATSPI_ROLE_ALERT, digest);
+  ASSERT_TRUE(message) << "no alert with " << digest;
+  EXPECT_NE(Labels(message.get()).find(notes), std::string::npos) << Labels(message.get());
+  Ref close = Find(message.get(), ATSPI_ROLE_PUSH_BUTTON, "OK");
+  ASSERT_TRUE(close);
+  ASSERT_TRUE(Press(close.get()));
+  EXPECT_TRUE(waitForNoWindow(ATSPI_ROLE_ALERT));
+
+  // Delete asks first: the question names the file; No keeps it, Yes
+  // deletes it.
+  Ref del = Find(win.get(), ATSPI_ROLE_PUSH_BUTTON, "Delete [F8]");
+  ASSERT_TRUE(del);
+  for (const char* answer : {"No", "Yes"}) {
+    ASSERT_TRUE(Has(del.get(), ATSPI_STATE_SHOWING));
+    ASSERT_TRUE(Press(del.get()));
+    Ref question = waitForWindow(ATSPI_ROLE_ALERT, "notes.txt");
+    ASSERT_TRUE(question) << "no question before " << answer;
+    EXPECT_TRUE(Find(question.get(), ATSPI_ROLE_PUSH_BUTTON, "Yes"));
+    Ref button = Find(question.get(), ATSPI_ROLE_PUSH_BUTTON, answer);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(Press(button.get()));
+    EXPECT_TRUE(waitForNoWindow(ATSPI_ROLE_ALERT));
+    if (std::string(answer) == "No") {
+      // The program answers the bus only after it has acted on the
+      // answer: once the question is gone, the file would be too.
+      EXPECT_EQ(Children(files.get()), 1);
+      struct stat st {};
+      EXPECT_EQ(::stat(notes.c_str(), &st), 0) << "No deleted the file";
+    }
+  }
+  EXPECT_TRUE(test::WaitFor([&] {
+    struct stat st {};
+    return ::stat(notes.c_str(), &st) != 0;
+  })) << "Yes did not delete the file";
 }
 
 }  // namespace
