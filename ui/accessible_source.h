@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/components.h"
+#include "core/components.h"
 #include "ui/paint/accessible_text.h"
 
 namespace zk {

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/local_time.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/list_mouse.h"
 #include "commands/explorer_commands.h"
+#include "core/local_time.h"
+#include "core/text.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
 #include "explorer/panel_windows.h"
