@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "bookmarks/fav_record.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -38,6 +39,29 @@ TEST_F(AccessibleTextTest, ARowSaysTheAddressAndEachColumnUnderItsHeading) {
   EXPECT_EQ(AccessibleRow(f.app, C::BoxSearch, 1).description, "Tag: .text, N.: 0");
   EXPECT_EQ(AccessibleRow(f.app, C::BoxSearch, 2).name, "");
   EXPECT_EQ(AccessibleRow(f.app, C::BoxSearch, -1).name, "");
+}
+
+// The title after the five fields is read first where the list shows titles.
+TEST_F(AccessibleTextTest, ARowSaysItsTitleWhereTheListShowsTitles) {
+  setBookmarks({"https://a.example/^news^3^^^A page about news^later field"});
+  for (const int shown : {1, 0}) {
+    f.app.state.Settings.ShowTitles = shown;
+    EXPECT_EQ(AccessibleRow(f.app, C::BoxSearch, 0).description,
+              shown ? "A page about news, Tag: news, N.: 3" : "Tag: news, N.: 3")
+        << shown;
+  }
+}
+
+// "activate" on a bookmark row selects and opens that bookmark, as Enter
+// does; outside the list it does nothing.
+TEST_F(AccessibleTextTest, ActivatingARowOpensThatBookmark) {
+  setBookmarks({"https://a.example/^t^0^^", "https://b.example/^t^0^^"});
+  EXPECT_TRUE(AccessibleActivateRow(f.app, C::BoxSearch, 1));
+  EXPECT_EQ(f.desktop.urls, (std::vector<std::string>{"https://b.example/"}));
+  EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://b.example/");
+  EXPECT_FALSE(AccessibleActivateRow(f.app, C::BoxSearch, 2));
+  EXPECT_FALSE(AccessibleActivateRow(f.app, C::BoxSearch, -1));
+  EXPECT_EQ(f.desktop.urls.size(), 1u);
 }
 
 // A link that hides its real end behind a direction override, a line break
