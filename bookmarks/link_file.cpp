@@ -176,6 +176,10 @@ void LoadLinks(App& app, std::function<void()> then) {
                  });
 }
 
+std::string_view AddressOf(std::string_view line) {
+  return line.substr(0, line.find('^'));
+}
+
 namespace {
 
 std::shared_ptr<const std::vector<Line>> LinksSnapshot(const App& app) {
@@ -197,11 +201,6 @@ std::unique_ptr<LinesReadAgain> LinksToReadAgain(const App& app) {
   read->sortKey = UsedOrder(app.state.List.SortKey);
   read->seed = SeedFromClock(app);
   return read;
-}
-
-// A bookmark's address, the part of its line that links.txt holds once.
-std::string_view AddressOf(std::string_view line) {
-  return line.substr(0, line.find('^'));
 }
 
 void ApplyToFavList(App& app, const LineEdit& e) {
