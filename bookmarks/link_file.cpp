@@ -130,8 +130,7 @@ void ReadLinksAhead(App& app) {
   // The folder monitor starts with the start-up: a change made before it
   // did is looked for once the list is in.
   f.recheck = true;
-  auto& ahead = app.state.LinksAhead;
-  const Job::Token token = ahead.job.begin("reading links.txt");
+  const Job::Token token = app.state.LinksAhead.job.begin("reading links.txt");
   StartLinksRead(app, SeedFromClock(app), [&app, token](std::shared_ptr<LinksRead> read) {
     auto& ahead = app.state.LinksAhead;
     if (!ahead.job.finish(token)) return;
