@@ -14,7 +14,7 @@ namespace zk {
 void FormCreate(App& app) {
   auto& s = app.state;
   s.FavList.clear();
-  s.List.ViewList.clear();
+  s.List.clear();
   s.Explorer.FileList.clear();
   s.Explorer.Dirs.clear();
   // A big links.txt takes a second to read: the read runs while the
@@ -73,7 +73,7 @@ void FormClose(App& app) {
   app.timers.stop(Timer::TimerResize);
   auto& s = app.state;
   s.FavList.clear();
-  s.List.ViewList.clear();
+  s.List.clear();
   s.Explorer.FileList.clear();
   s.Explorer.Dirs.clear();
 }
