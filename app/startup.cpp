@@ -35,7 +35,7 @@ void TimerStartTimer(App& app) {
   LoadSettings(app);
   LoadDirList(app);
   CreateButtons(app);
-  s.Explorer.TopRow = 0;
+  s.Explorer.scrollTo(0);
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
   for (C c : AllComponents())
     if (!VisibleAtStart(c) && c != C::PanelImageViewer) sc.setVisible(c, false);
