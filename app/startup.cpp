@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "app/file_io.h"
 #include "app/window.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
+#include "core/file_io.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -30,7 +30,7 @@ void TimerStartTimer(App& app) {
   sc.setVisible(C::PanelImageViewer, false);
   // A save killed between writing its temporary and the rename leaves the
   // temporary behind; the file itself is whole, old or new.
-  for (DataFile f : kDataFiles) RemoveLeftoverSaves(DataFilePath(app, f));
+  for (DataFile f : kDataFiles) RemoveLeftoverSaves(app.state.Saves.path(f));
   LoadLanguage(app);
   LoadSettings(app);
   LoadDirList(app);
@@ -53,16 +53,16 @@ void TimerStartTimer(App& app) {
   // The window is in place and answers while a big links.txt is read; the
   // list and the clipboard watcher follow when it is.
   LoadLinks(app, [&app] {
-    auto& sc = app.screen;
+    auto& screen = app.screen;
     // The refresh after the read empties a search line that showed the
     // prompt; what the user typed meanwhile stays.
-    if (sc.text(C::MemoSearch).empty()) {
-      sc.setText(C::MemoSearch, app.state.Lang.Search);
-      if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);
+    if (screen.text(C::MemoSearch).empty()) {
+      screen.setText(C::MemoSearch, app.state.Lang.Search);
+      if (screen.hasFocus(C::MemoSearch)) screen.selectAll(C::MemoSearch);
     }
-    sc.repaint(C::BoxSearch);
-    sc.setApplicationTitle(kProductName);
-    sc.setCaption("Zelkova");
+    screen.repaint(C::BoxSearch);
+    screen.setApplicationTitle(kProductName);
+    screen.setCaption("Zelkova");
     app.timers.start(Timer::TimerClip, kClipboardPollMs);
     app.timers.start(Timer::TimerResize, kResizeCheckMs);
   });

@@ -13,16 +13,16 @@
 #include <fstream>
 #include <random>
 
-#include "app/allocator.h"
-#include "app/file_io.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/search.h"
 #include "bookmarks/search_index.h"
 #include "bookmarks/sort.h"
+#include "core/allocator.h"
+#include "core/file_io.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "ui/paint/bookmark_list_paint.h"
 #include "ui/paint/cairo_canvas.h"
@@ -162,7 +162,7 @@ void BM_CaptureLink(benchmark::State& state) {
   FakeApp f;
   // The real files, as the program writes them: the tests' store keeps a
   // copy of every write, which the program never makes.
-  f.app.state.Saves.store = nullptr;
+  f.app.state.Saves.useStore(nullptr);
   Use(f, MakeLines(100000));
   const BookmarkOrderRow& order = kBookmarkOrders[static_cast<std::size_t>(state.range(0))];
   f.app.state.List.setOrder(order.order);

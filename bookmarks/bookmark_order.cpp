@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "app/text.h"
 #include "bookmarks/key_sort.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/components.h"
-#include "app/line.h"
+#include "core/components.h"
+#include "core/line.h"
 
 namespace zk {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/line.h"
 #include "bookmarks/bookmark_order.h"
 #include "bookmarks/bookmarks.h"
+#include "core/line.h"
 
 namespace zk {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
+#include "core/text.h"
 
 namespace zk {
 

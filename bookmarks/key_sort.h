@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
 #include "bookmarks/two_threads.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -1,8 +1,8 @@
 #include "bookmarks/search.h"
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 
 namespace zk {
 

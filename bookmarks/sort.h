@@ -5,8 +5,8 @@
 
 #include <cstddef>
 
-#include "app/line.h"
 #include "bookmarks/bookmark_order.h"
+#include "core/line.h"
 
 namespace zk {
 

@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/file_io.h"
 #include "app/layout.h"
 #include "app/popup.h"
 #include "app/window.h"
@@ -16,6 +15,7 @@
 #include "bookmarks/sort.h"
 #include "commands/explorer_commands.h"
 #include "commands/file_commands.h"
+#include "core/file_io.h"
 #include "settings/help_text.h"
 #include "settings/settings_panel.h"
 

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_io.h"
+#include "core/file_io.h"
 
 namespace zk {
 

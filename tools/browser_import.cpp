@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "app/file_io.h"
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -11,11 +11,11 @@
 #include <unordered_set>
 
 #include "app/app.h"
-#include "app/local_time.h"
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
+#include "core/local_time.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "tools/netscape_import.h"
 
 namespace zk {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <random>
 
-#include "app/ports.h"
+#include "core/ports.h"
 #include "ui/wayland_clipboard.h"
 
 namespace zk {

@@ -13,7 +13,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "app/file_io.h"
+#include "core/file_io.h"
 #include "viewer/bmp_reader.h"
 #include "viewer/fit.h"
 #include "viewer/image_source.h"

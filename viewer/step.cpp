@@ -1,6 +1,6 @@
 #include "viewer/step.h"
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace zk {
 

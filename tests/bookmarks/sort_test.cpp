@@ -6,9 +6,9 @@
 #include <random>
 #include <set>
 
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_order.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 
 namespace zk {
 
