@@ -14,7 +14,7 @@ namespace zk {
 void FormCreate(App& app) {
   auto& s = app.state;
   s.FavList.clear();
-  s.List.ViewList.clear();
+  s.List.clear();
   s.Explorer.FileList.clear();
   s.Explorer.Dirs.clear();
   // A big links.txt takes a second to read: the read runs while the
@@ -35,7 +35,7 @@ void TimerStartTimer(App& app) {
   LoadSettings(app);
   LoadDirList(app);
   CreateButtons(app);
-  s.Explorer.TopRow = 0;
+  s.Explorer.scrollTo(0);
   ApplyWindowSize(app, ConfiguredWindowFraction(app));
   for (C c : AllComponents())
     if (!VisibleAtStart(c) && c != C::PanelImageViewer) sc.setVisible(c, false);
@@ -73,7 +73,7 @@ void FormClose(App& app) {
   app.timers.stop(Timer::TimerResize);
   auto& s = app.state;
   s.FavList.clear();
-  s.List.ViewList.clear();
+  s.List.clear();
   s.Explorer.FileList.clear();
   s.Explorer.Dirs.clear();
 }

@@ -59,7 +59,7 @@ void BM_LoadAndRefresh(benchmark::State& state) {
   test::FakeApp f;
   f.setBookmarks({});
   f.app.state.ProgramFolder = dir;
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   for (auto _ : state) LoadLinks(f.app);
   state.counters["lines"] = static_cast<double>(f.app.state.FavList.size());
 }
@@ -85,15 +85,15 @@ void BM_SearchLoaded(benchmark::State& state) {
   test::FakeApp f;
   f.setBookmarks({});
   f.app.state.ProgramFolder = LinksFolder(static_cast<int>(state.range(0)));
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   LoadLinks(f.app);
   const std::string texts[] = {"kw123/", "kw456/"};
   int k = 0;
   for (auto _ : state) {
     SearchFavs(f.app, texts[k++ & 1]);
-    benchmark::DoNotOptimize(f.app.state.List.ViewList.data());
+    benchmark::DoNotOptimize(f.app.state.List.rows().data());
   }
-  state.counters["shown"] = static_cast<double>(f.app.state.List.ViewList.size());
+  state.counters["shown"] = static_cast<double>(f.app.state.List.size());
 }
 BENCHMARK(BM_SearchLoaded)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 

@@ -65,9 +65,9 @@ void SearchAlternately(benchmark::State& state, const std::string& a, const std:
   int k = 0;
   for (auto _ : state) {
     SearchFavs(f.app, (k++ & 1) ? b : a);
-    benchmark::DoNotOptimize(f.app.state.List.ViewList.data());
+    benchmark::DoNotOptimize(f.app.state.List.rows().data());
   }
-  state.counters["shown"] = static_cast<double>(f.app.state.List.ViewList.size());
+  state.counters["shown"] = static_cast<double>(f.app.state.List.size());
 }
 
 // One key press with a rare text.
@@ -120,20 +120,20 @@ BENCHMARK(BM_MemmemPass)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecon
 
 // RefreshFavs from a shuffled list, in each of the five orders.
 void BM_RefreshFavs(benchmark::State& state) {
-  static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
   auto texts = MakeLines(100000);
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
   const std::vector<Line> lines = ToLines(texts);
-  f.app.state.List.SortKey = kKeys[state.range(0)];
+  const BookmarkOrderRow& order = kBookmarkOrders[static_cast<std::size_t>(state.range(0))];
+  f.app.state.List.setOrder(order.order);
   for (auto _ : state) {
     state.PauseTiming();
     f.app.state.FavList.assign(lines);
     state.ResumeTiming();
     RefreshFavs(f.app);
   }
-  state.SetLabel(kKeys[state.range(0)]);
+  state.SetLabel(order.name);
 }
 BENCHMARK(BM_RefreshFavs)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
@@ -159,17 +159,17 @@ BENCHMARK(BM_StdSortMemcmp)->Unit(benchmark::kMillisecond);
 // show follows. Compare with "atomic write" of BM_CaptureParts, the save
 // alone.
 void BM_CaptureLink(benchmark::State& state) {
-  static const char* kKeys[] = {"path", "tag", "count", "datea", "datem"};
   FakeApp f;
   // The real files, as the program writes them: the tests' store keeps a
   // copy of every write, which the program never makes.
   f.app.state.Saves.useStore(nullptr);
   Use(f, MakeLines(100000));
-  f.app.state.List.SortKey = kKeys[state.range(0)];
+  const BookmarkOrderRow& order = kBookmarkOrders[static_cast<std::size_t>(state.range(0))];
+  f.app.state.List.setOrder(order.order);
   RefreshFavs(f.app);
   int n = 0;
   for (auto _ : state) AddFav(f.app, "https://captured.example/" + std::to_string(n++), "tag1");
-  state.SetLabel(kKeys[state.range(0)]);
+  state.SetLabel(order.name);
 }
 BENCHMARK(BM_CaptureLink)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -203,7 +203,7 @@ void BM_SelectRow(benchmark::State& state) {
   auto texts = MakeLines(static_cast<int>(state.range(0)));
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   RefreshFavs(f.app);
   int row = static_cast<int>(state.range(0) / 2);
   for (auto _ : state) SelectFav(f.app, row++);
@@ -217,12 +217,12 @@ void BM_SelectRowByScan(benchmark::State& state) {
   auto texts = MakeLines(static_cast<int>(state.range(0)));
   std::shuffle(texts.begin(), texts.end(), std::mt19937(1));
   Use(f, texts);
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   RefreshFavs(f.app);
   std::size_t row = static_cast<std::size_t>(state.range(0) / 2);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(FavIndex(f.app, f.app.state.List.ViewList[row]));
-    row = (row + 1) % f.app.state.List.ViewList.size();
+    benchmark::DoNotOptimize(FavIndex(f.app, f.app.state.List.rows()[row]));
+    row = (row + 1) % f.app.state.List.size();
   }
 }
 BENCHMARK(BM_SelectRowByScan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
@@ -230,15 +230,15 @@ BENCHMARK(BM_SelectRowByScan)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicro
 void BM_PaintList(benchmark::State& state) {
   FakeApp f;
   Use(f, MakeLines(static_cast<int>(state.range(0))));
-  f.app.state.List.ViewList = f.app.state.FavList.lines();
+  f.app.state.List.showAll(f.app.state.FavList);
   f.app.state.Settings.FontName = "DejaVu Sans";
-  f.app.state.List.SelIndex = static_cast<int>(state.range(0) / 2);
+  f.app.state.List.select(static_cast<int>(state.range(0) / 2));
   const int W = 1000;
   const int H = f.app.state.Metrics.component[Index(Component::BoxSearch)].height;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   for (auto _ : state) {
-    f.app.state.List.ListTop = static_cast<int>(state.range(0) / 2);
+    f.app.state.List.setTop(static_cast<int>(state.range(0) / 2));
     CairoCanvas canvas(cr, W, H);
     BoxSearchPaint(f.app, canvas);
     cairo_surface_flush(surface);

@@ -117,14 +117,14 @@ void BM_PaintFileList(benchmark::State& state) {
   for (int i = 0; i < n; ++i)
     f.app.state.Explorer.FileList.emplace_back("/d/item-" + std::to_string(i) + ".jpg", i * 37,
                                                1700000000);
-  f.app.state.Explorer.TopRow = n / 2;
+  f.app.state.Explorer.scrollTo(n / 2);
   f.app.state.Settings.FontName = "DejaVu Sans";
   const int W = 700, H = 750;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
   cairo_t* cr = cairo_create(surface);
   {
     CairoCanvas canvas(cr, W, H);
-    for (auto _ : state) PaintBox1Paint(f.app, canvas);
+    for (auto _ : state) PaintBox1Paint(f.app, f.app.clock.now(), canvas);
   }
   cairo_destroy(cr);
   cairo_surface_destroy(surface);

@@ -19,8 +19,8 @@ constexpr int kRowsAbove = 8;
 ListWindow BookmarkWindow(const App& app, int width, int height) {
   const auto& s = app.state;
   ListWindow w;
-  w.count = static_cast<int>(s.List.ViewList.size());
-  w.top = s.List.ListTop;
+  w.count = static_cast<int>(s.List.size());
+  w.top = s.List.top();
   w.rowHeight = s.Metrics.RowHeight;
   w.fit = s.Metrics.RowsFit;
   w.width = width;

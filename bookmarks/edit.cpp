@@ -85,11 +85,11 @@ bool AddFav(App& app, const std::string& path, const std::string& tag) {
 
 bool DeleteFav(App& app) {
   auto& s = app.state;
-  if (!InRange(app, s.List.SelIndex) || s.FavList.size() < 5) {
+  if (!InRange(app, s.List.selected()) || s.FavList.size() < 5) {
     app.dialogs.messageBox("Error");
     return false;
   }
-  const auto i = static_cast<std::size_t>(s.List.SelIndex);
+  const auto i = static_cast<std::size_t>(s.List.selected());
   const Line old = s.FavList[i];
   EraseFavInOrder(app, i);
   if (!SaveLinks(app, {LineEdit::Remove(old.str())})) return false;
@@ -100,7 +100,7 @@ bool DeleteFav(App& app) {
 void OpenFavEditPanel(App& app) {
   auto& sc = app.screen;
   sc.setVisible(Component::PanelInfo, true);
-  const bool note = ContainsIgnoringCase(GetFav(app, app.state.List.SelIndex).tag, ".text");
+  const bool note = ContainsIgnoringCase(GetFav(app, app.state.List.selected()).tag, ".text");
   const Component field = note ? Component::MemoPath : Component::MemoTag;
   if (!sc.hasFocus(field)) sc.setFocus(field);
   if (!sc.text(field).empty()) sc.setCaretToEnd(field);

@@ -1,5 +1,7 @@
 #include "bookmarks/fav_record.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "bookmarks/bookmark_window.h"
 #include "core/text.h"
@@ -55,31 +57,15 @@ int LastIndexOf(const std::vector<Line>& list, std::string_view line) {
 FavRecord GetFav(const App& app, int i) {
   return RecordAt(app.state.FavList.lines(), i);
 }
-FavRecord GetViewFav(const App& app, int i) {
-  return RecordAt(app.state.List.ViewList, i);
-}
 int FavIndex(const App& app, std::string_view line) {
   return LastIndexOf(app.state.FavList.lines(), line);
 }
 int ViewIndex(const App& app, std::string_view line) {
-  return LastIndexOf(app.state.List.ViewList, line);
+  return app.state.List.rowOf(line);
 }
 
 int FavIndexOfRow(const App& app, int v) {
-  const auto& s = app.state;
-  if (v < 0 || static_cast<std::size_t>(v) >= s.List.ViewList.size()) return -1;
-  const auto row = static_cast<std::size_t>(v);
-  const Line& line = s.List.ViewList[row];
-  // The position the search found answers when FavList has not changed
-  // since and no other line equals it; otherwise the last equal line counts
-  // and only a scan finds it.
-  if (s.List.ViewPosVersion == s.FavList.version() &&
-      s.List.ViewPos.size() == s.List.ViewList.size()) {
-    const std::size_t p = s.List.ViewPos[row];
-    if (p < s.FavList.size() && s.FavList[p] == line && s.FavList.unique(p))
-      return static_cast<int>(p);
-  }
-  return FavIndex(app, line);
+  return app.state.List.favIndexOfRow(app.state.FavList, v);
 }
 
 int FindFavByPath(const App& app, std::string_view path) {
@@ -108,13 +94,12 @@ int FindFavByPath(const App& app, std::string_view path) {
 
 void SelectFav(App& app, int v) {
   auto& s = app.state;
-  if (s.List.ViewList.empty()) return;
+  if (s.List.empty()) return;
   const ListWindow rows = BookmarkWindow(app);
   v = rows.wrap(v);
-  s.List.ListTop = rows.topShowing(v);
-  s.List.SelIndex = FavIndexOfRow(app, v);
-  if (s.List.SelIndex == -1) s.List.SelIndex = 0;
-  const FavRecord r = GetFav(app, s.List.SelIndex);
+  s.List.setTop(rows.topShowing(v));
+  s.List.select(std::max(FavIndexOfRow(app, v), 0));
+  const FavRecord r = GetFav(app, s.List.selected());
   app.screen.setText(Component::MemoPath, r.path);
   app.screen.setText(Component::MemoTag, r.tag);
   app.screen.repaint(Component::BoxSearch);

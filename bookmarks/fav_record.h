@@ -27,21 +27,21 @@ std::string JoinFav(const FavRecord& r);
 // newer version may have added, which a rewritten line keeps as they were.
 std::string_view ExtraFields(std::string_view line);
 
-// The record on line i of FavList / ViewList; empty outside the list.
+// The record on line i of FavList; empty outside the list.
 FavRecord GetFav(const App& app, int i);
-FavRecord GetViewFav(const App& app, int i);
-// The highest index whose line is exactly this line, or -1.
+// The highest index of FavList / row of the list whose line is exactly this
+// line, or -1.
 int FavIndex(const App& app, std::string_view line);
 int ViewIndex(const App& app, std::string_view line);
-// FavIndex of row v of ViewList, without a scan of FavList in the usual
-// case; -1 outside ViewList.
+// FavIndex of row v of the list, without a scan of FavList in the usual
+// case; -1 outside the list.
 int FavIndexOfRow(const App& app, int v);
 // The highest index whose path equals path ignoring letter case (Unicode),
 // or -1.
 int FindFavByPath(const App& app, std::string_view path);
 
-// Selects row v of ViewList (wrapping at both ends), keeps it in view, sets
-// SelIndex, fills the edit fields and repaints the list.
+// Selects row v of the list (wrapping at both ends), keeps it in view, selects
+// its bookmark, fills the edit fields and repaints the list.
 void SelectFav(App& app, int v);
 
 }  // namespace zk

@@ -27,36 +27,28 @@ std::string LinksPath(const App& app) {
 
 namespace {
 
-// Off the user-interface thread: the lines put in the order of the list
-// (when it is one that can be worked out here) and only then the search copy
-// made, so that it is never rearranged (which makes a second copy). Answers
-// the order the list is in, empty when not sorted.
-std::string SortAndIndex(std::vector<Line> lines, const std::string& sortKey, std::uint32_t seed,
-                         Bookmarks& list) {
-  std::string sortedBy;
-  if (auto order = OrderOfLines(lines, sortKey, seed)) {
-    std::vector<Line> sorted;
-    sorted.reserve(lines.size());
-    for (std::uint32_t i : *order) sorted.push_back(std::move(lines[i]));
-    lines = std::move(sorted);
-    sortedBy = sortKey;
-  }
-  list.assign(std::move(lines));
-  return sortedBy;
+// Off the user-interface thread: the lines put in the order of the list and
+// only then the search copy made, so that it is never rearranged (which
+// makes a second copy).
+void SortAndIndex(std::vector<Line> lines, BookmarkOrder order, std::uint32_t seed,
+                  Bookmarks& list) {
+  std::vector<Line> sorted;
+  sorted.reserve(lines.size());
+  for (std::uint32_t i : OrderOfLines(lines, order, seed)) sorted.push_back(std::move(lines[i]));
+  list.assign(std::move(sorted));
 }
 
 // What the worker makes of links.txt, handed to the user-interface thread.
 struct LinksRead {
   Bookmarks list;
-  std::string sortedBy;  // the order list is in; empty when not sorted
+  BookmarkOrder sortedBy = kFirstBookmarkOrder;  // the order list is in
   bool ok = true;
   std::string error;
 };
 
 // Off the user-interface thread: the file read in blocks straight into
 // lines, sorted and indexed.
-void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey,
-               std::uint32_t seed) {
+void ReadLinks(LinksRead& r, const std::string& path, BookmarkOrder order, std::uint32_t seed) {
   auto read = ReadFileAsLines(path, &r.error, [](const std::function<void(int)>& part) {
     RunInTwoParts(HaveTwoCores(), part);
   });
@@ -64,7 +56,8 @@ void ReadLinks(LinksRead& r, const std::string& path, const std::string& sortKey
     r.ok = false;
     return;
   }
-  r.sortedBy = SortAndIndex(std::move(*read), sortKey, seed, r.list);
+  SortAndIndex(std::move(*read), order, seed, r.list);
+  r.sortedBy = order;
 }
 
 // The date orders break ties by chance: the worker draws from a generator
@@ -88,9 +81,9 @@ void StartLinksRead(App& app, std::uint32_t seed,
   app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
   app.worker.run(
-      [read, path, key = UsedOrder(app.state.List.SortKey), seed] {
+      [read, path, order = app.state.List.order(), seed] {
         try {
-          ReadLinks(*read, path, key, seed);
+          ReadLinks(*read, path, order, seed);
         } catch (const std::exception& e) {
           // Out of memory, or a line of 4 GiB: the file is not ours to write.
           read->ok = false;
@@ -114,7 +107,7 @@ void TakeLinksRead(App& app, LinksRead& read, const std::function<void()>& then)
                            "saved to it.");
   } else {
     s.FavList.assign(std::move(read.list));
-    if (!read.sortedBy.empty()) NoteFavsInOrder(app, read.sortedBy);
+    s.List.noteInOrder(s.FavList, read.sortedBy);
     ApplyUnsavedLinks(app);
   }
   RefreshFavs(app);
@@ -188,16 +181,15 @@ std::shared_ptr<const std::vector<Line>> LinksSnapshot(const App& app) {
 // links.txt as another program left it, sorted and indexed on the writer's
 // thread in the order the list had when the writer took the file.
 struct LinksReadAgain : LinesReadAgain {
-  std::string sortKey;
+  BookmarkOrder order = kFirstBookmarkOrder;
   std::uint32_t seed = 0;
   Bookmarks list;
-  std::string sortedBy;
-  void prepare() override { sortedBy = SortAndIndex(std::move(lines), sortKey, seed, list); }
+  void prepare() override { SortAndIndex(std::move(lines), order, seed, list); }
 };
 
 std::unique_ptr<LinesReadAgain> LinksToReadAgain(const App& app) {
   auto read = std::make_unique<LinksReadAgain>();
-  read->sortKey = UsedOrder(app.state.List.SortKey);
+  read->order = app.state.List.order();
   read->seed = SeedFromClock(app);
   return read;
 }
@@ -254,9 +246,9 @@ struct TypedInPanel {
         tag(editing ? app.screen.text(Component::MemoTag) : std::string()),
         path(editing ? app.screen.text(Component::MemoPath) : std::string()) {
     const auto& s = app.state;
-    if (editing && s.List.SelIndex >= 0 &&
-        static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size())
-      selected = s.FavList[static_cast<std::size_t>(s.List.SelIndex)];
+    if (editing && s.List.selected() >= 0 &&
+        static_cast<std::size_t>(s.List.selected()) < s.FavList.size())
+      selected = s.FavList[static_cast<std::size_t>(s.List.selected())];
   }
   void restore(App& app) const {
     if (!editing) return;
@@ -267,7 +259,7 @@ struct TypedInPanel {
     if (v >= 0 && FavIndexOfRow(app, v) == i)
       SelectFav(app, v);
     else
-      s.List.SelIndex = i;
+      s.List.select(i);
     auto& sc = app.screen;
     for (const auto& [box, text] :
          {std::pair{Component::MemoTag, &tag}, std::pair{Component::MemoPath, &path}}) {
@@ -284,13 +276,13 @@ void ReloadLinks(App& app, LinesReadAgain& read, const std::vector<LineEdit>& wa
   auto& s = app.state;
   auto& ready = static_cast<LinksReadAgain&>(read);
   const bool had =
-      s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
-  const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : Line();
+      s.List.selected() >= 0 && static_cast<std::size_t>(s.List.selected()) < s.FavList.size();
+  const Line selected = had ? s.FavList[static_cast<std::size_t>(s.List.selected())] : Line();
   const TypedInPanel typed(app);
   s.FavList.assign(std::move(ready.list));
   // Sorted on the writer's thread: while that is still the order in use,
   // the list only has to be shown.
-  if (!ready.sortedBy.empty()) NoteFavsInOrder(app, ready.sortedBy);
+  s.List.noteInOrder(s.FavList, ready.order);
   for (const LineEdit& e : waiting) ApplyToFavList(app, e);
   RefreshFavs(app);
   if (had && !typed.editing) {

@@ -24,7 +24,7 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
   ListWindow rows = BookmarkWindow(app, width, height);
   if (rows.inStrip(x)) {
     if (const auto top = rows.stripPick(y)) {
-      s.List.ListTop = *top;
+      s.List.setTop(*top);
       app.screen.repaint(Component::BoxSearch);
       return;
     }
@@ -36,7 +36,7 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
   SelectFav(app, *v);
   switch (button) {
     case MouseButton::Middle:
-      OpenPath(app, GetFav(app, s.List.SelIndex).path);
+      OpenPath(app, GetFav(app, s.List.selected()).path);
       break;
     case MouseButton::Right:
       OpenFavEditPanel(app);
@@ -47,11 +47,11 @@ void BoxSearchMouseDown(App& app, MouseButton button, int x, int y, int width, i
 }
 
 void BoxSearchDblClick(App& app) {
-  OpenPath(app, GetFav(app, app.state.List.SelIndex).path);
+  OpenPath(app, GetFav(app, app.state.List.selected()).path);
 }
 
 void BoxSearchMouseWheel(App& app, int delta) {
-  app.state.List.ListTop = BookmarkWindow(app).topAfterWheel(delta);
+  app.state.List.setTop(BookmarkWindow(app).topAfterWheel(delta));
   auto& sc = app.screen;
   sc.repaint(Component::BoxSearch);
   for (Component c : {Component::PanelInfo, Component::PanelMessage})

@@ -87,7 +87,7 @@ void OpenPath(App& app, const std::string& path) {
     } else {
       return;
     }
-    if (i >= 0) CountVisit(app, app.state.List.SelIndex);
+    if (i >= 0) CountVisit(app, app.state.List.selected());
   } catch (...) {
   }
 }

@@ -19,7 +19,7 @@ enum class Suffix { Command, Text };
 // Runs a search with text; rebuilds ViewList and the summary on btnSearchClose.
 // With Suffix::Command, a text ending in a search-line command leaves the
 // list as it is and answers Command: the search line runs it
-// (commands/search_line.h). Every search notes its text in SearchedText.
+// (commands/search_line.h). Every search notes its text in the view (searchedText).
 SearchOutcome SearchFavs(App& app, const std::string& text, Suffix suffix = Suffix::Command);
 
 }  // namespace zk

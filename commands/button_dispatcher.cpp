@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <array>
+#include <utility>
 
 #include "app/app.h"
 #include "app/layout.h"
@@ -32,16 +33,10 @@ using C = Component;
 
 void ShowText(App& app) {
   HideExplorer(app);
-  app.state.List.SortKey = "datem";
-  RefreshFavs(app);
+  SortFavsBy(app, BookmarkOrder::DateModified);
   app.screen.setText(C::MemoSearch, ".text");
   SearchFavs(app, app.screen.text(C::MemoSearch));
   SelectFav(app, 0);
-}
-
-void SortFavsBy(App& app, const char* key) {
-  app.state.List.SortKey = key;
-  RefreshFavs(app);
 }
 
 void OpenProjectPage(App& app) {
@@ -67,7 +62,7 @@ void SortFolderBy(App& app, FileOrder mode) {
   ReloadShownFolder(app);
 }
 
-constexpr std::array kRows{
+constexpr std::array kFixedRows{
     ButtonRow{Btn::btnShowDirs, [](App& a) { a.screen.setVisible(C::PanelFiles, true); }},
     ButtonRow{Btn::btnShowSettings, ShowSettingsPanel},
     ButtonRow{Btn::btnShowText, ShowText},
@@ -75,11 +70,6 @@ constexpr std::array kRows{
     ButtonRow{Btn::btnResize, ToggleWindowSize},
     ButtonRow{Btn::btnClose, [](App& a) { a.screen.close(); }},
     ButtonRow{Btn::btnSearchClose, [](App& a) { SearchFavs(a, ""); }},
-    ButtonRow{Btn::btnCompareFavPath, [](App& a) { SortFavsBy(a, "path"); }},
-    ButtonRow{Btn::btnCompareFavTag, [](App& a) { SortFavsBy(a, "tag"); }},
-    ButtonRow{Btn::btnCompareFavCount, [](App& a) { SortFavsBy(a, "count"); }},
-    ButtonRow{Btn::btnCompareFavDateAdded, [](App& a) { SortFavsBy(a, "datea"); }},
-    ButtonRow{Btn::btnCompareFavDateModified, [](App& a) { SortFavsBy(a, "datem"); }},
     ButtonRow{Btn::btnDeleteLine, [](App& a) { DeleteFav(a); }},
     ButtonRow{Btn::btnSite, OpenProjectPage},
     ButtonRow{Btn::btnMessage, [](App& a) { a.screen.setVisible(C::PanelPopup, false); }},
@@ -97,6 +87,29 @@ constexpr std::array kRows{
     ButtonRow{Btn::btnImgResize, [](App& a) { ResizeSelectedImage(a, true); }},
     ButtonRow{Btn::btnPanelFilesDir, OpenShownFolder},
 };
+
+// The bookmark list's column buttons, one per order.
+template <std::size_t I>
+void SortFavsByRow(App& app) {
+  SortFavsBy(app, kBookmarkOrders[I].order);
+}
+
+template <std::size_t... I>
+constexpr auto OrderButtonRows(std::index_sequence<I...>) {
+  return std::array{ButtonRow{kBookmarkOrders[I].button, SortFavsByRow<I>}...};
+}
+
+template <std::size_t N, std::size_t M>
+constexpr std::array<ButtonRow, N + M> Joined(const std::array<ButtonRow, N>& a,
+                                              const std::array<ButtonRow, M>& b) {
+  std::array<ButtonRow, N + M> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = a[i];
+  for (std::size_t i = 0; i < M; ++i) out[N + i] = b[i];
+  return out;
+}
+
+constexpr auto kRows =
+    Joined(kFixedRows, OrderButtonRows(std::make_index_sequence<kBookmarkOrders.size()>()));
 
 }  // namespace
 

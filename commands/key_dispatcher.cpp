@@ -56,16 +56,16 @@ std::string FirstLine(const std::string& text) {
 // and Up (through the wrap) the last.
 void StepFav(App& app, int step) {
   const auto& s = app.state;
-  if (s.List.ViewList.empty()) return;
+  if (s.List.empty()) return;
   int row = -1;
-  if (s.List.SelIndex >= 0 && s.List.SelIndex < static_cast<int>(s.FavList.size()))
-    row = ViewIndex(app, s.FavList[s.List.SelIndex]);
+  if (s.List.selected() >= 0 && s.List.selected() < static_cast<int>(s.FavList.size()))
+    row = ViewIndex(app, s.FavList[s.List.selected()]);
   SelectFav(app, row + step);
 }
 
 void SaveFavEdit(App& app, int) {
   auto& sc = app.screen;
-  const int i = app.state.List.SelIndex;
+  const int i = app.state.List.selected();
   if (sc.hasFocus(C::MemoTag)) {
     if (SetFavTag(app, i, FirstLine(sc.text(C::MemoTag)))) sc.setVisible(C::PanelInfo, false);
   } else if (sc.hasFocus(C::MemoPath)) {
@@ -75,16 +75,16 @@ void SaveFavEdit(App& app, int) {
 }
 
 void OpenSelectedFav(App& app, int) {
-  OpenPath(app, GetFav(app, app.state.List.SelIndex).path);
+  OpenPath(app, GetFav(app, app.state.List.selected()).path);
 }
 
 void SetVisitCount(App& app, int) {
   const std::string count = NumberPrompt(app, 0, 0, kMaxVisitCount, "Visit count");
-  SetFavCount(app, app.state.List.SelIndex, count);
+  SetFavCount(app, app.state.List.selected(), count);
 }
 
 void OpenAndRemoveFav(App& app, int) {
-  const std::string path = GetFav(app, app.state.List.SelIndex).path;
+  const std::string path = GetFav(app, app.state.List.selected()).path;
   if (!IsLink(path)) {
     app.dialogs.messageBox("nope");
     return;

@@ -28,7 +28,7 @@ void JumpToFolder(App& app, const std::string& body) {
 void SearchChangedText(App& app, bool typed) {
   if (app.screen.visible(Component::PanelFiles)) return;
   const std::string text = app.screen.text(Component::MemoSearch);
-  if (text == app.state.List.SearchedText) return;
+  if (text == app.state.List.searchedText()) return;
   if (typed)
     RunSearchLine(app, text);
   else

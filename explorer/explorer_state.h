@@ -31,8 +31,6 @@ struct ExplorerState {
   std::vector<FileEntry> FileList;
   // Every folder the explorer has shown (dirs.txt).
   DirList Dirs;
-  // The first row drawn, possibly out of range until the panel paints.
-  int TopRow = 0;
   FileOrder SortMode = FileOrder::Name;
   // The selected entry's true path (the shown folder when the listing is
   // empty).
@@ -56,6 +54,17 @@ struct ExplorerState {
     const auto slash = SelectedPath.rfind('/');
     return slash == std::string::npos ? std::string() : SelectedPath.substr(0, slash + 1);
   }
+
+  // The first row drawn, in range for the listing on show (the file panel's
+  // rules, explorer/panel_windows.h): the painter, the mouse and the keys
+  // all start from it.
+  int topRow() const;
+  // The handlers move the first row drawn (a selection kept in view, the
+  // wheel, the scroll strip); it is kept in range.
+  void scrollTo(int row);
+
+ private:
+  int topRow_ = 0;
 };
 
 }  // namespace zk

@@ -24,14 +24,12 @@ void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, i
   ListWindow rows = FileWindow(app, width, height);
   if (rows.inStrip(x)) {
     if (const auto top = rows.stripPick(y)) {
-      s.Explorer.TopRow = *top;
+      s.Explorer.scrollTo(*top);
       app.screen.repaint(C::PaintBox1);
       return;
     }
   }
   if (rows.rowHeight <= 0) return;
-  // The rows on screen start where the last paint put them.
-  rows.top = rows.clampedTop();
   const auto i = rows.rowAt(y);
   if (!i) {
     ListFolder(app, s.Explorer.ShownFolder, "");
@@ -64,7 +62,7 @@ void PaintBox1DblClick(App& app) {
 }
 
 void PaintBox1MouseWheel(App& app, int delta) {
-  app.state.Explorer.TopRow = FileWindow(app).topAfterWheel(delta);
+  app.state.Explorer.scrollTo(FileWindow(app).topAfterWheel(delta));
   auto& sc = app.screen;
   sc.repaint(C::PaintBox1);
   for (C c : {C::PanelInfo, C::PanelMessage, C::PanelFilesBottom})

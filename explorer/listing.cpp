@@ -273,7 +273,7 @@ void SelectEntry(App& app, int n) {
     SetButtonCaption(app, Btn::btnPanelFilesDir, s.Explorer.ShownFolder);
     sc.setText(C::MemoRenameFile, NameOf(s.Explorer.SelectedPath));
     SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
-    s.Explorer.TopRow = rows.topShowing(n);
+    s.Explorer.scrollTo(rows.topShowing(n));
   }
   if (!sc.visible(C::PanelFiles)) sc.setVisible(C::PanelFiles, true);
   sc.repaint(C::PaintBox1);

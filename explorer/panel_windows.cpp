@@ -28,7 +28,7 @@ ListWindow FileRows(int count, int topRow) {
 
 ListWindow FileWindow(const App& app, int width, int height) {
   const auto& s = app.state;
-  ListWindow w = FileRows(static_cast<int>(s.Explorer.FileList.size()), s.Explorer.TopRow);
+  ListWindow w = FileRows(static_cast<int>(s.Explorer.FileList.size()), s.Explorer.topRow());
   w.rowHeight = s.Metrics.RowHeight;
   w.fit = s.Metrics.RowsFit;
   w.width = width;

@@ -12,8 +12,8 @@ struct App;
 // keeps 10 rows, and a selected entry more than 76 in a hundred of the rows
 // that fit below the top is scrolled to be the ninth. No sizes.
 ListWindow FileRows(int count, int topRow);
-// The file panel from TopRow as stored (not clamped), for a panel width by
-// height pixels; the sizes may stay 0 where only rows matter.
+// The file panel from its first row drawn, for a panel width by height
+// pixels; the sizes may stay 0 where only rows matter.
 ListWindow FileWindow(const App& app, int width = 0, int height = 0);
 // The folder panel: never scrolled, as many rows as start inside height, no
 // scroll strip.

@@ -26,7 +26,7 @@ void PaintView(App& app, Component c, Canvas& canvas) {
       BoxSearchPaint(app, canvas);
       break;
     case Component::PaintBox1:
-      PaintBox1Paint(app, canvas);
+      PaintBox1Paint(app, app.clock.now(), canvas);
       break;
     case Component::PaintBoxDirs:
       PaintBoxDirsPaint(app, canvas);

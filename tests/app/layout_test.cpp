@@ -168,10 +168,10 @@ TEST_F(CloseTopLayerTest, EachCallClosesOnlyTheUppermostLayer) {
 }
 
 TEST_F(CloseTopLayerTest, WithNothingOpenShowsAllBookmarks) {
-  f.app.state.List.ViewList.clear();
+  f.app.state.List.clear();
   CloseTopLayer(f.app);
   EXPECT_TRUE(f.screen.calls.empty());
-  EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList);
+  EXPECT_EQ(f.app.state.List.rows(), f.app.state.FavList);
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST(Startup, RunsItsStepsInOrderWithTheFiles) {
   EXPECT_EQ(f.app.state.Metrics.H, 630);
 
   EXPECT_EQ(f.app.state.FavList.size(), 2u);
-  EXPECT_EQ(f.app.state.List.SortKey, "datea");
+  EXPECT_EQ(f.app.state.List.order(), BookmarkOrder::DateAdded);
   EXPECT_EQ(f.app.state.button(Btn::btnSearchClose).ButtonText, "Found:  2  /  2");
   EXPECT_EQ(f.screen.text(C::MemoSearch), "Type here");
   EXPECT_EQ(f.screen.focus, C::MemoSearch);

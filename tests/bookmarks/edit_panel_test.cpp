@@ -43,10 +43,10 @@ TEST(EditPanel, TypedTextStaysThroughACaptureAndAReload) {
   f.app.state.Saves.reloadChanged();
   ASSERT_EQ(f.app.state.FavList.size(), links.size());
   EXPECT_EQ(f.app.screen.text(Component::MemoTag), "typed");
-  EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://x.example/3");
+  EXPECT_EQ(GetFav(f.app, f.app.state.List.selected()).path, "https://x.example/3");
 
   // Return saves the typed tag on the bookmark as the other program left it.
-  ASSERT_TRUE(SetFavTag(f.app, f.app.state.List.SelIndex, "typed"));
+  ASSERT_TRUE(SetFavTag(f.app, f.app.state.List.selected(), "typed"));
   const std::string file = f.read("links.txt");
   EXPECT_NE(file.find("https://x.example/3^typed^"), std::string::npos) << file;
   EXPECT_EQ(file.find("outside"), std::string::npos) << file;

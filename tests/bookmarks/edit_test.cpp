@@ -22,7 +22,7 @@ class EditTest : public ::testing::Test {
     f.setBookmarks({"a^t^4^20.01.01 00:00:00^20.01.01 00:00:00", "b^u^abc^21.01.01 00:00:00^",
                     "c^v^0^22.01.01 00:00:00^", "d^w^0^23.01.01 00:00:00^",
                     "e^x^0^24.01.01 00:00:00^"});
-    f.app.state.List.SortKey = "path";  // keeps the order, so indexes stay put
+    f.app.state.List.setOrder(BookmarkOrder::Path);  // keeps the order, so indexes stay put
   }
   FakeApp f;
 };
@@ -120,7 +120,7 @@ TEST_F(EditTest, AFailedSaveIsUndoneInMemory) {
   const auto before = f.app.state.FavList;
   EXPECT_FALSE(SetFavTag(f.app, 2, "new"));
   EXPECT_FALSE(AddFav(f.app, "https://x.org", "tag1"));
-  f.app.state.List.SelIndex = 1;
+  f.app.state.List.select(1);
   EXPECT_FALSE(DeleteFav(f.app));
   EXPECT_EQ(f.app.state.FavList, before);
   for (std::size_t i = 0; i < before.size(); ++i)
@@ -128,13 +128,13 @@ TEST_F(EditTest, AFailedSaveIsUndoneInMemory) {
 }
 
 TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {
-  f.app.state.List.SelIndex = 7;
+  f.app.state.List.select(7);
   EXPECT_FALSE(DeleteFav(f.app));
-  f.app.state.List.SelIndex = -1;
+  f.app.state.List.select(-1);
   EXPECT_FALSE(DeleteFav(f.app));
   EXPECT_EQ(f.dialogs.messages, (std::vector<std::string>{"Error", "Error"}));
 
-  f.app.state.List.SelIndex = 2;
+  f.app.state.List.select(2);
   f.screen.setVisible(Component::PanelInfo, true);
   ASSERT_TRUE(DeleteFav(f.app));
   EXPECT_EQ(f.app.state.FavList.size(), 4u);
@@ -142,7 +142,7 @@ TEST_F(EditTest, DeleteNeedsFiveBookmarksAndAValidSelection) {
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
   EXPECT_EQ(SplitLines(f.read("links.txt")), ToStrings(f.app.state.FavList.lines()));
 
-  f.app.state.List.SelIndex = 0;
+  f.app.state.List.select(0);
   EXPECT_FALSE(DeleteFav(f.app));
   EXPECT_EQ(f.dialogs.messages.back(), "Error");
   EXPECT_EQ(f.app.state.FavList.size(), 4u);

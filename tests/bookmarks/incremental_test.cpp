@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,24 +45,48 @@ std::vector<std::string> RandomLines(std::mt19937& rng, int n) {
 
 // What an order looks at: two lists whose keys run alike are both sorted
 // (bookmarks with equal keys may stand in any order).
-std::vector<std::string> Keys(const FakeApp& f, const std::string& order) {
+std::vector<std::string> Keys(const FakeApp& f, BookmarkOrder order) {
   std::vector<std::string> keys;
   for (const Line& l : f.app.state.FavList) {
     const FavRecord r = ParseFav(l);
-    if (order == "path") keys.push_back(AsciiUpper(r.path));
-    if (order == "tag") keys.push_back(AsciiUpper(r.tag + r.path));
-    if (order == "count") keys.push_back(std::to_string(ToInt32(r.count, 0)));
-    if (order == "datea") keys.push_back(r.datea);
-    if (order == "datem") keys.push_back(r.datem);
+    switch (order) {
+      case BookmarkOrder::Path:
+        keys.push_back(AsciiUpper(r.path));
+        break;
+      case BookmarkOrder::Tag:
+        keys.push_back(AsciiUpper(r.tag + r.path));
+        break;
+      case BookmarkOrder::Count:
+        keys.push_back(std::to_string(ToInt32(r.count, 0)));
+        break;
+      case BookmarkOrder::DateAdded:
+        keys.push_back(r.datea);
+        break;
+      case BookmarkOrder::DateModified:
+        keys.push_back(r.datem);
+        break;
+    }
   }
   return keys;
 }
 
-// Where each line of a list showing all of FavList sits in it.
-std::vector<std::uint32_t> Positions(std::size_t n) {
-  std::vector<std::uint32_t> p(n);
-  std::iota(p.begin(), p.end(), 0u);
-  return p;
+// Whether the order keeps the selected bookmark selected: the text orders.
+bool KeepsSelection(BookmarkOrder order) {
+  return order == BookmarkOrder::Path || order == BookmarkOrder::Tag;
+}
+
+// The bookmark each row of the list stands for, as the view answers it and
+// as a scan of FavList from its end finds it.
+std::vector<int> RowsAnswered(const FakeApp& f) {
+  std::vector<int> rows;
+  for (std::size_t v = 0; v < f.app.state.List.size(); ++v)
+    rows.push_back(FavIndexOfRow(f.app, static_cast<int>(v)));
+  return rows;
+}
+std::vector<int> RowsScanned(const FakeApp& f) {
+  std::vector<int> rows;
+  for (const Line& line : f.app.state.List.rows()) rows.push_back(FavIndex(f.app, line));
+  return rows;
 }
 
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
@@ -73,21 +96,22 @@ std::vector<std::string> Sorted(std::vector<std::string> lines) {
 
 TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
   std::mt19937 rng(7);
-  for (const std::string order : {"path", "tag", "count", "datea", "datem"}) {
+  for (const BookmarkOrderRow& row : kBookmarkOrders) {
+    const BookmarkOrder order = row.order;
     for (int round = 0; round < 20; ++round) {
-      SCOPED_TRACE(order + " round " + std::to_string(round));
+      SCOPED_TRACE(std::string(row.name) + " round " + std::to_string(round));
       const auto lines = RandomLines(rng, 1 + round * 7);
       const std::string link = "https://b.example/" + std::to_string(rng() % 4) + "new";
 
       FakeApp placed;
       placed.setBookmarks(lines);
-      placed.app.state.List.SortKey = order;
+      placed.app.state.List.setOrder(order);
       RefreshFavs(placed.app);
       const auto before = ToStrings(placed.app.state.FavList.lines());
       // A bookmark selected before the capture stays selected by the path orders.
-      placed.app.state.List.SelIndex = static_cast<int>(rng() % lines.size());
+      placed.app.state.List.select(static_cast<int>(rng() % lines.size()));
       const Line selected =
-          placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.SelIndex)];
+          placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.selected())];
       ASSERT_TRUE(AddFav(placed.app, link, "tag1"));
       auto after = ToStrings(placed.app.state.FavList.lines());
 
@@ -101,18 +125,18 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
       auto all = lines;
       all.push_back(link + "^tag1^0^24.05.05 09:03:07^24.05.05 09:03:07");
       full.setBookmarks(all);
-      full.app.state.List.SortKey = order;
+      full.app.state.List.setOrder(order);
       RefreshFavs(full.app);
       EXPECT_EQ(Keys(placed, order), Keys(full, order));
       EXPECT_EQ(Sorted(after), Sorted(all));
 
       // The search copy and the list on show follow.
-      EXPECT_EQ(placed.app.state.List.ViewList, placed.app.state.FavList.lines());
-      EXPECT_EQ(placed.app.state.List.ViewPos, Positions(placed.app.state.FavList.size()));
+      EXPECT_EQ(placed.app.state.List.rows(), placed.app.state.FavList.lines());
+      EXPECT_EQ(RowsAnswered(placed), RowsScanned(placed));
       EXPECT_EQ(placed.app.state.FavList.find(UpperCase("new")).size(), 1u);
-      if (order == "path" || order == "tag") {
+      if (KeepsSelection(order)) {
         EXPECT_EQ(
-            placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.SelIndex)],
+            placed.app.state.FavList[static_cast<std::size_t>(placed.app.state.List.selected())],
             selected);
       }
     }
@@ -123,16 +147,17 @@ TEST(IncrementalCapture, PutsTheLineWhereAFullSortWouldForEveryOrder) {
 // refresh after the save then has nothing to sort.
 TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
   std::mt19937 rng(9);
-  for (const std::string order : {"path", "tag", "count", "datea", "datem"}) {
+  for (const BookmarkOrderRow& row : kBookmarkOrders) {
+    const BookmarkOrder order = row.order;
     for (int round = 0; round < 20; ++round) {
-      SCOPED_TRACE(order + " round " + std::to_string(round));
+      SCOPED_TRACE(std::string(row.name) + " round " + std::to_string(round));
       const auto lines = RandomLines(rng, 5 + round * 7);
       FakeApp f;
       f.setBookmarks(lines);
-      f.app.state.List.SortKey = order;
+      f.app.state.List.setOrder(order);
       RefreshFavs(f.app);
       const int at = static_cast<int>(rng() % lines.size());
-      f.app.state.List.SelIndex = at;
+      f.app.state.List.select(at);
       const int what = round % 4;
       bool saved = false;
       if (what == 0) saved = SetFavPath(f.app, at, "https://b.example/edited");
@@ -141,19 +166,19 @@ TEST(IncrementalEdit, MovesTheLineWhereAFullSortWouldForEveryOrder) {
       if (what == 3) saved = DeleteFav(f.app);
       ASSERT_TRUE(saved);
       const auto after = ToStrings(f.app.state.FavList.lines());
-      EXPECT_EQ(f.app.state.List.FavPlacedVersion, f.app.state.FavList.version());
+      EXPECT_FALSE(f.app.state.List.needsSort(f.app.state.FavList));
 
       FakeApp full;
       full.setBookmarks(after);
-      full.app.state.List.SortKey = order;
+      full.app.state.List.setOrder(order);
       RefreshFavs(full.app);
       EXPECT_EQ(Keys(f, order), Keys(full, order));
-      EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList.lines());
-      EXPECT_EQ(f.app.state.List.ViewPos, Positions(f.app.state.FavList.size()));
+      EXPECT_EQ(f.app.state.List.rows(), f.app.state.FavList.lines());
+      EXPECT_EQ(RowsAnswered(f), RowsScanned(f));
       EXPECT_EQ(test::ReadFile(f.path("links.txt")), LinesFileContent(f.app.state.FavList.lines()));
-      if (what == 0 && (order == "path" || order == "tag")) {
+      if (what == 0 && KeepsSelection(order)) {
         // The edited bookmark stays selected.
-        EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://b.example/edited");
+        EXPECT_EQ(GetFav(f.app, f.app.state.List.selected()).path, "https://b.example/edited");
       }
     }
   }
@@ -167,7 +192,7 @@ TEST(IncrementalCapture, EqualDatesTakeARandomPlaceAmongThemselves) {
   for (int draw : {0, 1, 2}) {
     FakeApp f;
     f.setBookmarks(lines);
-    f.app.state.List.SortKey = "datea";
+    f.app.state.List.setOrder(BookmarkOrder::DateAdded);
     f.random.values = {0, 2, 1, 3, draw};  // four for the sort (b before c), one for the place
     RefreshFavs(f.app);
     ASSERT_TRUE(AddFav(f.app, "https://n.example/", "tag1"));
@@ -182,14 +207,14 @@ TEST(IncrementalCapture, EqualDatesTakeARandomPlaceAmongThemselves) {
 TEST(IncrementalCapture, AFailedSaveTakesTheLineOutAndKeepsTheSelection) {
   FakeApp f;
   f.setBookmarks({"b^^^^", "d^^^^", "c^^^^", "a^^^^", "e^^^^"});
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   RefreshFavs(f.app);
   SelectFav(f.app, 3);  // "d"
   f.app.state.Saves[DataFile::Links].unreadable = true;
   EXPECT_FALSE(AddFav(f.app, "https://c.example/", "tag1"));
   EXPECT_EQ(ToStrings(f.app.state.FavList.lines()),
             (std::vector<std::string>{"a^^^^", "b^^^^", "c^^^^", "d^^^^", "e^^^^"}));
-  EXPECT_EQ(f.app.state.List.SelIndex, 3);
+  EXPECT_EQ(f.app.state.List.selected(), 3);
 }
 
 TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
@@ -201,7 +226,7 @@ TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
     auto lines = RandomLines(rng, 6 + round * 5);
     for (int k = 0; k < 3; ++k) lines.push_back(lines[rng() % lines.size()]);  // repeats
     f.setBookmarks(lines);
-    f.app.state.List.SortKey = round % 2 ? "path" : "datea";
+    f.app.state.List.setOrder(round % 2 ? BookmarkOrder::Path : BookmarkOrder::DateAdded);
     RefreshFavs(f.app);
     for (int step = 0; step < 30; ++step) {
       auto& s = f.app.state;
@@ -215,14 +240,14 @@ TEST(SelectionStep, AgreesWithTheScanFromTheEnd) {
         default:
           break;
       }
-      if (s.List.ViewList.empty()) continue;
-      const int v = static_cast<int>(rng() % (s.List.ViewList.size() + 2)) - 1;
-      const int last = static_cast<int>(s.List.ViewList.size()) - 1;
+      if (s.List.empty()) continue;
+      const int v = static_cast<int>(rng() % (s.List.size() + 2)) - 1;
+      const int last = static_cast<int>(s.List.size()) - 1;
       const int row = v > last ? 0 : (v < 0 ? last : v);
-      int expected = FavIndex(f.app, s.List.ViewList[static_cast<std::size_t>(row)]);
+      int expected = FavIndex(f.app, s.List.rows()[static_cast<std::size_t>(row)]);
       if (expected == -1) expected = 0;
       SelectFav(f.app, v);
-      EXPECT_EQ(s.List.SelIndex, expected);
+      EXPECT_EQ(s.List.selected(), expected);
     }
   }
 }

@@ -165,7 +165,7 @@ TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
   test::FakeApp f;
   f.write("links.txt", "b^t^0^^\nc^t^0^^\na^t^0^^\n");
   CreateButtons(f.app);
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   f.worker.holdWork = true;
   bool loaded = false;
   LoadLinks(f.app, [&] { loaded = true; });
@@ -189,7 +189,8 @@ TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
   EXPECT_TRUE(loaded);
   EXPECT_FALSE(f.app.state.Saves[DataFile::Links].loading);
   EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^"}));
-  EXPECT_EQ(f.app.state.List.FavOrder, "path");  // sorted on the worker
+  // Sorted on the worker: the refresh had nothing to sort, nor has the next.
+  EXPECT_FALSE(f.app.state.List.needsSort(f.app.state.FavList));
   // The looks asked for: the other files', and the one once the read was done.
   while (!f.worker.pending.empty()) f.worker.runPending();
   EXPECT_EQ(f.app.state.FavList, ToLines({"a^t^0^^", "b^t^0^^", "c^t^0^^", "d^by hand^0^^"}));
@@ -225,7 +226,7 @@ class Lookup : public ::testing::Test {
   void SetUp() override {
     f.setBookmarks(
         {"https://ÄBC.example/^t^0^^", "x^y^^^", "x^y^^^", "https://äbc.EXAMPLE/^u^0^^"});
-    f.app.state.List.ViewList = f.app.state.FavList.lines();
+    f.app.state.List.showAll(f.app.state.FavList);
   }
   test::FakeApp f;
 };
@@ -246,19 +247,20 @@ TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
 
 TEST_F(Lookup, SelectWrapsAtBothEndsAndKeepsTheRowInView) {
   SelectFav(f.app, -1);
-  EXPECT_EQ(f.app.state.List.SelIndex, 3);
+  EXPECT_EQ(f.app.state.List.selected(), 3);
   EXPECT_EQ(f.screen.text(Component::MemoPath), "https://äbc.EXAMPLE/");
   EXPECT_EQ(f.screen.text(Component::MemoTag), "u");
   SelectFav(f.app, 4);
-  EXPECT_EQ(f.app.state.List.SelIndex, 0);
+  EXPECT_EQ(f.app.state.List.selected(), 0);
   // RowsFit 23 at 800 pixels: a row more than 17 rows below the first drawn
   // one scrolls the list to 8 rows above it.
-  f.app.state.List.ViewList.assign(100, "x^y^^^");
-  f.app.state.List.ListTop = 0;
+  f.setBookmarks(std::vector<std::string>(100, "x^y^^^"));
+  f.app.state.List.showAll(f.app.state.FavList);
+  f.app.state.List.setTop(0);
   SelectFav(f.app, 17);
-  EXPECT_EQ(f.app.state.List.ListTop, 0);
+  EXPECT_EQ(f.app.state.List.top(), 0);
   SelectFav(f.app, 18);
-  EXPECT_EQ(f.app.state.List.ListTop, 10);
+  EXPECT_EQ(f.app.state.List.top(), 10);
 }
 
 }  // namespace

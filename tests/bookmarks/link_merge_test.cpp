@@ -254,7 +254,7 @@ TEST(ConflictCopies, TheWriterTakesACopyInAndRemovesIt) {
   LoadLinks(f.app);
   ASSERT_EQ(f.app.state.FavList.size(), 6u);
   // Deleted here.
-  f.app.state.List.SelIndex = FavIndex(f.app, links[0]);
+  f.app.state.List.select(FavIndex(f.app, links[0]));
   ASSERT_TRUE(DeleteFav(f.app));
   // The other computer's version: it still has the deleted one, added one,
   // and changed another later.

@@ -18,8 +18,8 @@ class ListMouseTest : public ::testing::Test {
       lines.push_back("p" + std::to_string(i) + "^t" + std::to_string(i) + "^0^^");
     lines[3] = "my note^.TEXT^0^^";
     f.setBookmarks(lines);
-    f.app.state.List.ViewList = ToLines(lines);
-    f.app.state.List.ListTop = 0;
+    f.app.state.List.showAll(f.app.state.FavList);
+    f.app.state.List.setTop(0);
   }
   int row() const { return f.app.state.Metrics.RowHeight; }
   void press(MouseButton b, int x, int y) { BoxSearchMouseDown(f.app, b, x, y, W, H); }
@@ -29,25 +29,25 @@ class ListMouseTest : public ::testing::Test {
 };
 
 TEST_F(ListMouseTest, PressSelectsTheRowUnderThePointer) {
-  f.app.state.List.ListTop = 10;
+  f.app.state.List.setTop(10);
   press(MouseButton::Left, 50, 2 * row() + 1);
-  EXPECT_EQ(f.app.state.List.SelIndex, 12);
+  EXPECT_EQ(f.app.state.List.selected(), 12);
   EXPECT_EQ(f.screen.text(Component::MemoPath), "p12");
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo) && f.screen.focus == Component::MemoTag);
 }
 
 TEST_F(ListMouseTest, PressBelowTheLastRowSelectsNothing) {
-  f.app.state.List.ViewList.resize(3);
-  f.app.state.List.SelIndex = 1;
+  f.app.state.List.showFound(f.app.state.FavList, {0, 1, 2});
+  f.app.state.List.select(1);
   press(MouseButton::Left, 50, 5 * row());
-  EXPECT_EQ(f.app.state.List.SelIndex, 1);
+  EXPECT_EQ(f.app.state.List.selected(), 1);
 }
 
 TEST_F(ListMouseTest, FarRowScrollsToBecomeTheNinth) {
   const int k = Rnd(f.app.state.Metrics.RowsFit * 0.75);
   press(MouseButton::Left, 50, (k + 1) * row());
-  EXPECT_EQ(f.app.state.List.SelIndex, k + 1);
-  EXPECT_EQ(f.app.state.List.ListTop, k + 1 - 8);
+  EXPECT_EQ(f.app.state.List.selected(), k + 1);
+  EXPECT_EQ(f.app.state.List.top(), k + 1 - 8);
 }
 
 TEST_F(ListMouseTest, PressHitsTheRowThePaintDrewThereWhateverListTopHolds) {
@@ -59,30 +59,30 @@ TEST_F(ListMouseTest, PressHitsTheRowThePaintDrewThereWhateverListTopHolds) {
     int listTop, y, want;
   };
   for (const Case& c : {Case{-4, 2, 2}, Case{-4, 0, 0}, Case{95, 2, 92}, Case{90, 9, 99}}) {
-    f.app.state.List.ListTop = c.listTop;
+    f.app.state.List.setTop(c.listTop);
     press(MouseButton::Left, 50, c.y * row() + 1);
-    EXPECT_EQ(f.app.state.List.SelIndex, c.want) << "top " << c.listTop << ", row " << c.y;
+    EXPECT_EQ(f.app.state.List.selected(), c.want) << "top " << c.listTop << ", row " << c.y;
   }
 }
 
 TEST_F(ListMouseTest, PressAboveTheFirstRowSelectsNothing) {
-  f.app.state.List.ListTop = 10;
-  f.app.state.List.SelIndex = 50;
+  f.app.state.List.setTop(10);
+  f.app.state.List.select(50);
   for (const int y : {-1, -row(), -row() - 1}) {
     press(MouseButton::Left, 50, y);
-    EXPECT_EQ(f.app.state.List.SelIndex, 50) << y;
+    EXPECT_EQ(f.app.state.List.selected(), 50) << y;
   }
 }
 
 TEST_F(ListMouseTest, ScrollStrip) {
   const int strip = W - f.app.state.Metrics.ScrollW + 1;
   press(MouseButton::Left, strip, H / 2);
-  EXPECT_EQ(f.app.state.List.ListTop, Rnd((H / 2 * 100.0 - 1) / H));
-  EXPECT_EQ(f.app.state.List.SelIndex, 0);
+  EXPECT_EQ(f.app.state.List.top(), Rnd((H / 2 * 100.0 - 1) / H));
+  EXPECT_EQ(f.app.state.List.selected(), 0);
   // At its bottom end the press falls through to the row under the pointer.
-  f.app.state.List.ListTop = 0;
+  f.app.state.List.setTop(0);
   press(MouseButton::Left, strip, H - 1);
-  EXPECT_EQ(f.app.state.List.SelIndex, (H - 1) / row());
+  EXPECT_EQ(f.app.state.List.selected(), (H - 1) / row());
 }
 
 TEST_F(ListMouseTest, RightButtonEditsTagOrNotePath) {
@@ -102,9 +102,9 @@ TEST_F(ListMouseTest, RightButtonEditsTagOrNotePath) {
 
 TEST_F(ListMouseTest, MiddleButtonAndDoubleClickOpen) {
   f.app.state.FavList.set(5, Line("https://x.example^tag1^0^^"));
-  f.app.state.List.ViewList = f.app.state.FavList.lines();
+  f.app.state.List.showAll(f.app.state.FavList);
   // Counting the visit re-sorts; by path the opened bookmark stays selected.
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   press(MouseButton::Middle, 50, 5 * row() + 1);
   BoxSearchDblClick(f.app);
   EXPECT_EQ(f.desktop.urls.size(), 2u);
@@ -113,15 +113,15 @@ TEST_F(ListMouseTest, MiddleButtonAndDoubleClickOpen) {
 TEST_F(ListMouseTest, WheelScrollsByFourAndClosesPanels) {
   f.screen.setVisible(Component::PanelInfo, true);
   f.screen.setVisible(Component::PanelMessage, true);
-  f.app.state.List.SelIndex = 7;
+  f.app.state.List.select(7);
   BoxSearchMouseWheel(f.app, 120);
-  EXPECT_EQ(f.app.state.List.ListTop, -4);
+  EXPECT_EQ(f.app.state.List.top(), -4);
   BoxSearchMouseWheel(f.app, -120);
   BoxSearchMouseWheel(f.app, -1);
-  EXPECT_EQ(f.app.state.List.ListTop, 4);
+  EXPECT_EQ(f.app.state.List.top(), 4);
   BoxSearchMouseWheel(f.app, 0);
-  EXPECT_EQ(f.app.state.List.ListTop, 4);
-  EXPECT_EQ(f.app.state.List.SelIndex, 7);
+  EXPECT_EQ(f.app.state.List.top(), 4);
+  EXPECT_EQ(f.app.state.List.selected(), 7);
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
   EXPECT_FALSE(f.screen.visible(Component::PanelMessage));
 }

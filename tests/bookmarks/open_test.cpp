@@ -50,7 +50,7 @@ class OpenTest : public ::testing::Test {
   void SetUp() override {
     f.setBookmarks(
         {"https://news.example/a^tag1^3^^", "note text^.text^0^^", f.folder + "^dir^0^^"});
-    f.app.state.List.SortKey = "path";
+    f.app.state.List.setOrder(BookmarkOrder::Path);
   }
   FakeApp f;
 };
@@ -61,7 +61,7 @@ TEST_F(OpenTest, LinkGoesThroughBothRedirectsAndCountsTheVisit) {
   set.Redirect1To = "old.example";
   set.Redirect2From = "OLD";
   set.Redirect2To = "new";
-  f.app.state.List.SelIndex = 0;
+  f.app.state.List.select(0);
   OpenPath(f.app, "HTTPS://NEWS.EXAMPLE/a");  // found ignoring case
   EXPECT_EQ(f.desktop.urls, std::vector<std::string>{"HTTPS://new.example/a"});
   const int i = FindFavByPath(f.app, "https://news.example/a");
@@ -85,7 +85,7 @@ TEST_F(OpenTest, WhatIsNoBookmarkOpensWithoutCounting) {
 }
 
 TEST_F(OpenTest, FolderBookmarkOpensAndCounts) {
-  f.app.state.List.SelIndex = FindFavByPath(f.app, f.folder);
+  f.app.state.List.select(FindFavByPath(f.app, f.folder));
   OpenPath(f.app, f.folder);
   EXPECT_EQ(f.desktop.paths, std::vector<std::string>{f.folder});
   EXPECT_EQ(GetFav(f.app, FindFavByPath(f.app, f.folder)).count, "1");

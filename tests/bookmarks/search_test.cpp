@@ -70,7 +70,7 @@ TEST_F(SearchTest, FiltersByUpperCasedContainmentOverTheWholeLine) {
     SCOPED_TRACE(c.name);
     use(c.lines);
     SearchFavs(f.app, c.text);
-    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), c.shown);
+    EXPECT_EQ(ToStrings(f.app.state.List.rows()), c.shown);
   }
 }
 
@@ -80,16 +80,16 @@ TEST_F(SearchTest, TextEveryLineHoldsShowsTheListAsItIsNow) {
   use({"a.example^^^^", "b.example^^^^", "c.example^^^^", "d.example^^^^", "e.example^^^^",
        "f.example^^^^"});
   SearchFavs(f.app, "example");
-  EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList.lines());
+  EXPECT_EQ(f.app.state.List.rows(), f.app.state.FavList.lines());
   ASSERT_TRUE(SetFavTag(f.app, 2, "new"));
   SearchFavs(f.app, "exam");
-  EXPECT_EQ(f.app.state.List.ViewList, f.app.state.FavList.lines());
+  EXPECT_EQ(f.app.state.List.rows(), f.app.state.FavList.lines());
   EXPECT_EQ(summary(), "items-found:  6  /  6");
   f.app.state.FavList.set(0, Line("changed^^^^"));
   SearchFavs(f.app, "xam");
   std::vector<std::string> want = ToStrings(f.app.state.FavList.lines());
   want.erase(std::find(want.begin(), want.end(), "changed^^^^"));
-  EXPECT_EQ(ToStrings(f.app.state.List.ViewList), want);
+  EXPECT_EQ(ToStrings(f.app.state.List.rows()), want);
 }
 
 TEST_F(SearchTest, TextsThatDoNotFilter) {
@@ -105,7 +105,7 @@ TEST_F(SearchTest, TextsThatDoNotFilter) {
     use(std::vector<std::string>(six.begin(), six.begin() + c.count));
     const std::string before = summary();
     SearchFavs(f.app, c.text);
-    EXPECT_EQ(f.app.state.List.ViewList.size(), static_cast<std::size_t>(c.count));
+    EXPECT_EQ(f.app.state.List.size(), static_cast<std::size_t>(c.count));
     EXPECT_EQ(summary(), before);
   }
 }
@@ -116,11 +116,11 @@ TEST_F(SearchTest, EmptyTextOrPromptShowsEverythingIncludingBlankLines) {
   for (const std::string text : {"", "search"}) {
     use(lines);
     SearchFavs(f.app, "site");
-    EXPECT_EQ(f.app.state.List.ViewList.size(), 6u);  // the blank line is never found
+    EXPECT_EQ(f.app.state.List.size(), 6u);  // the blank line is never found
     f.screen.focus.reset();
     f.screen.setText(Component::MemoSearch, text);
     SearchFavs(f.app, text);
-    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), lines);
+    EXPECT_EQ(ToStrings(f.app.state.List.rows()), lines);
     EXPECT_EQ(f.screen.text(Component::MemoSearch), "");
     EXPECT_EQ(f.screen.focus, Component::MemoSearch);
     EXPECT_EQ(summary(), "items-found:  7  /  7");
@@ -133,7 +133,7 @@ TEST_F(SearchTest, SummaryCountsShownAndAll) {
   use(lines);
   SearchFavs(f.app, "needle");
   EXPECT_EQ(summary(), "items-found:  3  /  120");
-  EXPECT_EQ(f.app.state.List.SelIndex, 5);
+  EXPECT_EQ(f.app.state.List.selected(), 5);
 }
 
 TEST_F(SearchTest, LeadingBlanksLeaveTheBoxButNotTheText) {
@@ -141,12 +141,12 @@ TEST_F(SearchTest, LeadingBlanksLeaveTheBoxButNotTheText) {
   f.screen.setText(Component::MemoSearch, "  \t b");
   SearchFavs(f.app, " b");
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "b");
-  EXPECT_EQ(ToStrings(f.app.state.List.ViewList), std::vector<std::string>{"a b^^^^"});
+  EXPECT_EQ(ToStrings(f.app.state.List.rows()), std::vector<std::string>{"a b^^^^"});
 }
 
 TEST_F(SearchTest, SuffixCommands) {
   use(Numbered(6));
-  const auto all = f.app.state.List.ViewList;
+  const auto all = f.app.state.List.rows();
   const std::string before = summary();
 
   RunSearchLine(f.app, "word -f");  // the blank goes to the file search
@@ -161,7 +161,7 @@ TEST_F(SearchTest, SuffixCommands) {
   RunSearchLine(f.app, "photos-d");
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
 
-  EXPECT_EQ(f.app.state.List.ViewList, all);
+  EXPECT_EQ(f.app.state.List.rows(), all);
   EXPECT_EQ(summary(), before);
   RunSearchLine(f.app, "xx-q");
   EXPECT_TRUE(f.screen.closed);
@@ -179,14 +179,14 @@ TEST_F(SearchTest, KeysThatDoNotSearch) {
   for (Key k : {Key::Enter, Key::Escape, Key::Up, Key::Space, Key::Home, Key::Shift, Key::Alt,
                 Key::F5, Key::F12}) {
     MemoSearchKeyUp(f.app, {k, false});
-    EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
+    EXPECT_EQ(f.app.state.List.size(), 8u);
   }
   MemoSearchKeyUp(f.app, {Key::S, true});
-  EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
+  EXPECT_EQ(f.app.state.List.size(), 8u);
   f.screen.setVisible(Component::PanelFiles, true);
   MemoSearchKeyUp(f.app, {Key::S, false});
   MemoSearchMouseUp(f.app);
-  EXPECT_EQ(f.app.state.List.ViewList.size(), 8u);
+  EXPECT_EQ(f.app.state.List.size(), 8u);
   f.screen.setVisible(Component::PanelFiles, false);
   // Each of these searches a text it changed (site3, site4, site3, ...).
   int n = 3;
@@ -195,13 +195,13 @@ TEST_F(SearchTest, KeysThatDoNotSearch) {
     f.screen.setText(Component::MemoSearch, "site" + std::to_string(n));
     n = 7 - n;
     MemoSearchKeyUp(f.app, {k, false});
-    ASSERT_EQ(f.app.state.List.ViewList.size(), 1u) << static_cast<int>(k);
-    EXPECT_EQ(f.app.state.List.SearchedText, f.screen.text(Component::MemoSearch));
+    ASSERT_EQ(f.app.state.List.size(), 1u) << static_cast<int>(k);
+    EXPECT_EQ(f.app.state.List.searchedText(), f.screen.text(Component::MemoSearch));
   }
   // A key that leaves the text as it was searched does nothing again.
-  f.app.state.List.ViewList.clear();
+  f.app.state.List.clear();
   MemoSearchKeyUp(f.app, {Key::Digit3, false});
-  EXPECT_TRUE(f.app.state.List.ViewList.empty());
+  EXPECT_TRUE(f.app.state.List.empty());
 }
 
 // Deleting, cutting or pasting back to a text that ends in a command filters
@@ -244,7 +244,7 @@ TEST_F(SearchTest, OnlyATypedCharacterRunsTheCommand) {
       MemoSearchKeyUp(f.app, c.key);
     EXPECT_FALSE(f.screen.closed) << c.name;
     EXPECT_FALSE(f.screen.visible(Component::PanelFiles)) << c.name;
-    EXPECT_EQ(f.app.state.List.ViewList.size(), c.shown) << c.name;
+    EXPECT_EQ(f.app.state.List.size(), c.shown) << c.name;
     // The letter of a paste released after Control: the text is the one
     // searched already, and its command does not run.
     MemoSearchKeyUp(f.app, {Key::V, false});
@@ -258,7 +258,7 @@ TEST_F(SearchTest, OnlyATypedCharacterRunsTheCommand) {
   f.app.state.Explorer.Dirs.add("/home/user/Photos");
   f.screen.setText(Component::MemoSearch, "photos-");
   MemoSearchKeyUp(f.app, {Key::Character, false});
-  EXPECT_EQ(f.app.state.List.ViewList.size(), 1u);
+  EXPECT_EQ(f.app.state.List.size(), 1u);
   f.screen.setText(Component::MemoSearch, "photos-d");
   MemoSearchKeyUp(f.app, {Key::D, false});
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
@@ -295,11 +295,11 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
         SetFavTag(f.app, static_cast<int>(rng() % s.FavList.size()), word(3));
         break;
       case 2:
-        s.List.SelIndex = static_cast<int>(rng() % s.FavList.size());
+        s.List.select(static_cast<int>(rng() % s.FavList.size()));
         DeleteFav(f.app);
         break;
       case 3:
-        s.List.SortKey = (rng() % 2) ? "path" : "tag";
+        s.List.setOrder((rng() % 2) ? BookmarkOrder::Path : BookmarkOrder::Tag);
         RefreshFavs(f.app);
         break;
       default:
@@ -315,7 +315,7 @@ TEST_F(SearchTest, KeptUpperCaseCopyGivesTheResultsOfUpperCasingAfresh) {
       const std::string up = UpperCase(t);
       for (const auto& l : s.FavList)
         if (UpperCase(l).find(up) != std::string::npos) want.push_back(l.str());
-      ASSERT_EQ(ToStrings(s.List.ViewList), want) << "round " << round << " text " << t;
+      ASSERT_EQ(ToStrings(s.List.rows()), want) << "round " << round << " text " << t;
     }
   }
   for (std::size_t i = 0; i < s.FavList.size(); ++i)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
@@ -20,9 +21,9 @@ class SortTest : public ::testing::Test {
   // FavList replaced from outside the bookmark operations: the search's
   // upper-cased copy is rebuilt by hand.
   void use(const std::vector<std::string>& lines) { f.setBookmarks(lines); }
-  void sortBy(const std::string& key, std::vector<std::string> lines) {
+  void sortBy(BookmarkOrder order, std::vector<std::string> lines) {
     use(lines);
-    f.app.state.List.SortKey = key;
+    f.app.state.List.setOrder(order);
     RefreshFavs(f.app);
   }
   std::vector<std::string> paths() {
@@ -35,29 +36,33 @@ class SortTest : public ::testing::Test {
 
 TEST_F(SortTest, Orders) {
   struct Case {
-    const char* key;
+    BookmarkOrder order;
     std::vector<std::string> lines;
     std::vector<std::string> paths;
   };
   const Case cases[] = {
-      {"path", {"b^^^^", "B2^^^^", "a^^^^", "_^^^^", "A1^^^^"}, {"a", "A1", "b", "B2", "_"}},
+      {BookmarkOrder::Path,
+       {"b^^^^", "B2^^^^", "a^^^^", "_^^^^", "A1^^^^"},
+       {"a", "A1", "b", "B2", "_"}},
       // Joined tag and path: "abc" before "abd" although the tag "ab" is longer.
-      {"tag", {"z^^^^", "bd^a^^^", "c^ab^^^"}, {"c", "bd", "z"}},
-      {"count", {"a^^5^^", "b^^abc^^", "c^^12^^", "d^^-1^^"}, {"c", "a", "b", "d"}},
-      {"datea",
+      {BookmarkOrder::Tag, {"z^^^^", "bd^a^^^", "c^ab^^^"}, {"c", "bd", "z"}},
+      {BookmarkOrder::Count, {"a^^5^^", "b^^abc^^", "c^^12^^", "d^^-1^^"}, {"c", "a", "b", "d"}},
+      {BookmarkOrder::DateAdded,
        {"a^^^24.01.02 10:00:00^", "b^^^25.01.01 00:00:00^", "c^^^^", "d^^^19.12.31 23:59:59^"},
        {"b", "a", "c", "d"}},
-      {"datem", {"a^^^^24.01.02 10:00:00", "b^^^^25.01.01 00:00:00", "c^^^^"}, {"b", "a", "c"}},
+      {BookmarkOrder::DateModified,
+       {"a^^^^24.01.02 10:00:00", "b^^^^25.01.01 00:00:00", "c^^^^"},
+       {"b", "a", "c"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    sortBy(c.key, c.lines);
+    SCOPED_TRACE(RowOf(c.order).name);
+    sortBy(c.order, c.lines);
     EXPECT_EQ(paths(), c.paths);
   }
 }
 
 TEST_F(SortTest, FoldsAsciiLettersOnly) {
-  sortBy("path", {"É^^^^", "é^^^^", "e^^^^", "ABC^^^^", "abc^^^^"});
+  sortBy(BookmarkOrder::Path, {"É^^^^", "é^^^^", "e^^^^", "ABC^^^^", "abc^^^^"});
   const auto p = paths();
   // Equal under folding: the two abc lead; accented letters sort by bytes.
   EXPECT_EQ(AsciiUpper(p[0]), "ABC");
@@ -68,21 +73,22 @@ TEST_F(SortTest, FoldsAsciiLettersOnly) {
 
 TEST_F(SortTest, EqualDatesGoByOneNumberPerBookmarkAndSort) {
   f.random.values = {3, 7, 5};
-  sortBy("datea", {"a^^^24.01.01 10:00:00^", "b^^^24.01.01 10:00:00^", "c^^^24.01.01 10:00:00^"});
+  sortBy(BookmarkOrder::DateAdded,
+         {"a^^^24.01.01 10:00:00^", "b^^^24.01.01 10:00:00^", "c^^^24.01.01 10:00:00^"});
   EXPECT_EQ(paths(), (std::vector<std::string>{"b", "c", "a"}));
   EXPECT_EQ(f.random.ranges, (std::vector<int>{99999, 99999, 99999}));
 }
 
-TEST_F(SortTest, EmptyOrUnknownKeyBecomesDateAddedAndMarksItsButton) {
-  for (const std::string key : {"", "size"}) {
-    sortBy(key, {"a^^^1^", "b^^^2^"});
-    EXPECT_EQ(f.app.state.List.SortKey, "datea");
-    EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"}));
-    for (Btn b : {Btn::btnCompareFavPath, Btn::btnCompareFavTag, Btn::btnCompareFavCount,
-                  Btn::btnCompareFavDateAdded, Btn::btnCompareFavDateModified}) {
-      EXPECT_EQ(f.app.state.button(b).IsSelected, b == Btn::btnCompareFavDateAdded ? 1 : 0);
-      EXPECT_GT(f.screen.buttonRepaints[Index(b)], 0);
-    }
+TEST_F(SortTest, AListNotYetOrderedByTheUserIsNewestAddedFirstAndMarksItsButton) {
+  use({"a^^^1^", "b^^^2^"});
+  f.app.state.button(Btn::btnCompareFavPath).IsSelected = 1;
+  RefreshFavs(f.app);
+  EXPECT_EQ(f.app.state.List.order(), BookmarkOrder::DateAdded);
+  EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"}));
+  for (Btn b : {Btn::btnCompareFavPath, Btn::btnCompareFavTag, Btn::btnCompareFavCount,
+                Btn::btnCompareFavDateAdded, Btn::btnCompareFavDateModified}) {
+    EXPECT_EQ(f.app.state.button(b).IsSelected, b == Btn::btnCompareFavDateAdded ? 1 : 0);
+    EXPECT_GT(f.screen.buttonRepaints[Index(b)], 0);
   }
 }
 
@@ -90,28 +96,28 @@ TEST_F(SortTest, Reselection) {
   const std::vector<std::string> lines = {"d^x^9^^", "a^y^1^^", "c^x^3^^",
                                           "b^y^2^^", "e^y^0^^", "f^y^0^^"};
   struct Case {
-    const char* key;
+    BookmarkOrder order;
     std::string search;
     std::string selectedPath;
   };
   const Case cases[] = {
-      {"path", "", "c"},     // kept
-      {"tag", "", "c"},      // kept
-      {"path", "^y^", "f"},  // hidden by the search: the last shown row
-      {"count", "", "d"},    // the first row
-      {"datea", "", ""},     // the first row, whatever it is
+      {BookmarkOrder::Path, "", "c"},      // kept
+      {BookmarkOrder::Tag, "", "c"},       // kept
+      {BookmarkOrder::Path, "^y^", "f"},   // hidden by the search: the last shown row
+      {BookmarkOrder::Count, "", "d"},     // the first row
+      {BookmarkOrder::DateAdded, "", ""},  // the first row, whatever it is
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.key) + " " + c.search);
+    SCOPED_TRACE(std::string(RowOf(c.order).name) + " " + c.search);
     use(lines);
-    f.app.state.List.SortKey = c.key;
-    f.app.state.List.SelIndex = 2;  // "c"
+    f.app.state.List.setOrder(c.order);
+    f.app.state.List.select(2);  // "c"
     f.screen.setText(Component::MemoSearch, c.search);
     RefreshFavs(f.app);
-    const std::string selected = GetFav(f.app, f.app.state.List.SelIndex).path;
+    const std::string selected = GetFav(f.app, f.app.state.List.selected()).path;
     if (c.selectedPath.empty())
-      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)],
-                f.app.state.List.ViewList[0]);
+      EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.selected())],
+                f.app.state.List.rows()[0]);
     else
       EXPECT_EQ(selected, c.selectedPath);
     EXPECT_EQ(f.screen.text(Component::MemoPath), selected);
@@ -121,7 +127,7 @@ TEST_F(SortTest, Reselection) {
 TEST_F(SortTest, NothingHappensWhileASuffixIsTyped) {
   for (const std::string text : {"-", "-a", "ab-f"}) {
     use({"b^^^^", "a^^^^"});
-    f.app.state.List.SortKey = "path";
+    f.app.state.List.setOrder(BookmarkOrder::Path);
     f.screen.setText(Component::MemoSearch, text);
     RefreshFavs(f.app);
     EXPECT_EQ(paths(), (std::vector<std::string>{"b", "a"})) << text;
@@ -131,9 +137,9 @@ TEST_F(SortTest, NothingHappensWhileASuffixIsTyped) {
 
 TEST_F(SortTest, EmptyAndSingleListsStillSearchAndMark) {
   for (const auto& lines : {std::vector<std::string>{}, std::vector<std::string>{"a^^^^"}}) {
-    sortBy("path", lines);
+    sortBy(BookmarkOrder::Path, lines);
     EXPECT_EQ(ToStrings(f.app.state.FavList.lines()), lines);
-    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), lines);
+    EXPECT_EQ(ToStrings(f.app.state.List.rows()), lines);
     EXPECT_EQ(f.app.state.button(Btn::btnCompareFavPath).IsSelected, 1);
   }
 }
@@ -169,6 +175,13 @@ std::vector<std::string> AwkwardLines(std::size_t n, std::uint32_t seed) {
   return lines;
 }
 
+constexpr BookmarkOrder kTextAndDateOrders[] = {
+    BookmarkOrder::Path, BookmarkOrder::Tag, BookmarkOrder::DateAdded, BookmarkOrder::DateModified};
+
+bool IsDateOrder(BookmarkOrder order) {
+  return order == BookmarkOrder::DateAdded || order == BookmarkOrder::DateModified;
+}
+
 std::string Folded(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -178,19 +191,19 @@ std::string Folded(std::string text) {
 // The order of the lines by key, worked out the plain way: the key of each
 // line made and folded, a stable sort by it (the greater first for the
 // dates, whose keys end with the number drawn for the line).
-std::vector<std::string> ReferenceOrder(const std::vector<std::string>& lines,
-                                        const std::string& key, const std::vector<int>& drawn) {
+std::vector<std::string> ReferenceOrder(const std::vector<std::string>& lines, BookmarkOrder order,
+                                        const std::vector<int>& drawn) {
   std::vector<std::pair<std::string, std::string>> rows;  // key, line
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const FavRecord r = ParseFav(lines[i]);
     std::string k;
-    if (key == "path") k = r.path;
-    if (key == "tag") k = r.tag + r.path;
-    if (key == "datea") k = r.datea + "20.01.01 " + std::to_string(drawn[i]);
-    if (key == "datem") k = r.datem + "20.01.01 " + std::to_string(drawn[i]);
+    if (order == BookmarkOrder::Path) k = r.path;
+    if (order == BookmarkOrder::Tag) k = r.tag + r.path;
+    if (order == BookmarkOrder::DateAdded) k = r.datea + "20.01.01 " + std::to_string(drawn[i]);
+    if (order == BookmarkOrder::DateModified) k = r.datem + "20.01.01 " + std::to_string(drawn[i]);
     rows.emplace_back(Folded(k), lines[i]);
   }
-  const bool newestFirst = key == "datea" || key == "datem";
+  const bool newestFirst = IsDateOrder(order);
   std::stable_sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
     return newestFirst ? b.first < a.first : a.first < b.first;
   });
@@ -204,18 +217,17 @@ std::vector<std::string> ReferenceOrder(const std::vector<std::string>& lines,
 TEST_F(SortTest, TextAndDateOrdersMatchAPlainStableSort) {
   for (const std::size_t n : {std::size_t{300}, std::size_t{40000}}) {
     const auto lines = AwkwardLines(n, static_cast<std::uint32_t>(n));
-    for (const std::string key : {"path", "tag", "datea", "datem"}) {
-      SCOPED_TRACE(key + " " + std::to_string(n));
+    for (const BookmarkOrder order : kTextAndDateOrders) {
+      SCOPED_TRACE(std::string(RowOf(order).name) + " " + std::to_string(n));
       std::mt19937 rng(7);
       std::vector<int> drawn(n);
       for (int& d : drawn) d = static_cast<int>(rng() % 4);  // many ties
       f.random.values.assign(drawn.begin(), drawn.end());
       f.random.ranges.clear();
-      sortBy(key, lines);
-      EXPECT_TRUE(ToStrings(f.app.state.FavList.lines()) == ReferenceOrder(lines, key, drawn));
+      sortBy(order, lines);
+      EXPECT_TRUE(ToStrings(f.app.state.FavList.lines()) == ReferenceOrder(lines, order, drawn));
       // One number per line for the dates, in the order of the lines.
-      const bool dates = key == "datea" || key == "datem";
-      EXPECT_EQ(f.random.values.size(), dates ? 0u : n);
+      EXPECT_EQ(f.random.values.size(), IsDateOrder(order) ? 0u : n);
     }
   }
 }
@@ -224,18 +236,30 @@ TEST_F(SortTest, TextAndDateOrdersMatchAPlainStableSort) {
 TEST(OrderOfLines, MatchesAPlainStableSort) {
   const auto lines = AwkwardLines(40000, 99);
   const std::vector<Line> handles = ToLines(lines);
-  for (const std::string key : {"path", "tag", "datea", "datem"}) {
-    SCOPED_TRACE(key);
+  for (const BookmarkOrder order : kTextAndDateOrders) {
+    SCOPED_TRACE(RowOf(order).name);
     std::minstd_rand numbers(1234);
     std::vector<int> drawn(lines.size());
     for (int& d : drawn) d = static_cast<int>(numbers() % 99999u);
-    const auto order = OrderOfLines(handles, key, 1234);
-    ASSERT_TRUE(order);
     std::vector<std::string> got;
-    for (std::uint32_t i : *order) got.push_back(lines[i]);
-    EXPECT_TRUE(got == ReferenceOrder(lines, key, drawn));
+    for (std::uint32_t i : OrderOfLines(handles, order, 1234)) got.push_back(lines[i]);
+    EXPECT_TRUE(got == ReferenceOrder(lines, order, drawn));
   }
-  EXPECT_FALSE(OrderOfLines(handles, "size", 1));
+}
+
+// Each order has a row of its own, with a button and a column no other
+// order claims: a row copied for a new order and left half edited shows.
+TEST(BookmarkOrders, EachOrderHasOneRowWithItsOwnButtonAndColumn) {
+  std::set<Btn> buttons;
+  std::set<BookmarkColumn> columns;
+  std::set<std::string> names;
+  for (const BookmarkOrderRow& row : kBookmarkOrders) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(&RowOf(row.order), &row);
+    EXPECT_TRUE(buttons.insert(row.button).second);
+    EXPECT_TRUE(columns.insert(row.column).second);
+    EXPECT_TRUE(names.insert(row.name).second);
+  }
 }
 
 }  // namespace

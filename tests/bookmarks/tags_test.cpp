@@ -44,12 +44,12 @@ TEST(PopularTagsTest, ShowsAndClickSearchesTheWord) {
   f.screen.caretLines[Index(Component::MemoPopular)] = 0;
   MemoPopularClick(f.app);
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "music");
-  EXPECT_EQ(f.app.state.List.ViewList.size(), 4u);
+  EXPECT_EQ(f.app.state.List.size(), 4u);
 
   f.screen.caretLines[Index(Component::MemoPopular)] = 1;  // the empty word: everything
   MemoPopularClick(f.app);
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "");
-  EXPECT_EQ(f.app.state.List.ViewList.size(), 7u);
+  EXPECT_EQ(f.app.state.List.size(), 7u);
 }
 
 }  // namespace

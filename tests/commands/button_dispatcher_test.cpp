@@ -37,21 +37,21 @@ TEST(ButtonClick, EachButtonHasOneRow) {
 TEST(ButtonClick, OrderButtonsSortTheBookmarks) {
   struct Case {
     Btn button;
-    const char* key;
+    BookmarkOrder order;
     const char* first;  // the first row afterwards
   } cases[] = {
-      {Btn::btnCompareFavCount, "count", "https://d.example/"},
-      {Btn::btnCompareFavDateAdded, "datea", "note one"},
-      {Btn::btnCompareFavDateModified, "datem", "note one"},
-      {Btn::btnCompareFavTag, "tag", "note one"},
-      {Btn::btnCompareFavPath, "path", "https://a.example/"},
+      {Btn::btnCompareFavCount, BookmarkOrder::Count, "https://d.example/"},
+      {Btn::btnCompareFavDateAdded, BookmarkOrder::DateAdded, "note one"},
+      {Btn::btnCompareFavDateModified, BookmarkOrder::DateModified, "note one"},
+      {Btn::btnCompareFavTag, BookmarkOrder::Tag, "note one"},
+      {Btn::btnCompareFavPath, BookmarkOrder::Path, "https://a.example/"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(ButtonName(c.button));
     Desk d;
-    d.f.app.state.List.SortKey = "tag";
+    d.f.app.state.List.setOrder(BookmarkOrder::Tag);
     ButtonClick(d.f.app, c.button);
-    EXPECT_EQ(d.f.app.state.List.SortKey, c.key);
+    EXPECT_EQ(d.f.app.state.List.order(), c.order);
     const std::string first = d.f.app.state.FavList.front().str();
     EXPECT_EQ(first.substr(0, first.find('^')), c.first);
   }
@@ -90,9 +90,9 @@ TEST(ButtonClick, ShowTextListsTheTextNotes) {
   d.f.screen.setText(C::MemoSearch, "web");
   ButtonClick(d.f.app, Btn::btnShowText);
   EXPECT_FALSE(d.shown(C::PanelFiles));
-  EXPECT_EQ(d.f.app.state.List.SortKey, "datem");
+  EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::DateModified);
   EXPECT_EQ(d.f.screen.text(C::MemoSearch), ".text");
-  EXPECT_EQ(ToStrings(d.f.app.state.List.ViewList),
+  EXPECT_EQ(ToStrings(d.f.app.state.List.rows()),
             std::vector<std::string>{test::kDeskBookmarks[5]});
   EXPECT_EQ(d.selectedPath(), "note one");
 }

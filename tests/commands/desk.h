@@ -35,7 +35,7 @@ struct Desk {
   explicit Desk(Panels p = {}) {
     f.setBookmarks(kDeskBookmarks);
     auto& s = f.app.state;
-    s.List.SortKey = "path";
+    s.List.setOrder(BookmarkOrder::Path);
     s.Settings.SearchF1 = "https://one.example/?q=%s";
     s.Settings.SearchF2 = "https://two.example/?q=%s";
     s.Settings.SearchF3 = "https://three.example/?q=%s";
@@ -54,7 +54,7 @@ struct Desk {
 
   bool shown(Component c) const { return f.screen.visible(c); }
   std::string selectedLine() const {
-    return f.app.state.FavList.at(f.app.state.List.SelIndex).str();
+    return f.app.state.FavList.at(f.app.state.List.selected()).str();
   }
   std::string selectedPath() const { return selectedLine().substr(0, selectedLine().find('^')); }
   // Selects the bookmark with this path, as a click on its row would.

@@ -98,17 +98,17 @@ const KeyCase kKeyCases[] = {
     {"F11 toggles the window size", kViewer, Plain(Key::F11),
      [](const Desk& d) { EXPECT_EQ(d.f.screen.bounds.height, d.f.screen.work.height); }},
     {"Alt+8 sorts the bookmarks by visits", kList, Alt(Key::Digit8),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "count"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::Count); }},
     {"Alt+9 sorts the bookmarks by date added", kBookmarkEdit, Alt(Key::Digit9),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datea"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::DateAdded); }},
     {"Alt+0 sorts the bookmarks by date changed", kList, Alt(Key::Digit0),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "datem"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::DateModified); }},
     {"Alt+9 sorts the folder by time in the explorer", kExplorer, Alt(Key::Digit9),
      [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Date); }},
     {"Alt+0 sorts the folder by size in the explorer", kExplorer, Alt(Key::Digit0),
      [](const Desk& d) { EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Size); }},
     {"8 alone does not sort", kList, Plain(Key::Digit8),
-     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.SortKey, "path"); }},
+     [](const Desk& d) { EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::Path); }},
     {"Down in the bookmark edit panel keeps the selection", kBookmarkEdit, Plain(Key::Down),
      [](const Desk& d) { ExpectSelected(d, "https://a.example/"); }},
     {"Down in the viewer leaves the bookmark selection alone", kViewer, Plain(Key::Down),
@@ -185,7 +185,7 @@ TEST(FormKeyDown, F5ShowsTheExplorerThenSortsItByName) {
   d.f.app.state.Explorer.SortMode = FileOrder::Size;
   FormKeyDown(d.f.app, Alt(Key::Digit8));
   EXPECT_EQ(d.f.app.state.Explorer.SortMode, FileOrder::Name);
-  EXPECT_EQ(d.f.app.state.List.SortKey, "path");
+  EXPECT_EQ(d.f.app.state.List.order(), BookmarkOrder::Path);
 }
 
 TEST(FormKeyDown, EveryRowDecidesInSomeState) {
@@ -228,7 +228,7 @@ TEST(FormKeyDown, UpAndDownStepThroughTheSearchResultAndWrap) {
     Desk d;
     d.select(c.from);
     SearchFavs(d.f.app, c.search);
-    d.f.app.state.List.SelIndex = FindFavByPath(d.f.app, c.from);
+    d.f.app.state.List.select(FindFavByPath(d.f.app, c.from));
     FormKeyDown(d.f.app, Plain(c.key));
     EXPECT_EQ(d.selectedPath(), c.to);
   }
@@ -238,7 +238,7 @@ TEST(FormKeyDown, DownWithNoSearchResultDoesNothing) {
   Desk d;
   d.select("https://c.example/");
   SearchFavs(d.f.app, "no such thing");
-  ASSERT_TRUE(d.f.app.state.List.ViewList.empty());
+  ASSERT_TRUE(d.f.app.state.List.empty());
   FormKeyDown(d.f.app, Plain(Key::Down));
   EXPECT_EQ(d.selectedPath(), "https://c.example/");
 }

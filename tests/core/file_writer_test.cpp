@@ -57,7 +57,7 @@ class WriterTest : public ::testing::Test {
     std::remove(f.path(DeletedLinksName()).c_str());
     f.write("links.txt", JoinLines(kLinks));
     f.setBookmarks({});
-    f.app.state.List.SortKey = "path";
+    f.app.state.List.setOrder(BookmarkOrder::Path);
     f.app.state.Saves.useStore(&store);
     LoadLinks(f.app);
   }
@@ -97,7 +97,7 @@ std::vector<EditCase> EditCases() {
        {"beta^t^3^21.01.01 00:00:00^" + kNow}},
       {"delete",
        [](WriterTest& t, App& a) {
-         a.state.List.SelIndex = t.indexOf(kLinks[3]);
+         a.state.List.select(t.indexOf(kLinks[3]));
          return DeleteFav(a);
        },
        {kLinks[3]},
@@ -207,11 +207,11 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   f.screen.setText(Component::MemoSearch, "MMA");  // gamma, and the new comma
   RefreshFavs(f.app);
   SelectFav(f.app, ViewIndex(f.app, kLinks[2]));
-  ASSERT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
+  ASSERT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.selected())], kLinks[2]);
 
   // Nothing changed: our own files are not read again.
   f.app.state.Saves.reloadChanged();
-  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.selected())], kLinks[2]);
 
   const std::string comma = "comma^new^0^24.03.03 00:00:00^";
   const std::vector<std::string> outside = {comma,     kLinks[0], kLinks[1],
@@ -219,9 +219,9 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
   ReplaceOutside(f.path("links.txt"), JoinLines(outside));
   f.app.state.Saves.reloadChanged();
   EXPECT_EQ(Sorted(memory()), Sorted(outside));
-  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.SelIndex)], kLinks[2]);
+  EXPECT_EQ(f.app.state.FavList[static_cast<std::size_t>(f.app.state.List.selected())], kLinks[2]);
   EXPECT_EQ(f.screen.text(Component::MemoSearch), "MMA");
-  EXPECT_EQ(ToStrings(f.app.state.List.ViewList), (std::vector<std::string>{comma, kLinks[2]}));
+  EXPECT_EQ(ToStrings(f.app.state.List.rows()), (std::vector<std::string>{comma, kLinks[2]}));
   EXPECT_TRUE(store.writes.empty());
 }
 
@@ -231,9 +231,10 @@ TEST_F(WriterTest, ReloadKeepsTheSelectedLineAndTheSearchText) {
 TEST_F(WriterTest, AFileChangedOutsideArrivesInTheListsOrder) {
   const std::vector<std::string> outside = {
       kLinks[3], kOutside, kLinks[0], "aardvark^zz^9^19.01.01 00:00:00^", kLinks[4], kLinks[1]};
-  for (const char* key : {"path", "tag", "datea", "count"}) {
-    SCOPED_TRACE(key);
-    f.app.state.List.SortKey = key;
+  for (const BookmarkOrder order :
+       {BookmarkOrder::Path, BookmarkOrder::Tag, BookmarkOrder::DateAdded, BookmarkOrder::Count}) {
+    SCOPED_TRACE(RowOf(order).name);
+    f.app.state.List.setOrder(order);
     RefreshFavs(f.app);
     std::vector<std::string> lines = outside;
     std::rotate(lines.begin(), lines.begin() + 2, lines.end());
@@ -242,10 +243,10 @@ TEST_F(WriterTest, AFileChangedOutsideArrivesInTheListsOrder) {
 
     FakeApp fresh;
     fresh.setBookmarks(lines);
-    fresh.app.state.List.SortKey = key;
+    fresh.app.state.List.setOrder(order);
     RefreshFavs(fresh.app);
     EXPECT_EQ(memory(), ToStrings(fresh.app.state.FavList.lines()));
-    EXPECT_EQ(ToStrings(f.app.state.List.ViewList), ToStrings(fresh.app.state.List.ViewList));
+    EXPECT_EQ(ToStrings(f.app.state.List.rows()), ToStrings(fresh.app.state.List.rows()));
   }
 }
 

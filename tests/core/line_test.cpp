@@ -94,12 +94,12 @@ TEST(Line, LinesOfABlockCompareByTextAndKeepTheBlock) {
 TEST(Line, LinesTakenFromTheListKeepTheirTextThroughAnEdit) {
   test::FakeApp f;
   f.setBookmarks({"a^x^0^^", "b^y^0^^", "c^z^0^^", "d^^0^^", "e^^0^^", "f^^0^^"});
-  f.app.state.List.SortKey = "path";
+  f.app.state.List.setOrder(BookmarkOrder::Path);
   SearchFavs(f.app, "");
-  const std::vector<Line> shown = f.app.state.List.ViewList;
+  const std::vector<Line> shown = f.app.state.List.rows();
   ASSERT_TRUE(SetFavTag(f.app, 1, "new"));
   EXPECT_EQ(shown[1], "b^y^0^^");
-  EXPECT_EQ(f.app.state.List.ViewList[1].str().substr(0, 6), "b^new^");
+  EXPECT_EQ(f.app.state.List.rows()[1].str().substr(0, 6), "b^new^");
 }
 
 }  // namespace

@@ -31,14 +31,14 @@ class FileMouseTest : public ::testing::Test {
 };
 
 TEST_F(FileMouseTest, PressSelectsTheRowUnderThePointer) {
-  f.app.state.Explorer.TopRow = 10;
+  f.app.state.Explorer.scrollTo(10);
   press(MouseButton::Left, 50, 2 * row() + 1);
   EXPECT_EQ(EntryIndex(f.app), 12);
   EXPECT_FALSE(f.screen.visible(Component::PanelFilesBottom));
 }
 
 TEST_F(FileMouseTest, PressBelowTheLastRowListsTheFolderAgain) {
-  f.app.state.Explorer.TopRow = 30;  // the paint shows 31..42
+  f.app.state.Explorer.scrollTo(30);  // the paint shows 31..42
   SelectEntry(f.app, 35);
   WriteFile(dir + "/a-new.txt", "");
   press(MouseButton::Left, 50, 20 * row());
@@ -49,7 +49,7 @@ TEST_F(FileMouseTest, PressBelowTheLastRowListsTheFolderAgain) {
 TEST_F(FileMouseTest, ScrollBandSetsTheTopRow) {
   const int band = W - f.app.state.Metrics.ScrollW + 1;
   press(MouseButton::Left, band, H / 2);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, Rnd((H / 2 * 42.0 - 1) / H));
+  EXPECT_EQ(f.app.state.Explorer.topRow(), Rnd((H / 2 * 42.0 - 1) / H));
   EXPECT_EQ(EntryIndex(f.app), 0);
 }
 
@@ -75,9 +75,9 @@ TEST_F(FileMouseTest, DoubleClickEntersAFolderOrOpensAFile) {
 TEST_F(FileMouseTest, WheelScrollsByFourAndClosesPanels) {
   f.screen.setVisible(Component::PanelFilesBottom, true);
   for (int i = 0; i < 3; ++i) PaintBox1MouseWheel(f.app, -120);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, 12);
+  EXPECT_EQ(f.app.state.Explorer.topRow(), 12);
   PaintBox1MouseWheel(f.app, 120);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, 8);
+  EXPECT_EQ(f.app.state.Explorer.topRow(), 8);
   EXPECT_FALSE(f.screen.visible(Component::PanelFilesBottom));
 }
 

@@ -167,11 +167,11 @@ TEST_F(ListingTest, FarSelectionScrollsAndClosesThePanelsOverTheList) {
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo));
   const int margin = Rnd(f.app.state.Metrics.RowsFit * 0.76);
   SelectEntry(f.app, margin);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, 0);
+  EXPECT_EQ(f.app.state.Explorer.topRow(), 0);
   SelectEntry(f.app, margin + 1);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, margin + 1 - 8);
+  EXPECT_EQ(f.app.state.Explorer.topRow(), margin + 1 - 8);
   SelectEntry(f.app, 0);
-  EXPECT_EQ(f.app.state.Explorer.TopRow, -8);  // the paint clamps it
+  EXPECT_EQ(f.app.state.Explorer.topRow(), 0);  // 8 rows above it: none, so the list's top
 }
 
 TEST_F(ListingTest, EmptyFolderSelectsItselfAndIsRemembered) {

@@ -136,7 +136,7 @@ int AccessibleRowCount(const App& app, Component list) {
     case C::BoxSearch:
       // While links.txt is read the list shows "Loading" and no rows.
       if (s.Saves[DataFile::Links].loading) return 0;
-      return static_cast<int>(s.List.ViewList.size());
+      return static_cast<int>(s.List.size());
     case C::PaintBox1:
       return static_cast<int>(s.Explorer.FileList.size());
     case C::PaintBoxDirs:
@@ -153,7 +153,7 @@ RowText AccessibleRow(const App& app, Component list, int i) {
   const auto row = static_cast<std::size_t>(i);
   switch (list) {
     case C::BoxSearch: {
-      const std::string_view line = s.List.ViewList[row].view();
+      const std::string_view line = s.List.rows()[row].view();
       const FavRecord f = ParseFav(line);
       r.name = SpokenText(f.path);
       // The title where the list shows one, then each column under the
@@ -192,13 +192,12 @@ std::optional<int> AccessibleSelectedRow(const App& app, Component list) {
   if (count == 0) return std::nullopt;
   switch (list) {
     case C::BoxSearch: {
-      if (s.List.SelIndex < 0 || static_cast<std::size_t>(s.List.SelIndex) >= s.FavList.size())
+      if (s.List.selected() < 0 || static_cast<std::size_t>(s.List.selected()) >= s.FavList.size())
         return std::nullopt;
-      const Line& selected = s.FavList[static_cast<std::size_t>(s.List.SelIndex)];
+      const Line& selected = s.FavList[static_cast<std::size_t>(s.List.selected())];
       const ListWindow w = BookmarkWindow(app);
-      return FindRow(count, w.top, w.fit + 1, [&](int i) {
-        return s.List.ViewList[static_cast<std::size_t>(i)] == selected;
-      });
+      return FindRow(count, w.top, w.fit + 1,
+                     [&](int i) { return s.List.rows()[static_cast<std::size_t>(i)] == selected; });
     }
     case C::PaintBox1: {
       const ListWindow w = FileWindow(app);

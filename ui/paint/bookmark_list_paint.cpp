@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "bookmarks/bookmark_order.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
 #include "core/text.h"
@@ -12,8 +13,10 @@ namespace zk {
 
 namespace {
 
-Color ColumnColor(const ProgramState& s, const char* key) {
-  return s.List.SortKey == key ? s.Settings.ColorColumnSelected : s.Settings.ColorTextMain;
+// The column the list is ordered by stands out.
+Color ColumnColor(const ProgramState& s, BookmarkColumn column) {
+  return RowOf(s.List.order()).column == column ? s.Settings.ColorColumnSelected
+                                                : s.Settings.ColorTextMain;
 }
 
 // U+200B..U+200F (zero widths, marks), U+202A..U+202E (embeddings and
@@ -40,8 +43,9 @@ Color Dimmed(Color text, Color background) {
                    mix(Blue(text), Blue(background)));
 }
 
-// Room for a cell's text from x to the right edge, in characters.
-int CharsFrom(int x, int right) {
+// The most characters a cell from x to right can show: its width in
+// pixels, since no character is narrower than a pixel.
+int MostCharsBetween(int x, int right) {
   return std::max(0, right - x);
 }
 
@@ -116,26 +120,26 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   const int W = canvas.width();
   const int H = canvas.height();
   canvas.fillRect(0, 0, W, H, set.ColorMain);
-  const int n = static_cast<int>(s.List.ViewList.size());
+  const int n = static_cast<int>(s.List.size());
   if (s.Saves[DataFile::Links].loading) {
     // A big links.txt is still being read.
     canvas.text(m.XPath + 8, m.TextTop, "Loading", {set.FontName, m.FontPixels, false, false},
-                ColumnColor(s, "path"));
+                ColumnColor(s, BookmarkColumn::Path));
     return;
   }
   if (n == 0) return;
 
   ListWindow rows = BookmarkWindow(app, W, H);
   rows.top = rows.clampedTop();
-  s.List.ListTop = rows.top;
+  s.List.setTop(rows.top);
 
   const bool anySelected =
-      s.List.SelIndex >= 0 && static_cast<std::size_t>(s.List.SelIndex) < s.FavList.size();
+      s.List.selected() >= 0 && static_cast<std::size_t>(s.List.selected()) < s.FavList.size();
   const Line* selectedLine =
-      anySelected ? &s.FavList[static_cast<std::size_t>(s.List.SelIndex)] : nullptr;
+      anySelected ? &s.FavList[static_cast<std::size_t>(s.List.selected())] : nullptr;
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
-    const Line& line = s.List.ViewList[static_cast<std::size_t>(i)];
+    const Line& line = s.List.rows()[static_cast<std::size_t>(i)];
     const FavRecord f = ParseFav(line);
     const int top = rows.yOf(i);
     const int y = top + m.TextTop;
@@ -146,8 +150,8 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);
     // Each text is cut to what its room can show before it is shaped: a
     // line of links.txt may be megabytes long.
-    const std::string path = ShownCellText(f.path, CharsFrom(m.XPath + 8, m.XTag));
-    canvas.text(m.XPath + 8, y, path, font, ColumnColor(s, "path"));
+    const std::string path = ShownCellText(f.path, MostCharsBetween(m.XPath + 8, m.XTag));
+    canvas.text(m.XPath + 8, y, path, font, ColumnColor(s, BookmarkColumn::Path));
     // The title, where there is one, after the address in a dimmer colour,
     // so that a search hit on a word of the title shows; cut at the tag
     // column like the address.
@@ -157,23 +161,26 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
         if (x < m.XTag - m.FontPixels) {
           FontStyle titleFont = font;
           titleFont.bold = false;
-          canvas.text(x, y, ShownCellText(title, CharsFrom(x, m.XTag)), titleFont,
+          canvas.text(x, y, ShownCellText(title, MostCharsBetween(x, m.XTag)), titleFont,
                       Dimmed(set.ColorTextMain, set.ColorMain));
         }
       }
     }
     // Cuts a long path at the tag column and clears the rest of the row.
     canvas.fillRect(m.XTag, top, W, yb, set.ColorMain);
-    canvas.text(m.XTag + 8, y, ShownCellText(f.tag, CharsFrom(m.XTag + 8, W)), font,
-                ColumnColor(s, "tag"));
+    canvas.text(m.XTag + 8, y, ShownCellText(f.tag, MostCharsBetween(m.XTag + 8, W)), font,
+                ColumnColor(s, BookmarkColumn::Tag));
     // The count and the two dates each end a gap before the next column.
     const int gap = std::max(2, m.Gap);
-    FittedCell(canvas, m.XCount, y, m.XDateA - gap, ShownCellText(f.count, CharsFrom(m.XCount, W)),
-               font, ColumnColor(s, "count"));
-    FittedCell(canvas, m.XDateA, y, m.XDateM - gap, ShownCellText(f.datea, CharsFrom(m.XDateA, W)),
-               font, ColumnColor(s, "datea"));
+    FittedCell(canvas, m.XCount, y, m.XDateA - gap,
+               ShownCellText(f.count, MostCharsBetween(m.XCount, W)), font,
+               ColumnColor(s, BookmarkColumn::Count));
+    FittedCell(canvas, m.XDateA, y, m.XDateM - gap,
+               ShownCellText(f.datea, MostCharsBetween(m.XDateA, W)), font,
+               ColumnColor(s, BookmarkColumn::DateAdded));
     FittedCell(canvas, m.XDateM, y, rows.stripX() - gap,
-               ShownCellText(f.datem, CharsFrom(m.XDateM, W)), font, ColumnColor(s, "datem"));
+               ShownCellText(f.datem, MostCharsBetween(m.XDateM, W)), font,
+               ColumnColor(s, BookmarkColumn::DateModified));
 
     const int ly = yb - set.LineHeight;
     if (set.ColorLineRow != set.ColorMain)

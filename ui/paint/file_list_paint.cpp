@@ -33,8 +33,8 @@ int NameColumnX(const App& app) {
   return m.XNum + ScaleW(m, app.state.Explorer.FileList.size() > 999 ? 3.7 : 2.7);
 }
 
-void PaintBox1Paint(App& app, Canvas& canvas) {
-  auto& s = app.state;
+void PaintBox1Paint(const App& app, const LocalTime& now, Canvas& canvas) {
+  const auto& s = app.state;
   const auto& set = s.Settings;
   const auto& m = s.Metrics;
   const int W = canvas.width();
@@ -44,12 +44,9 @@ void PaintBox1Paint(App& app, Canvas& canvas) {
   const int n = static_cast<int>(s.Explorer.FileList.size());
   if (n == 0) return;
 
-  ListWindow rows = FileWindow(app, W, H);
-  rows.top = rows.clampedTop();
-  s.Explorer.TopRow = rows.top;
+  const ListWindow rows = FileWindow(app, W, H);
   const int bandX = rows.stripX();
 
-  const LocalTime now = app.clock.now();
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
     const FileEntry& e = s.Explorer.FileList[static_cast<std::size_t>(i)];

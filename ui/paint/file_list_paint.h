@@ -8,12 +8,13 @@
 namespace zk {
 
 struct App;
+struct LocalTime;
 
-// Paints the rows on show. Only the visible entries are read, so the cost
-// does not grow with the size of the listing. The one change it makes to the
-// state: TopRow is brought into range and stored. Text is clipped at its
-// column's edge: the number at the name column, the name at the scroll band.
-void PaintBox1Paint(App& app, Canvas& canvas);
+// Paints the rows on show, each entry's age counted to now. Only the visible
+// entries are read, so the cost does not grow with the size of the listing.
+// Text is clipped at its column's edge: the number at the name column, the
+// name at the scroll band.
+void PaintBox1Paint(const App& app, const LocalTime& now, Canvas& canvas);
 
 // Where the names start: further right once the numbers reach four digits.
 int NameColumnX(const App& app);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "app/app.h"
 #include "bookmarks/fav_record.h"
 #include "support/fakes.h"
@@ -18,7 +20,7 @@ class AccessibleTextTest : public ::testing::Test {
   void setBookmarks(const std::vector<std::string>& lines) {
     f.setBookmarks(lines);
     auto& s = f.app.state;
-    s.List.ViewList = ToLines(lines);
+    s.List.showAll(s.FavList);
     s.button(Btn::btnCompareFavTag).ButtonText = "Tag";
     s.button(Btn::btnCompareFavCount).ButtonText = "N.";
     s.button(Btn::btnCompareFavDateAdded).ButtonText = "Added";
@@ -58,7 +60,7 @@ TEST_F(AccessibleTextTest, ActivatingARowOpensThatBookmark) {
   setBookmarks({"https://a.example/^t^0^^", "https://b.example/^t^0^^"});
   EXPECT_TRUE(AccessibleActivateRow(f.app, C::BoxSearch, 1));
   EXPECT_EQ(f.desktop.urls, (std::vector<std::string>{"https://b.example/"}));
-  EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://b.example/");
+  EXPECT_EQ(GetFav(f.app, f.app.state.List.selected()).path, "https://b.example/");
   EXPECT_FALSE(AccessibleActivateRow(f.app, C::BoxSearch, 2));
   EXPECT_FALSE(AccessibleActivateRow(f.app, C::BoxSearch, -1));
   EXPECT_EQ(f.desktop.urls.size(), 1u);
@@ -89,15 +91,17 @@ TEST_F(AccessibleTextTest, TheSelectedRowIsFoundInViewAndOutOfIt) {
   setBookmarks(lines);
   auto& list = f.app.state.List;
   for (int selected : {0, 7, 4321, 4999}) {
-    list.SelIndex = selected;
+    list.select(selected);
     for (int top : {0, 4300, 4990}) {
-      list.ListTop = top;
+      list.setTop(top);
       EXPECT_EQ(AccessibleSelectedRow(f.app, C::BoxSearch), selected) << selected << " " << top;
     }
   }
   // A selection the search left out is no row.
-  list.ViewList.resize(10);
-  list.SelIndex = 4321;
+  std::vector<std::uint32_t> firstTen(10);
+  std::iota(firstTen.begin(), firstTen.end(), 0u);
+  list.showFound(f.app.state.FavList, firstTen);
+  list.select(4321);
   EXPECT_EQ(AccessibleSelectedRow(f.app, C::BoxSearch), std::nullopt);
   // While links.txt is read the list shows "Loading": no rows.
   f.app.state.Saves[DataFile::Links].loading = true;

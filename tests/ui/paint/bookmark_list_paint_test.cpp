@@ -42,7 +42,7 @@ class ListPaintTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (int i = 0; i < 100; ++i) lines.push_back("p" + std::to_string(i) + "^t^0^^");
     f.setBookmarks(lines);
-    f.app.state.List.ViewList = ToLines(lines);
+    f.app.state.List.showAll(f.app.state.FavList);
     auto& set = f.app.state.Settings;
     set.ColorMain = kMain;
     set.ColorLine = kLine;
@@ -92,9 +92,9 @@ class ListPaintTest : public ::testing::Test {
 };
 
 TEST_F(ListPaintTest, ListTopIsCorrectedAndOnlyTheLastRowsDrawn) {
-  f.app.state.List.ListTop = 95;
+  f.app.state.List.setTop(95);
   paint();
-  EXPECT_EQ(f.app.state.List.ListTop, 90);
+  EXPECT_EQ(f.app.state.List.top(), 90);
   const auto nums = numbers();
   ASSERT_EQ(nums.size(), 10u);
   EXPECT_EQ(nums.front(), "91");
@@ -109,19 +109,19 @@ TEST_F(ListPaintTest, ListTopIsCorrectedAndOnlyTheLastRowsDrawn) {
 }
 
 TEST_F(ListPaintTest, FewRowsStartAtTheTopAndNegativeTopIsStoredAsZero) {
-  f.app.state.List.ViewList.resize(3);
-  f.app.state.List.ListTop = -4;
+  f.app.state.List.showFound(f.app.state.FavList, {0, 1, 2});
+  f.app.state.List.setTop(-4);
   paint();
-  EXPECT_EQ(f.app.state.List.ListTop, 0);
+  EXPECT_EQ(f.app.state.List.top(), 0);
   EXPECT_EQ(numbers(), (std::vector<std::string>{"1", "2", "3"}));
   EXPECT_EQ(pixel(W - 1, 0), kLine);
 }
 
 TEST_F(ListPaintTest, EqualLinesAreBothDrawnSelected) {
   auto& s = f.app.state;
-  s.List.ViewList = {"a^^^^", "same^^^^", "b^^^^", "same^^^^"};
-  s.FavList.assign(s.List.ViewList);
-  s.List.SelIndex = 3;
+  s.FavList.assign(ToLines({"a^^^^", "same^^^^", "b^^^^", "same^^^^"}));
+  s.List.showAll(s.FavList);
+  s.List.select(3);
   paint();
   int bold = 0;
   for (const auto& t : canvas->texts) {
@@ -137,7 +137,7 @@ TEST_F(ListPaintTest, EqualLinesAreBothDrawnSelected) {
 
 TEST_F(ListPaintTest, RowLinesInTheMainColourLeaveOnlyTheSelectedUnderline) {
   f.app.state.Settings.ColorLineRow = kMain;
-  f.app.state.List.SelIndex = 2;
+  f.app.state.List.select(2);
   paint();
   EXPECT_EQ(separator(0), kMain);
   EXPECT_EQ(separator(1), kMain);
@@ -145,7 +145,7 @@ TEST_F(ListPaintTest, RowLinesInTheMainColourLeaveOnlyTheSelectedUnderline) {
 }
 
 TEST_F(ListPaintTest, EmptyListIsOnlyBackground) {
-  f.app.state.List.ViewList.clear();
+  f.app.state.List.clear();
   paint();
   EXPECT_TRUE(canvas->texts.empty());
   EXPECT_EQ(pixel(W - 1, 0), kMain);
@@ -178,7 +178,7 @@ TEST_F(ListPaintTest, AnOverrideInALinkIsDrawnAsAMarkAndStoredAsItIs) {
   auto& s = f.app.state;
   const std::string spoof = "https://evil.example/\u202Egpj.exe^tag1^0^^";
   s.FavList.assign(ToLines({spoof}));
-  s.List.ViewList = s.FavList.lines();
+  s.List.showAll(s.FavList);
   paint();
   std::vector<std::string> paths;
   for (const auto& t : canvas->texts)
@@ -197,7 +197,7 @@ TEST_F(ListPaintTest, TextsAreCutToTheirRoomBeforeTheyAreShaped) {
   auto& s = f.app.state;
   const std::string huge = "https://big.example/" + std::string(4 * 1024 * 1024, 'a');
   s.FavList.assign(ToLines({huge + "^" + std::string(100000, 't') + "^0^^"}));
-  s.List.ViewList = s.FavList.lines();
+  s.List.showAll(s.FavList);
   paint();
   for (const auto& t : canvas->texts) {
     if (t.x == s.Metrics.XPath + 8)
@@ -236,8 +236,8 @@ TEST(ListPaintNarrow, DateColumnsNeverRunIntoEachOther) {
                       date);
     f.setBookmarks(lines);
     auto& s = f.app.state;
-    s.List.ViewList = ToLines(lines);
-    s.List.SelIndex = 1;
+    s.List.showAll(s.FavList);
+    s.List.select(1);
     s.Settings.FontName = "DejaVu Sans";
     s.Settings.ColorMain = kMain;
     s.Settings.ColorLineRow = kMain;
@@ -299,8 +299,8 @@ TEST_F(ListPaintTest, ATitleShowsDimmerAfterTheAddressUnlessTurnedOff) {
       "https://c.example/" + std::string(400, 'x') + "^^0^^^Hidden by a long address",
   };
   f.setBookmarks(lines);
-  f.app.state.List.ViewList = ToLines(lines);
-  f.app.state.List.SelIndex = 0;
+  f.app.state.List.showAll(f.app.state.FavList);
+  f.app.state.List.select(0);
   f.app.state.Settings.ColorMain = kMain;
   f.app.state.Settings.ColorTextMain = MakeColor(255, 255, 255);
   f.app.state.Settings.FontName = "DejaVu Sans";

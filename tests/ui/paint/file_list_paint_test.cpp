@@ -64,7 +64,7 @@ class PanelPaintTest : public ::testing::Test {
   }
   RecordingCanvas& paintFiles() {
     canvas = std::make_unique<RecordingCanvas>(cr, W, H);
-    PaintBox1Paint(f.app, *canvas);
+    PaintBox1Paint(f.app, f.clock.now(), *canvas);
     cairo_surface_flush(surface);
     return *canvas;
   }
@@ -100,7 +100,7 @@ class PanelPaintTest : public ::testing::Test {
 TEST_F(PanelPaintTest, NameColumnMovesRightAtAThousandEntries) {
   for (int n : {999, 1000}) {
     entries(n);
-    f.app.state.Explorer.TopRow = n - 3;
+    f.app.state.Explorer.scrollTo(n - 3);
     paintFiles();
     const int x = m().XNum + ScaleW(m(), n > 999 ? 3.7 : 2.7);
     SCOPED_TRACE(n);
@@ -111,22 +111,39 @@ TEST_F(PanelPaintTest, NameColumnMovesRightAtAThousandEntries) {
   EXPECT_NE(ScaleW(m(), 3.7), ScaleW(m(), 2.7));
 }
 
-TEST_F(PanelPaintTest, TopRowIsClampedAndStored) {
+// The ages are counted to the time the paint is given, not to a clock of
+// its own.
+TEST_F(PanelPaintTest, AgesCountToTheTimeThePaintIsGiven) {
+  entries(1);
+  const std::optional<LocalTime> later = ToLocalTime(40 * 86400 + 12 * 3600);
+  ASSERT_TRUE(later);
+  ASSERT_NE(WholeDaysBetween(*later, 0), WholeDaysBetween(f.clock.now(), 0));
+  canvas = std::make_unique<RecordingCanvas>(cr, W, H);
+  PaintBox1Paint(f.app, *later, *canvas);
+  const int x = m().XNum + ScaleW(m(), 2.7);
+  ASSERT_EQ(at(x).size(), 1u);
+  EXPECT_EQ(at(x).front(),
+            "f0    /    10.00 B    /    " + std::to_string(WholeDaysBetween(*later, 0)) + " days");
+}
+
+TEST_F(PanelPaintTest, TheFirstRowDrawnIsKeptInRange) {
   struct Case {
     int count, top, want;
   };
   for (const Case& c : {Case{25, 30, 15}, Case{5, 30, 0}, Case{100, -8, 0}}) {
     entries(c.count);
-    f.app.state.Explorer.TopRow = c.top;
+    f.app.state.Explorer.scrollTo(c.top);
+    EXPECT_EQ(f.app.state.Explorer.topRow(), c.want) << c.count;
     paintFiles();
-    EXPECT_EQ(f.app.state.Explorer.TopRow, c.want) << c.count;
     const auto numbers = at(m().XNum);
     ASSERT_FALSE(numbers.empty());
     EXPECT_EQ(numbers.front(), std::to_string(c.want + 1));
   }
-  // The last screen: the rows down to the last entry, and the scroll mark.
+  // The last screen: the rows down to the last entry, and the scroll mark;
+  // also when the listing shrank under a first row stored for a longer one.
+  entries(100);
+  f.app.state.Explorer.scrollTo(60);
   entries(25);
-  f.app.state.Explorer.TopRow = 30;
   paintFiles();
   EXPECT_EQ(at(m().XNum).back(), "25");
   EXPECT_EQ(pixel(W - 1, H * 15 / 25), kLine);
