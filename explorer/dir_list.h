@@ -37,7 +37,7 @@ std::int64_t EntrySize(const std::string& path);
 
 // Replaces the list by the lines of ProgramFolder/dirs.txt, when it exists.
 // A dirs.txt that cannot be read is reported and leaves the list empty and
-// DirsUnreadable set.
+// the file marked unreadable in Saves.
 void LoadDirList(App& app);
 // Saves the list to dirs.txt through the writer (app/file_writer.h), as the
 // folders added and removed since the last save; returns false, after
