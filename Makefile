@@ -22,12 +22,16 @@ deps-test:
 # quick; the first is the same either way.
 LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
+# STRICT=1 (CI) turns every warning into an error and warns of shadowed
+# names; other builds keep warnings as warnings.
+STRICT_FLAG := -DZELKOVA_STRICT=$(if $(filter 1,$(STRICT)),ON,OFF)
+
 # Configured again each time (quick): a test library installed since the last
 # configure is then found. A build folder made elsewhere (the sanitizer build
 # that the install test reuses) keeps its own build type.
 configure:
-	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) >/dev/null; \
-	 else cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null; fi
+	@if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) $(STRICT_FLAG) >/dev/null; \
+	 else cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(STRICT_FLAG) $(LAUNCHER) >/dev/null; fi
 
 # The two programs only: `make run` builds nothing it does not start.
 programs: deps configure
@@ -62,7 +66,7 @@ test-long: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps-test
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON $(LAUNCHER)
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON $(STRICT_FLAG) $(LAUNCHER)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)

@@ -1,23 +1,17 @@
 // The program: its state and the ports through which it reaches the desktop.
 #pragma once
 
-#include "app/ports.h"
 #include "app/state.h"
+#include "core/ports.h"
 
 namespace zk {
 
 struct App {
+  // Binds the writer to this program; an App stays where it was made.
   App(Screen& s, Dialogs& d, Desktop& dt, Notifier& n, Clipboard& c, Clock& k, Random& r, Timers& t,
-      Worker& w)
-      : screen(s),
-        dialogs(d),
-        desktop(dt),
-        notifier(n),
-        clipboard(c),
-        clock(k),
-        random(r),
-        timers(t),
-        worker(w) {}
+      Worker& w);
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
 
   ProgramState state;
   Screen& screen;

@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "app/components.h"
+#include "core/components.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 namespace zk {
 

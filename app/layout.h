@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/components.h"
-#include "app/geometry.h"
+#include "core/components.h"
+#include "core/geometry.h"
 
 namespace zk {
 

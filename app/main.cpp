@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/allocator.h"
+#include "core/allocator.h"
 #include "ui/gtk_ports.h"
 #include "ui/program.h"
 

@@ -1,7 +1,7 @@
 #include "app/popup.h"
 
 #include "app/app.h"
-#include "app/text.h"
+#include "core/text.h"
 
 namespace zk {
 

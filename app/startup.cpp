@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "app/file_io.h"
 #include "app/window.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
+#include "core/file_io.h"
 #include "explorer/dir_list.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -30,7 +30,7 @@ void TimerStartTimer(App& app) {
   sc.setVisible(C::PanelImageViewer, false);
   // A save killed between writing its temporary and the rename leaves the
   // temporary behind; the file itself is whole, old or new.
-  for (DataFile f : kDataFiles) RemoveLeftoverSaves(DataFilePath(app, f));
+  for (DataFile f : kDataFiles) RemoveLeftoverSaves(app.state.Saves.path(f));
   LoadLanguage(app);
   LoadSettings(app);
   LoadDirList(app);

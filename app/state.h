@@ -8,12 +8,13 @@
 
 #include "app/buttons.h"
 #include "app/chrome.h"
-#include "app/file_writer.h"
 #include "app/layout.h"
-#include "app/line.h"
 #include "bookmarks/bookmark_view.h"
 #include "bookmarks/bookmarks.h"
 #include "bookmarks/clipboard_watcher.h"
+#include "bookmarks/link_file.h"
+#include "core/file_writer.h"
+#include "core/line.h"
 #include "explorer/explorer_state.h"
 #include "settings/language_file.h"
 #include "settings/settings_file.h"
@@ -23,14 +24,14 @@ namespace zk {
 
 struct ProgramState {
   // The data folder, ending with "/"; every data file is here. It is the
-  // folder of the program file unless that cannot be written (app/data_folder.h).
+  // folder of the program file unless that cannot be written (core/data_folder.h).
   std::string ProgramFolder;
   // The folder of the files the installation ships (README.md), ending with
   // "/"; empty means ProgramFolder.
   std::string ShippedFolder;
 
   // Bookmarks: FavList is the only copy, one line each; List what the
-  // bookmark list shows of it. The lines are shared (app/line.h).
+  // bookmark list shows of it. The lines are shared (core/line.h).
   Bookmarks FavList;
   BookmarkView List;
 
@@ -57,7 +58,9 @@ struct ProgramState {
   // The writer of links.txt, dirs.txt and settings.txt: what each file looked
   // like when last read or written, whether it may be written at all, and the
   // saves on their way.
-  SaveQueue Saves;
+  Writer Saves;
+  // links.txt read while the start-up waits.
+  LinksReadAhead LinksAhead;
 };
 
 }  // namespace zk

@@ -17,11 +17,11 @@
 #include <fstream>
 #include <random>
 
-#include "app/file_io.h"
-#include "app/text.h"
 #include "bench_support.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/search.h"
+#include "core/file_io.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

@@ -13,16 +13,16 @@
 #include <fstream>
 #include <random>
 
-#include "app/allocator.h"
-#include "app/file_io.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/search.h"
 #include "bookmarks/search_index.h"
 #include "bookmarks/sort.h"
+#include "core/allocator.h"
+#include "core/file_io.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "ui/paint/bookmark_list_paint.h"
 #include "ui/paint/cairo_canvas.h"
@@ -163,7 +163,7 @@ void BM_CaptureLink(benchmark::State& state) {
   FakeApp f;
   // The real files, as the program writes them: the tests' store keeps a
   // copy of every write, which the program never makes.
-  f.app.state.Saves.store = nullptr;
+  f.app.state.Saves.useStore(nullptr);
   Use(f, MakeLines(100000));
   f.app.state.List.SortKey = kKeys[state.range(0)];
   RefreshFavs(f.app);

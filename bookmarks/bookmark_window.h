@@ -3,7 +3,7 @@
 // of the rows that fit below the top is scrolled to be the ninth.
 #pragma once
 
-#include "app/list_window.h"
+#include "core/list_window.h"
 
 namespace zk {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/line.h"
 #include "bookmarks/search_index.h"
+#include "core/line.h"
 
 namespace zk {
 

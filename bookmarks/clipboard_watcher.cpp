@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 
 namespace zk {
 
@@ -102,7 +102,7 @@ void Consider(App& app, const ClipText& clip, bool copiedNow) {
 // lock of links.txt are said on the clipboard line, instead of waiting in
 // silence.
 void ShowSaveHeldUp(App& app) {
-  if (auto held = SaveHeldUp(app)) ShowCaption(app, *held);
+  if (auto held = app.state.Saves.heldUp()) ShowCaption(app, *held);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 
 #include "app/app.h"
 #include "app/popup.h"
-#include "app/text.h"
 #include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/sort.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -1,8 +1,8 @@
 #include "bookmarks/fav_record.h"
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -8,19 +8,19 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/file_io.h"
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_merge.h"
 #include "bookmarks/sort.h"
 #include "bookmarks/two_threads.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 
 namespace {
 
 std::string LinksPath(const App& app) {
-  return DataFilePath(app, DataFile::Links);
+  return app.state.Saves.path(DataFile::Links);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ std::uint32_t SeedFromClock(const App& app) {
 void StartLinksRead(App& app, std::uint32_t seed,
                     std::function<void(std::shared_ptr<LinksRead>)> arrived) {
   const std::string path = LinksPath(app);
-  NoteFileRead(app, DataFile::Links, StampBeforeRead(app, path));
+  app.state.Saves.noteRead(DataFile::Links, app.state.Saves.stampBeforeRead(path));
   app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
   app.worker.run(
@@ -118,7 +118,7 @@ void TakeLinksRead(App& app, LinksRead& read, const std::function<void()>& then)
     ApplyUnsavedLinks(app);
   }
   RefreshFavs(app);
-  if (std::exchange(s.Saves[DataFile::Links].recheck, false)) ReloadChangedFiles(app);
+  if (std::exchange(s.Saves[DataFile::Links].recheck, false)) app.state.Saves.reloadChanged();
   if (then) then();
 }
 
@@ -130,26 +130,25 @@ void ReadLinksAhead(App& app) {
   // The folder monitor starts with the start-up: a change made before it
   // did is looked for once the list is in.
   f.recheck = true;
-  f.readingAhead = true;
-  StartLinksRead(app, SeedFromClock(app), [&app](std::shared_ptr<LinksRead> read) {
-    auto& f = app.state.Saves[DataFile::Links];
-    f.readingAhead = false;
-    auto take = [&app, read](std::function<void()> then) { TakeLinksRead(app, *read, then); };
-    if (auto then = std::exchange(f.afterReadAhead, std::nullopt))
-      take(std::move(*then));
-    else
-      f.readAhead = std::move(take);
+  auto& ahead = app.state.LinksAhead;
+  const Job::Token token = ahead.job.begin("reading links.txt");
+  StartLinksRead(app, SeedFromClock(app), [&app, token](std::shared_ptr<LinksRead> read) {
+    auto& ahead = app.state.LinksAhead;
+    if (!ahead.job.finish(token)) return;
+    ahead.take = [&app, read](std::function<void()> then) { TakeLinksRead(app, *read, then); };
+    if (auto next = ahead.job.takeAfterwards()) next();
   });
 }
 
 void LoadLinks(App& app, std::function<void()> then) {
   auto& f = app.state.Saves[DataFile::Links];
-  if (auto take = std::exchange(f.readAhead, nullptr)) {
+  auto& ahead = app.state.LinksAhead;
+  if (auto take = std::exchange(ahead.take, nullptr)) {
     take(std::move(then));
     return;
   }
-  if (f.readingAhead) {
-    f.afterReadAhead = std::move(then);
+  if (ahead.job.pending()) {
+    ahead.job.afterwards([&app, then = std::move(then)] { LoadLinks(app, then); });
     return;
   }
   const std::string path = LinksPath(app);
@@ -232,7 +231,7 @@ void ApplyUnsavedLinks(App& app) {
   std::vector<LineEdit> edits = ParseUnsavedEdits(*content);
   for (const LineEdit& e : edits) ApplyToFavList(app, e);
   ::unlink(path.c_str());
-  if (!edits.empty()) QueueSave(app, DataFile::Links, std::move(edits));
+  if (!edits.empty()) app.state.Saves.queueSave(DataFile::Links, std::move(edits));
 }
 
 void UndoLinks(App& app, const std::vector<LineEdit>& edits) {
@@ -306,9 +305,17 @@ void ReloadLinks(App& app, LinesReadAgain& read, const std::vector<LineEdit>& wa
 
 }  // namespace
 
-const DataFileHooks& LinksFileHooks() {
-  static const DataFileHooks hooks{LinksSnapshot, ReloadLinks,    UndoLinks,       false,
-                                   AddressOf,     ReconcileLinks, LinksToReadAgain};
+DataFileHooks LinksFileHooks(App& app) {
+  DataFileHooks hooks;
+  hooks.snapshot = [&app] { return LinksSnapshot(app); };
+  hooks.reload = [&app](LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
+    ReloadLinks(app, read, waiting);
+  };
+  hooks.undo = [&app](const std::vector<LineEdit>& edits) { UndoLinks(app, edits); };
+  hooks.writeEmpty = false;
+  hooks.storedOnce = AddressOf;
+  hooks.reconcile = ReconcileLinks;
+  hooks.readAgain = [&app] { return LinksToReadAgain(app); };
   return hooks;
 }
 
@@ -323,9 +330,7 @@ bool SaveLinks(App& app, std::vector<LineEdit> edits) {
                   LinksPath(app) + ". Please try again in a moment."
             : "Could not save the change: " + LinksPath(app) +
                   " could not be read at start-up, so it is not written over.");
-    std::vector<LineEdit> back;
-    for (auto e = edits.rbegin(); e != edits.rend(); ++e) back.push_back(e->inverse());
-    UndoLinks(app, back);
+    UndoLinks(app, InverseOf(edits));
     return false;
   }
   // Emptied and refreshed before the write: a failure coming back undoes
@@ -338,7 +343,7 @@ bool SaveLinks(App& app, std::vector<LineEdit> edits) {
   app.screen.setText(Component::MemoTag, "");
   RefreshFavs(app);
   if (captureOnly) typed.restore(app);
-  return QueueSave(app, DataFile::Links, std::move(edits));
+  return app.state.Saves.queueSave(DataFile::Links, std::move(edits));
 }
 
 }  // namespace zk

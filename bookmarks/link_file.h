@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/file_writer.h"
-#include "app/line.h"
+#include "core/file_writer.h"
+#include "core/job.h"
+#include "core/line.h"
 
 namespace zk {
 
@@ -26,8 +27,18 @@ void LoadLinks(App& app, std::function<void()> then = {});
 // LoadLinks takes it. Begins nothing when the file is missing or no file.
 void ReadLinksAhead(App& app);
 
+// That read ahead: the run under way and, once it is in, how LoadLinks
+// takes it.
+struct LinksReadAhead {
+  Job job;
+  std::function<void(std::function<void()> then)> take;
+};
+
+// How links.txt meets the writer (core/file_writer.h).
+DataFileHooks LinksFileHooks(App& app);
+
 // Saves FavList, where edits were just made, to links.txt through the writer
-// (app/file_writer.h: atomically, never an empty list, re-applied to a file
+// (core/file_writer.h: atomically, never an empty list, re-applied to a file
 // another program changed), empties the edit fields and refreshes. Returns
 // false, after telling the user, when the file may not be written or the
 // write is already known to have failed; the edits are then undone.

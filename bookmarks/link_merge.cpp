@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/file_writer.h"
-#include "app/local_time.h"
-#include "app/text.h"
+#include "core/file_writer.h"
+#include "core/local_time.h"
+#include "core/text.h"
 
 namespace zk {
 

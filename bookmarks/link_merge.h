@@ -18,9 +18,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/line.h"
-#include "app/ports.h"
-#include "app/sync_copies.h"
+#include "core/line.h"
+#include "core/ports.h"
+#include "core/sync_copies.h"
 
 namespace zk {
 

@@ -1,11 +1,11 @@
 #include "bookmarks/list_mouse.h"
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -3,8 +3,8 @@
 // the position relative to the list and the list's size.
 #pragma once
 
-#include "app/components.h"
-#include "app/keys.h"
+#include "core/components.h"
+#include "core/keys.h"
 
 namespace zk {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/file_io.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 
 namespace zk {
 

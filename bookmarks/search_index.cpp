@@ -12,8 +12,8 @@
 #define ZK_HAVE_AVX2_SEARCH 1
 #endif
 
-#include "app/text.h"
 #include "bookmarks/two_threads.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/line.h"
+#include "core/line.h"
 
 namespace zk {
 
 // The upper-cased form the search compares: plain ASCII folded by table, any
-// line with other bytes through UpperCase (app/text.h), so the result is byte
+// line with other bytes through UpperCase (core/text.h), so the result is byte
 // for byte that of UpperCase.
 std::string UpperLine(std::string_view line);
 

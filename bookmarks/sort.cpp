@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
 #include "bookmarks/two_threads.h"
+#include "core/text.h"
 
 namespace zk {
 

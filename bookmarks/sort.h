@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/line.h"
+#include "core/line.h"
 
 namespace zk {
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "app/thread_priority.h"
+#include "core/thread_priority.h"
 
 namespace zk {
 

@@ -2,7 +2,7 @@
 // its own, for the loads and sorts of a long bookmark list on a machine with
 // two cores or more.
 //
-// The thread rule of lines (app/line.h) holds inside a part: a part may read
+// The thread rule of lines (core/line.h) holds inside a part: a part may read
 // the bytes of lines, never copy or drop a Line handle, since the counts are
 // not atomic. What a part makes is plain data (offsets, keys, hashes, bytes),
 // which the caller turns into handles afterwards on its own thread.

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "app/app.h"
-#include "app/file_io.h"
 #include "app/layout.h"
 #include "app/popup.h"
 #include "app/window.h"
@@ -15,6 +14,7 @@
 #include "bookmarks/sort.h"
 #include "commands/explorer_commands.h"
 #include "commands/file_commands.h"
+#include "core/file_io.h"
 #include "settings/help_text.h"
 #include "settings/settings_panel.h"
 

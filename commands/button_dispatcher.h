@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "app/components.h"
+#include "core/components.h"
 
 namespace zk {
 

@@ -6,7 +6,6 @@
 #include "app/app.h"
 #include "app/layout.h"
 #include "app/popup.h"
-#include "app/text.h"
 #include "app/window.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
@@ -16,6 +15,7 @@
 #include "commands/explorer_commands.h"
 #include "commands/file_commands.h"
 #include "commands/web_search.h"
+#include "core/text.h"
 #include "explorer/entry_details.h"
 #include "viewer/viewer_commands.h"
 

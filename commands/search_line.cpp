@@ -1,8 +1,8 @@
 #include "commands/search_line.h"
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/search.h"
+#include "core/text.h"
 #include "explorer/file_search.h"
 #include "explorer/listing.h"
 

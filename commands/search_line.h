@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 namespace zk {
 

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "app/app.h"
-#include "app/file_io.h"
-#include "app/text.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 
@@ -27,7 +27,7 @@ std::string CollationKey(const std::string& path) {
 }
 
 std::string DirsPath(const App& app) {
-  return DataFilePath(app, DataFile::Dirs);
+  return app.state.Saves.path(DataFile::Dirs);
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ std::int64_t EntrySize(const std::string& path) {
 void LoadDirList(App& app) {
   const std::string path = DirsPath(app);
   if (!IsFile(path)) return;
-  NoteFileRead(app, DataFile::Dirs, StampBeforeRead(app, path));
+  app.state.Saves.noteRead(DataFile::Dirs, app.state.Saves.stampBeforeRead(path));
   std::string error;
   auto content = ReadWholeFile(path, &error);
   if (!content) {
@@ -94,7 +94,7 @@ bool SaveDirList(App& app) {
   for (const auto& p : now)
     if (!before.count(p)) edits.push_back(LineEdit::Add(p));
   last = now;
-  return QueueSave(app, DataFile::Dirs, std::move(edits));
+  return app.state.Saves.queueSave(DataFile::Dirs, std::move(edits));
 }
 
 namespace {
@@ -120,10 +120,14 @@ void ReloadDirs(App& app, LinesReadAgain& read, const std::vector<LineEdit>& wai
 
 }  // namespace
 
-const DataFileHooks& DirsFileHooks() {
-  // A failed write keeps the list in memory for the next save.
-  static const DataFileHooks hooks{DirsSnapshot, ReloadDirs,      nullptr, true,
-                                   nullptr,      MergeDirsCopies, nullptr};
+DataFileHooks DirsFileHooks(App& app) {
+  DataFileHooks hooks;
+  hooks.snapshot = [&app] { return DirsSnapshot(app); };
+  hooks.reload = [&app](LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
+    ReloadDirs(app, read, waiting);
+  };
+  // No undo: a failed write keeps the list in memory for the next save.
+  hooks.reconcile = MergeDirsCopies;
   return hooks;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_writer.h"
+
 namespace zk {
 
 struct App;
@@ -36,10 +38,14 @@ class DirList {
 std::int64_t EntrySize(const std::string& path);
 
 // Replaces the list by the lines of ProgramFolder/dirs.txt, when it exists.
-// A dirs.txt that cannot be read is reported and leaves the list empty and
-// the file marked unreadable in Saves.
+// A dirs.txt that cannot be read is reported and leaves the list empty;
+// the file is then never written over.
 void LoadDirList(App& app);
-// Saves the list to dirs.txt through the writer (app/file_writer.h), as the
+
+// How dirs.txt meets the writer (core/file_writer.h).
+DataFileHooks DirsFileHooks(App& app);
+
+// Saves the list to dirs.txt through the writer (core/file_writer.h), as the
 // folders added and removed since the last save; returns false, after
 // telling the user, when the file was unreadable at start-up or the write is
 // already known to have failed (the list in memory stays).

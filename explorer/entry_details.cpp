@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/buttons.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "explorer/dir_list.h"
 #include "explorer/file_info.h"
 #include "explorer/file_types.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/job.h"
+#include "core/job.h"
 #include "explorer/dir_list.h"
 #include "explorer/file_entry.h"
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "app/app.h"
-#include "app/local_time.h"
+#include "core/local_time.h"
 #include "explorer/file_types.h"
 
 namespace zk {

@@ -3,7 +3,7 @@
 // the position relative to the list and the list's size.
 #pragma once
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 namespace zk {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_io.h"
-#include "app/paths.h"
+#include "core/file_io.h"
+#include "core/paths.h"
 
 namespace zk {
 

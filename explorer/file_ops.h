@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "app/ports.h"
+#include "core/ports.h"
 
 namespace zk {
 

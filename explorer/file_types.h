@@ -37,7 +37,7 @@ using ExtensionList = std::span<const std::string_view>;
 std::string_view Extension(std::string_view path);
 
 // Whether an entry of the list occurs anywhere in text upper-cased by
-// UpperCase (app/text.h). The list entries are upper-case already. Empty text or
+// UpperCase (core/text.h). The list entries are upper-case already. Empty text or
 // an empty list entry matches nothing.
 bool TextInList(std::string_view text, ExtensionList list);
 

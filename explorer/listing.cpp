@@ -11,9 +11,9 @@
 
 #include "app/app.h"
 #include "app/buttons.h"
-#include "app/components.h"
-#include "app/file_io.h"
-#include "app/text.h"
+#include "core/components.h"
+#include "core/file_io.h"
+#include "core/text.h"
 #include "explorer/dir_list.h"
 #include "explorer/panel_windows.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/paths.h"  // FolderOf, NameOf
+#include "core/paths.h"  // FolderOf, NameOf
 #include "explorer/explorer_state.h"
 #include "explorer/file_entry.h"
 

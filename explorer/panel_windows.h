@@ -2,7 +2,7 @@
 // folder panel onto the folder list, each with its own rules.
 #pragma once
 
-#include "app/list_window.h"
+#include "core/list_window.h"
 
 namespace zk {
 

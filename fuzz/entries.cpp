@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/file_writer.h"
-#include "app/line.h"
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/tags.h"
+#include "core/file_writer.h"
+#include "core/line.h"
+#include "core/text.h"
 #include "explorer/file_entry.h"
 #include "explorer/listing.h"
 #include "settings/language_file.h"

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/file_io.h"
-#include "app/text.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 

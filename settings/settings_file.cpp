@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/file_io.h"
-#include "app/text.h"
 #include "app/window.h"
+#include "core/file_io.h"
+#include "core/text.h"
 
 namespace zk {
 
@@ -74,7 +74,7 @@ const TextKey kTextKeys[] = {
 };
 
 std::string SettingsPath(const App& app) {
-  return DataFilePath(app, DataFile::Settings);
+  return app.state.Saves.path(DataFile::Settings);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines) {
 void LoadSettings(App& app) {
   const std::string path = SettingsPath(app);
   if (IsFile(path)) {
-    NoteFileRead(app, DataFile::Settings, StampBeforeRead(app, path));
+    app.state.Saves.noteRead(DataFile::Settings, app.state.Saves.stampBeforeRead(path));
     std::string error;
     auto content = ReadWholeFile(path, &error);
     if (!content) throw std::runtime_error("Could not read " + path + ": " + error);
@@ -178,11 +178,15 @@ void ReloadSettings(App& app, LinesReadAgain& read, const std::vector<LineEdit>&
 
 }  // namespace
 
-const DataFileHooks& SettingsFileHooks() {
-  // A failed write keeps the change in memory and on show; it goes to the
-  // file with the next save that succeeds.
-  static const DataFileHooks hooks{SettingsSnapshot, ReloadSettings,      nullptr, true,
-                                   nullptr,          MergeSettingsCopies, nullptr};
+DataFileHooks SettingsFileHooks(App& app) {
+  DataFileHooks hooks;
+  hooks.snapshot = [&app] { return SettingsSnapshot(app); };
+  hooks.reload = [&app](LinesReadAgain& read, const std::vector<LineEdit>& waiting) {
+    ReloadSettings(app, read, waiting);
+  };
+  // No undo: a failed write keeps the change in memory and on show; it goes
+  // to the file with the next save that succeeds.
+  hooks.reconcile = MergeSettingsCopies;
   return hooks;
 }
 
@@ -190,7 +194,7 @@ bool SaveSettings(App& app) {
   auto& last = app.state.Saves[DataFile::Settings].lines;
   std::vector<LineEdit> edits = LineEditsBetween(last, app.state.SettingsLines);
   last = app.state.SettingsLines;
-  if (!QueueSave(app, DataFile::Settings, std::move(edits))) return false;
+  if (!app.state.Saves.queueSave(DataFile::Settings, std::move(edits))) return false;
   ApplySettingsLines(app);
   return true;
 }

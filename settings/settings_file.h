@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry.h"
+#include "core/file_writer.h"
+#include "core/geometry.h"
 
 namespace zk {
 
@@ -73,7 +74,7 @@ struct SettingsRecord {
   Color ColorBright = 0;
 };
 
-// The reading of ColorToText's text (app/text.h):
+// The reading of ColorToText's text (core/text.h):
 // "#RRGGBB" in either case; anything else is white (see the .cpp for the
 // exact reading of short texts).
 Color TextToColor(const std::string& text);
@@ -87,8 +88,11 @@ SettingsRecord ParseSettings(const std::vector<std::string>& lines);
 // missing file keeps what is there.
 void LoadSettings(App& app);
 
+// How settings.txt meets the writer (core/file_writer.h).
+DataFileHooks SettingsFileHooks(App& app);
+
 // Saves the settings lines to settings.txt through the writer
-// (app/file_writer.h: the lines changed since the last save, re-applied to a
+// (core/file_writer.h: the lines changed since the last save, re-applied to a
 // file another program changed) and applies them: the settings, the window
 // size and layout. Returns false, after telling the user, when the write is
 // already known to have failed; the lines stay in memory for the next save.

@@ -2,8 +2,8 @@
 
 #include "app/app.h"
 #include "app/popup.h"
-#include "app/text.h"
 #include "app/window.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 
 namespace zk {

@@ -1,6 +1,6 @@
 // zelkova-bookmarks: the companion command. Everything it does is in
 // tools/bookmarks_command.*; this only finds the data folder, by the same rule
-// as the window (app/data_folder.h).
+// as the window (core/data_folder.h).
 #include <unistd.h>
 
 #include <clocale>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folder.h"
+#include "core/data_folder.h"
 #include "tools/bookmarks_command.h"
 
 int main(int argc, char** argv) {

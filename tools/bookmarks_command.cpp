@@ -18,13 +18,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/file_io.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/open.h"
+#include "core/file_io.h"
+#include "core/text.h"
 #include "tools/bookmarks_command_parts.h"
 #include "tools/browser_import.h"
 #include "tools/headless_ports.h"

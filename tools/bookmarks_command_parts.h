@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/file_writer.h"
+#include "core/file_writer.h"
 #include "tools/bookmarks_command.h"
 #include "tools/headless_ports.h"
 #include "tools/link_check.h"

@@ -13,8 +13,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
+#include "core/text.h"
 #include "tools/json_reading.h"
 
 namespace zk {

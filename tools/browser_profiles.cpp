@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/file_io.h"
-#include "app/paths.h"
-#include "app/text.h"
+#include "core/file_io.h"
+#include "core/paths.h"
+#include "core/text.h"
 #include "tools/browser_import.h"
 #include "tools/json_reading.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/system_clock.h"
+#include "core/system_clock.h"
 
 namespace zk {
 

@@ -1,7 +1,7 @@
 #include "tools/import_dates.h"
 
-#include "app/local_time.h"
-#include "app/text.h"
+#include "core/local_time.h"
+#include "core/text.h"
 #include "tools/netscape_import.h"
 
 namespace zk {

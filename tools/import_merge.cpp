@@ -3,10 +3,10 @@
 #include <unordered_set>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -4,9 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/text.h"
 #include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 #include "tools/bookmarks_command_parts.h"
 #include "tools/link_check.h"
 #include "tools/title_fetch.h"

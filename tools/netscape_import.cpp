@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/text.h"
 #include "bookmarks/clipboard_watcher.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "tools/netscape_import.h"
 #include "tools/transfers.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtkmm.h>
 
-#include "app/components.h"
+#include "core/components.h"
 
 namespace zk {
 

@@ -6,10 +6,10 @@
 #include <set>
 #include <string_view>
 
-#include "app/file_writer.h"
-#include "app/paths.h"
-#include "app/sync_copies.h"
 #include "bookmarks/link_merge.h"
+#include "core/file_writer.h"
+#include "core/paths.h"
+#include "core/sync_copies.h"
 
 namespace zk {
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <thread>
 
-#include "app/local_time.h"
-#include "app/thread_priority.h"
+#include "core/local_time.h"
+#include "core/thread_priority.h"
 #include "ui/guard.h"
 
 namespace zk {

@@ -10,8 +10,8 @@
 #include <memory>
 #include <random>
 
-#include "app/ports.h"
-#include "app/system_clock.h"
+#include "core/ports.h"
+#include "core/system_clock.h"
 #include "ui/wayland_clipboard.h"
 
 namespace zk {

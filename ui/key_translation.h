@@ -3,7 +3,7 @@
 
 #include <gdk/gdk.h>
 
-#include "app/keys.h"
+#include "core/keys.h"
 
 namespace zk {
 

@@ -118,7 +118,7 @@ TForm1::TForm1(const std::string& programFolder)
       // dialog's nested main loop runs a command.
       dataFiles_.start(app_.state.ProgramFolder, [this] {
         if (dialogs_.modal()) return false;
-        runGuarded([this] { ReloadChangedFiles(app_); });
+        runGuarded([this] { app_.state.Saves.reloadChanged(); });
         return true;
       });
       if (std::getenv("ZELKOVA_QUIT_AFTER_FIRST_PAINT")) quitAfterNextPaint();
@@ -323,7 +323,7 @@ void TForm1::closeOnce() {
   timers_.stop(Timer::TimerStart);
   dataFiles_.stop();
   // Every change made is on disk before the lists are emptied.
-  FinishSaves(app_);
+  app_.state.Saves.finish();
   FormClose(app_);
 }
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/data_folder.h"
-#include "app/file_io.h"
+#include "core/data_folder.h"
+#include "core/file_io.h"
 #include "ui/main_window.h"
 
 namespace zk {

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ports.h"
+#include "core/ports.h"
 
 namespace zk {
 

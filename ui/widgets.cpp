@@ -1,6 +1,6 @@
 #include "ui/widgets.h"
 
-#include "app/text.h"
+#include "core/text.h"
 #include "ui/accessible_objects.h"
 #include "ui/paint/cairo_canvas.h"
 

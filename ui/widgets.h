@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "app/geometry.h"
-#include "app/keys.h"
+#include "core/geometry.h"
+#include "core/keys.h"
 #include "ui/paint/canvas.h"
 
 namespace zk {

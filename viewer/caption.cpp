@@ -1,7 +1,7 @@
 #include "viewer/caption.h"
 
-#include "app/local_time.h"
-#include "app/paths.h"
+#include "core/local_time.h"
+#include "core/paths.h"
 
 namespace zk {
 namespace {

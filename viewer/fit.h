@@ -3,7 +3,7 @@
 // decoder (how many pixels to decode), the paint and the tests.
 #pragma once
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 namespace zk {
 

@@ -12,7 +12,7 @@
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "app/file_io.h"
+#include "core/file_io.h"
 #include "viewer/fit.h"
 #include "viewer/image_source.h"
 #include "viewer/own_reader.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "viewer/step.h"
 
 namespace zk {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 namespace zk {
 

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/geometry.h"
-#include "app/paths.h"
+#include "core/geometry.h"
+#include "core/paths.h"
 #include "viewer/image_file.h"
 #include "viewer/image_source.h"
 #include "viewer/step.h"

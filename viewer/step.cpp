@@ -1,7 +1,7 @@
 #include "viewer/step.h"
 
-#include "app/paths.h"
-#include "app/text.h"
+#include "core/paths.h"
+#include "core/text.h"
 
 namespace zk {
 

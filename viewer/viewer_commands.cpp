@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "app/app.h"
-#include "app/local_time.h"
-#include "app/paths.h"
 #include "app/popup.h"
 #include "app/window.h"
+#include "core/local_time.h"
+#include "core/paths.h"
 #include "viewer/caption.h"
 #include "viewer/fit.h"
 #include "viewer/image_file.h"

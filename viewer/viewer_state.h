@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/job.h"
+#include "core/job.h"
 #include "viewer/caption.h"
 #include "viewer/picture.h"
 

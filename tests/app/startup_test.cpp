@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/file_io.h"
+#include "core/file_io.h"
 #include "support/fakes.h"
 
 namespace zk {

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <random>
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace zk {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -22,7 +22,7 @@ std::string Line(int i, const std::string& tag) {
 
 TEST(EditPanel, TypedTextStaysThroughACaptureAndAReload) {
   test::FakeApp f;
-  f.app.state.Saves.store = &f.files;
+  f.app.state.Saves.useStore(&f.files);
   std::vector<std::string> links;
   for (int i = 0; i < 6; ++i) links.push_back(Line(i, "t"));
   f.write("links.txt", JoinLines(links));
@@ -40,7 +40,7 @@ TEST(EditPanel, TypedTextStaysThroughACaptureAndAReload) {
   links.push_back("https://captured.example/^tag1^0^24.01.01 00:00:00^24.01.01 00:00:00");
   test::WriteFile(f.path("links.new"), JoinLines(links));
   ASSERT_EQ(std::rename(f.path("links.new").c_str(), f.path("links.txt").c_str()), 0);
-  ReloadChangedFiles(f.app);
+  f.app.state.Saves.reloadChanged();
   ASSERT_EQ(f.app.state.FavList.size(), links.size());
   EXPECT_EQ(f.app.screen.text(Component::MemoTag), "typed");
   EXPECT_EQ(GetFav(f.app, f.app.state.List.SelIndex).path, "https://x.example/3");

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
 #include "bookmarks/sort.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

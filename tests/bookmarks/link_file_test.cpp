@@ -7,8 +7,8 @@
 #include <csignal>
 #include <filesystem>
 
-#include "app/file_io.h"
 #include "bookmarks/fav_record.h"
+#include "core/file_io.h"
 #include "support/fakes.h"
 
 namespace zk {
@@ -184,7 +184,7 @@ TEST(LinkFile, ReadOffTheWindowThreadSavesNothingUntilDone) {
   f.worker.pending.clear();
   read();
   test::WriteFile(f.path("links.txt"), "b^t^0^^\nc^t^0^^\na^t^0^^\nd^by hand^0^^\n");
-  ReloadChangedFiles(f.app);
+  f.app.state.Saves.reloadChanged();
   fill();
   EXPECT_TRUE(loaded);
   EXPECT_FALSE(f.app.state.Saves[DataFile::Links].loading);

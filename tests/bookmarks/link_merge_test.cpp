@@ -7,11 +7,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/file_writer.h"
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
+#include "core/file_writer.h"
+#include "core/text.h"
 #include "explorer/dir_list.h"
 #include "support/fakes.h"
 
@@ -246,7 +246,7 @@ TEST(ConflictCopies, TheFolderListTakesEveryFolder) {
 // here does not come back from it.
 TEST(ConflictCopies, TheWriterTakesACopyInAndRemovesIt) {
   test::FakeApp f;
-  f.app.state.Saves.store = &f.files;
+  f.app.state.Saves.useStore(&f.files);
   std::vector<std::string> links;
   for (int i = 0; i < 6; ++i)
     links.push_back(B("https://x.example/" + std::to_string(i), "t", kOld));
@@ -265,7 +265,7 @@ TEST(ConflictCopies, TheWriterTakesACopyInAndRemovesIt) {
   f.write(copy, JoinLines(theirs));
   f.write("dirs (conflicted copy 2024-12-16).txt", "/from/there\n");
 
-  ReloadChangedFiles(f.app);
+  f.app.state.Saves.reloadChanged();
   const auto file = SplitLines(f.read("links.txt"));
   std::vector<std::string> expected(links.begin() + 1, links.end());
   expected[1] = theirs[2];

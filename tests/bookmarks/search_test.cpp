@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <random>
 
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/search_index.h"
 #include "bookmarks/sort.h"
 #include "commands/search_line.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <random>
 
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

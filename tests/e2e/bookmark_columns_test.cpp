@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "app/components.h"
 #include "app/layout.h"
+#include "core/components.h"
 #include "settings/settings_file.h"
 #include "support/program_runner.h"
 

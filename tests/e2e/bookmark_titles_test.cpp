@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/components.h"
 #include "app/layout.h"
-#include "app/text.h"
+#include "core/components.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 #include "support/program_runner.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/components.h"
 #include "app/layout.h"
+#include "core/components.h"
 #include "settings/settings_file.h"
 #include "support/file_panel_rows.h"
 #include "support/program_runner.h"

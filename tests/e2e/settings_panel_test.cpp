@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layout.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 #include "support/program_runner.h"
 

@@ -74,7 +74,9 @@ TEST(FileKinds, EveryImageHasTheViewersReaderForItsName) {
     const PictureFormat* f = FormatOfName(c.name);
     EXPECT_EQ(IsImageFile(c.name), c.format != nullptr) << c.name;
     ASSERT_EQ(f != nullptr, c.format != nullptr) << c.name;
-    if (f) EXPECT_EQ(f->name, c.format) << c.name;
+    if (f) {
+      EXPECT_EQ(f->name, c.format) << c.name;
+    }
   }
   // Each row's own extensions name that row, and each has a header reader
   // and a loader.
@@ -82,7 +84,9 @@ TEST(FileKinds, EveryImageHasTheViewersReaderForItsName) {
     EXPECT_NE(f.claimedSize, nullptr) << f.name;
     EXPECT_NE(f.loaders[0], nullptr) << f.name;
     for (const char* e : f.extensions)
-      if (e) EXPECT_EQ(FormatOfName(std::string("a.") + e), &f) << e;
+      if (e) {
+        EXPECT_EQ(FormatOfName(std::string("a.") + e), &f) << e;
+      }
   }
 }
 

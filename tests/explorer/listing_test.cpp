@@ -13,9 +13,9 @@
 #include <ctime>
 #include <random>
 
-#include "app/text.h"
 #include "app/window.h"
 #include "commands/explorer_commands.h"
+#include "core/text.h"
 #include "explorer/file_info.h"
 #include "settings/settings_panel.h"
 #include "support/fakes.h"

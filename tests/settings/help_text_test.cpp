@@ -5,8 +5,8 @@
 #include <regex>
 #include <set>
 
-#include "app/text.h"
 #include "commands/key_dispatcher.h"
+#include "core/text.h"
 #include "support/fakes.h"
 
 namespace zk {

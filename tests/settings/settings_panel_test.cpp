@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/file_io.h"
+#include "core/file_io.h"
 #include "settings/settings_file.h"
 
 namespace zk::test {
@@ -221,7 +221,7 @@ FakeApp::FakeApp()
     : folder(MakeTempFolder()),
       app(screen, dialogs, desktop, notifier, clipboard, clock, random, timers, worker) {
   app.state.ProgramFolder = folder;
-  app.state.Saves.store = &files;
+  app.state.Saves.useStore(&files);
 }
 
 FakeApp::~FakeApp() {

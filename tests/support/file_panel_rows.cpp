@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/components.h"
 #include "app/layout.h"
+#include "core/components.h"
 #include "settings/settings_file.h"
 
 namespace zk::test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "support/fakes.h"
 
 namespace zk::test {

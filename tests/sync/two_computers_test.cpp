@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/sync_copies.h"
+#include "core/sync_copies.h"
 #include "support/program_runner.h"
 
 namespace zk {

@@ -13,9 +13,9 @@
 #include <cstdio>
 #include <sstream>
 
-#include "app/file_io.h"
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/file_io.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"

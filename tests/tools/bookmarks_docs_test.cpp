@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "app/text.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "support/program_runner.h"
 #include "tools/bookmarks_command.h"

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "support/program_runner.h"
 

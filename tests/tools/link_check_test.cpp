@@ -14,9 +14,9 @@
 #include <sstream>
 #include <thread>
 
-#include "app/text.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "support/program_runner.h"
 #include "tools/bookmarks_command.h"

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "app/text.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 #include "support/fakes.h"
 #include "support/program_runner.h"
 #include "tools/bookmarks_command.h"

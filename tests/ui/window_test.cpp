@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/layout.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 #include "support/program_runner.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "support/fakes.h"
 #include "support/session_bus.h"
 

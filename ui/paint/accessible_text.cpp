@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "app/app.h"
-#include "app/local_time.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
+#include "core/local_time.h"
+#include "core/text.h"
 #include "explorer/file_types.h"
 #include "explorer/panel_windows.h"
 #include "ui/paint/bookmark_list_paint.h"

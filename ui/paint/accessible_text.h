@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/components.h"
+#include "core/components.h"
 
 namespace zk {
 

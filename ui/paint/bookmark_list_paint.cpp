@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "app/text.h"
 #include "bookmarks/bookmark_window.h"
 #include "bookmarks/fav_record.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -1,6 +1,6 @@
 #include "ui/paint/button_paint.h"
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 namespace zk {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/text.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 
 namespace zk {
 

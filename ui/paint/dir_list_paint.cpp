@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/text.h"
+#include "core/text.h"
 #include "explorer/panel_windows.h"
 
 namespace zk {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/local_time.h"
+#include "core/local_time.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
 #include "explorer/panel_windows.h"

@@ -3,7 +3,7 @@
 // panel (BoxLines3).
 #pragma once
 
-#include "app/geometry.h"
+#include "core/geometry.h"
 #include "settings/settings_file.h"
 #include "ui/paint/canvas.h"
 

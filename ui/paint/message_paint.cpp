@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "app/geometry.h"
-#include "app/text.h"
+#include "core/geometry.h"
+#include "core/text.h"
 
 namespace zk {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <memory>
 
-#include "app/local_time.h"
+#include "core/local_time.h"
 #include "support/fakes.h"
 #include "ui/paint/dir_list_paint.h"
 #include "ui/paint/paint_surface.h"

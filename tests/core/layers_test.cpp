@@ -1,0 +1,104 @@
+// The folders stay layered: the ground floor (core/) knows nothing above it,
+// no feature reaches up into the commands or the GTK shell, and the viewer
+// reaches the explorer only through its own interface. Read from the
+// sources, so a stray include fails here at once; each rule is also tried
+// on a small tree that breaks it, so a rule that no longer catches anything
+// fails too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a folder's sources may not include, or may not say.
+struct Rule {
+  std::string folder;
+  std::set<std::string> forbidden;  // folders it may not include from
+  std::set<std::string> exempt;     // files allowed to include from them
+  // Words it may not use: state it must reach only through an interface of
+  // its own, although app/app.h would let it.
+  std::vector<std::string> unsaid = {};
+};
+
+const std::set<std::string> kShell = {"commands", "ui", "tools"};
+const std::set<std::string> kAboveCore = {"app",      "bookmarks", "explorer", "viewer",
+                                          "settings", "commands",  "ui",       "tools"};
+
+const std::vector<Rule> kRules = {
+    {"core", kAboveCore, {}, {"App&", "ProgramState"}},
+    // app/main.cpp starts the GTK shell.
+    {"app", kShell, {"app/main.cpp"}},
+    {"bookmarks", kShell, {}},
+    {"explorer", kShell, {}},
+    {"settings", kShell, {}},
+    {"viewer", {"commands", "ui", "tools", "explorer"}, {}},
+    {"commands", {"ui", "tools"}, {}},
+    {"tools", {"commands", "ui"}, {}},
+};
+
+// Every breach of the rules under root, one line each.
+std::vector<std::string> Breaches(const fs::path& root, const std::vector<Rule>& rules) {
+  const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
+  std::vector<std::string> out;
+  for (const Rule& r : rules) {
+    if (!fs::is_directory(root / r.folder)) {
+      out.push_back(r.folder + "/ is missing: the rule reads the wrong place");
+      continue;
+    }
+    for (const auto& e : fs::recursive_directory_iterator(root / r.folder)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cpp" && ext != ".h") continue;
+      const std::string file = fs::relative(e.path(), root).string();
+      std::ifstream in(e.path());
+      std::string line;
+      std::smatch m;
+      while (std::getline(in, line)) {
+        if (std::regex_search(line, m, include) && r.forbidden.count(m[1]) == 1 &&
+            r.exempt.count(file) == 0)
+          out.push_back(file + " includes from " + m[1].str() + "/");
+        for (const std::string& word : r.unsaid)
+          if (line.find(word) != std::string::npos && line.find("//") == std::string::npos)
+            out.push_back(file + " uses " + word);
+      }
+    }
+  }
+  return out;
+}
+
+TEST(Layers, NoIncludeRunsUpTheLayers) {
+  EXPECT_EQ(Breaches(ZELKOVA_SOURCE, kRules), std::vector<std::string>{});
+}
+
+void Write(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+TEST(Layers, EveryRuleCatchesWhatBreaksIt) {
+  for (const Rule& r : kRules) {
+    for (const std::string& above : r.forbidden) {
+      zk::test::TempFolder tree;
+      Write(fs::path(tree.path()) / r.folder / "part.cpp", "#include \"" + above + "/thing.h\"\n");
+      EXPECT_EQ(Breaches(fs::path(tree.path()), {r}).size(), 1u)
+          << r.folder << " including " << above;
+    }
+    for (const std::string& word : r.unsaid) {
+      zk::test::TempFolder tree;
+      Write(fs::path(tree.path()) / r.folder / "part.cpp", "void f() { " + word + " x; }\n");
+      EXPECT_EQ(Breaches(fs::path(tree.path()), {r}).size(), 1u) << r.folder << " saying " << word;
+    }
+    zk::test::TempFolder empty;
+    EXPECT_EQ(Breaches(fs::path(empty.path()), {r}).size(), 1u) << "a missing " << r.folder << "/";
+  }
+}
+
+}  // namespace
