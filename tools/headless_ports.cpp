@@ -1,6 +1,5 @@
 #include "tools/headless_ports.h"
 
-
 namespace zk {
 
 int SeededRandom::next(int range) {
