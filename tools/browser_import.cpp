@@ -223,8 +223,8 @@ std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadP
   std::unique_ptr<sqlite3_stmt, StmtFree> stmt(rawStmt);
 
   std::vector<PlacesEntry> entries;
-  int step;
-  while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  int stepped;
+  while ((stepped = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     sqlite3_stmt* s = stmt.get();
     PlacesEntry e;
     e.id = sqlite3_column_int64(s, 0);
@@ -239,7 +239,7 @@ std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadP
     e.changed = PlacesDate(s, 9);
     entries.push_back(std::move(e));
   }
-  if (step != SQLITE_DONE)
+  if (stepped != SQLITE_DONE)
     Refuse("cannot read its bookmarks (" + std::string(sqlite3_errmsg(db.get())) + ")");
 
   std::unordered_map<std::int64_t, std::size_t> byId;

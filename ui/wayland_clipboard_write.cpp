@@ -70,22 +70,23 @@ void WaylandClipboard::Impl::write(Offered* o, int fd) {
 
 void WaylandClipboard::Impl::setText(const std::string& text) {
   if (lost) return;
-  wl_proxy* source = nullptr;
+  wl_proxy* offering = nullptr;
   if (!text.empty()) {
-    source = wl_proxy_marshal_flags(manager, kManagerCreateSource, protocol->source,
-                                    wl_proxy_get_version(manager), 0, nullptr);
+    offering = wl_proxy_marshal_flags(manager, kManagerCreateSource, protocol->source,
+                                      wl_proxy_get_version(manager), 0, nullptr);
     auto o = std::make_unique<Offered>();
     o->impl = this;
-    o->source = source;
+    o->source = offering;
     o->text = text;
-    Listen(source, kSourceListener, o.get());
+    Listen(offering, kSourceListener, o.get());
     for (const char* type : kOfferedTypes)
-      wl_proxy_marshal_flags(source, kSourceOffer, nullptr, wl_proxy_get_version(source), 0, type);
+      wl_proxy_marshal_flags(offering, kSourceOffer, nullptr, wl_proxy_get_version(offering), 0,
+                             type);
     offered.push_back(std::move(o));
   }
   // No source clears the clipboard.
   wl_proxy_marshal_flags(device, kDeviceSetSelection, nullptr, wl_proxy_get_version(device), 0,
-                         source);
+                         offering);
   flush();
 }
 
