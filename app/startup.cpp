@@ -53,16 +53,16 @@ void TimerStartTimer(App& app) {
   // The window is in place and answers while a big links.txt is read; the
   // list and the clipboard watcher follow when it is.
   LoadLinks(app, [&app] {
-    auto& sc = app.screen;
+    auto& screen = app.screen;
     // The refresh after the read empties a search line that showed the
     // prompt; what the user typed meanwhile stays.
-    if (sc.text(C::MemoSearch).empty()) {
-      sc.setText(C::MemoSearch, app.state.Lang.Search);
-      if (sc.hasFocus(C::MemoSearch)) sc.selectAll(C::MemoSearch);
+    if (screen.text(C::MemoSearch).empty()) {
+      screen.setText(C::MemoSearch, app.state.Lang.Search);
+      if (screen.hasFocus(C::MemoSearch)) screen.selectAll(C::MemoSearch);
     }
-    sc.repaint(C::BoxSearch);
-    sc.setApplicationTitle(kProductName);
-    sc.setCaption("Zelkova");
+    screen.repaint(C::BoxSearch);
+    screen.setApplicationTitle(kProductName);
+    screen.setCaption("Zelkova");
     app.timers.start(Timer::TimerClip, kClipboardPollMs);
     app.timers.start(Timer::TimerResize, kResizeCheckMs);
   });

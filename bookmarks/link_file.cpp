@@ -130,8 +130,7 @@ void ReadLinksAhead(App& app) {
   // The folder monitor starts with the start-up: a change made before it
   // did is looked for once the list is in.
   f.recheck = true;
-  auto& ahead = app.state.LinksAhead;
-  const Job::Token token = ahead.job.begin("reading links.txt");
+  const Job::Token token = app.state.LinksAhead.job.begin("reading links.txt");
   StartLinksRead(app, SeedFromClock(app), [&app, token](std::shared_ptr<LinksRead> read) {
     auto& ahead = app.state.LinksAhead;
     if (!ahead.job.finish(token)) return;
@@ -176,6 +175,10 @@ void LoadLinks(App& app, std::function<void()> then) {
                  });
 }
 
+std::string_view AddressOf(std::string_view line) {
+  return line.substr(0, line.find('^'));
+}
+
 namespace {
 
 std::shared_ptr<const std::vector<Line>> LinksSnapshot(const App& app) {
@@ -197,11 +200,6 @@ std::unique_ptr<LinesReadAgain> LinksToReadAgain(const App& app) {
   read->sortKey = UsedOrder(app.state.List.SortKey);
   read->seed = SeedFromClock(app);
   return read;
-}
-
-// A bookmark's address, the part of its line that links.txt holds once.
-std::string_view AddressOf(std::string_view line) {
-  return line.substr(0, line.find('^'));
 }
 
 void ApplyToFavList(App& app, const LineEdit& e) {

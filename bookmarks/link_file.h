@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_writer.h"
@@ -33,6 +34,9 @@ struct LinksReadAhead {
   Job job;
   std::function<void(std::function<void()> then)> take;
 };
+
+// A bookmark's address, the part of its line that links.txt holds once.
+std::string_view AddressOf(std::string_view line);
 
 // How links.txt meets the writer (core/file_writer.h).
 DataFileHooks LinksFileHooks(App& app);

@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A desktop panel above the work area pushes the window down.
                       WindowSizeCase{{0, 32, 1280, 768}, 1.0f, {0, 32, 1280, 768}},
                       WindowSizeCase{{0, 32, 1280, 768}, 0.6f, {256, 32 + 153, 768, 461}}),
-    [](const ::testing::TestParamInfo<WindowSizeCase>& info) {
-      const WindowSizeCase& c = info.param;
+    [](const ::testing::TestParamInfo<WindowSizeCase>& param) {
+      const WindowSizeCase& c = param.param;
       return std::to_string(c.work.width) + "x" + std::to_string(c.work.height) + "_top" +
              std::to_string(c.work.top) + "_at" +
              std::to_string(static_cast<int>(c.fraction * 100));

@@ -439,7 +439,7 @@ TEST_P(TrashRefused, AsksAgainBeforeDeletingForGood) {
 INSTANTIATE_TEST_SUITE_P(Cases, TrashRefused,
                          ::testing::Values(TrashRefusedCase{"yes", true},
                                            TrashRefusedCase{"no", false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& c) { return std::string(c.param.what); });
 
 // A read-only data folder has no trash: the question to delete for good
 // comes, as it does where the file system has no trash.

@@ -270,8 +270,8 @@ TEST_F(WindowSize, PaintsItsListFloatingTiledBesideAnotherWindowAndTiledAlone) {
   // It asks to float at its own size (window-size 80: 80 % of the output).
   expectPainted(
       "floating",
-      [](const SwayWindow& w) {
-        return w.floating && w.rect.width == 1024 && w.rect.height == 640;
+      [](const SwayWindow& seen) {
+        return seen.floating && seen.rect.width == 1024 && seen.rect.height == 640;
       },
       3);
 
@@ -282,14 +282,17 @@ TEST_F(WindowSize, PaintsItsListFloatingTiledBesideAnotherWindowAndTiledAlone) {
   startTerminal();
   expectPainted(
       "tiled-beside",
-      [](const SwayWindow& w) { return !w.floating && w.rect.width > 500 && w.rect.width < 700; },
+      [](const SwayWindow& seen) {
+        return !seen.floating && seen.rect.width > 500 && seen.rect.width < 700;
+      },
       3);
 
   // Alone on the output, tiled over all of it.
   for (pid_t pid : terminals_) desktop().stopTerminal(pid);
   terminals_.clear();
   expectPainted(
-      "tiled-alone", [](const SwayWindow& w) { return !w.floating && w.rect.width > 1200; }, 3);
+      "tiled-alone",
+      [](const SwayWindow& seen) { return !seen.floating && seen.rect.width > 1200; }, 3);
 }
 
 // A user's rule tiles the window from the moment it maps: it paints its
@@ -327,8 +330,8 @@ TEST_F(WindowSize, TiledFromTheStartPaintsItsListOnceLoaded) {
   } stop{pid};
   ASSERT_TRUE(ruled) << rule;
   expectPainted(
-      "tiled-from-start", [](const SwayWindow& w) { return !w.floating && w.rect.width > 1200; },
-      4);
+      "tiled-from-start",
+      [](const SwayWindow& seen) { return !seen.floating && seen.rect.width > 1200; }, 4);
 }
 
 // --- keys ------------------------------------------------------------------------
@@ -384,8 +387,8 @@ TEST_P(CallUp, ASecondStartFocusesTheRunningWindow) {
   EXPECT_EQ(windows, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, CallUp, ::testing::Values("", "--toggle"), [](const auto& info) {
-  return std::string(info.param).empty() ? "Plain" : "Toggle";
+INSTANTIATE_TEST_SUITE_P(Starts, CallUp, ::testing::Values("", "--toggle"), [](const auto& c) {
+  return std::string(c.param).empty() ? "Plain" : "Toggle";
 });
 
 }  // namespace
