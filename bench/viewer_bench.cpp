@@ -231,6 +231,7 @@ class BenchListing : public ViewerListing {
  public:
   BenchListing(App& app, std::vector<std::string> paths) : app_(app), paths_(std::move(paths)) {}
   int count() const override { return static_cast<int>(paths_.size()); }
+  std::string selectedPath() const override { return app_.state.Explorer.SelectedPath; }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths_.size(); ++i)
       if (paths_[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);

@@ -12,13 +12,9 @@
 
 namespace zk {
 
-void ViewerNextImage(App& app) {
+void ViewerStepImage(App& app, int direction) {
   ExplorerListing listing(app);
-  StepImage(app, listing, +1);
-}
-void ViewerPreviousImage(App& app) {
-  ExplorerListing listing(app);
-  StepImage(app, listing, -1);
+  StepImage(app, listing, direction);
 }
 void ImageViewerMouseDown(App& app, int button, int x, int y) {
   ExplorerListing listing(app);

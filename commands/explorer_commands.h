@@ -10,9 +10,8 @@ namespace zk {
 
 struct App;
 
-// Down / Up in the image viewer.
-void ViewerNextImage(App& app);
-void ViewerPreviousImage(App& app);
+// Down (+1) and Up (-1) in the image viewer.
+void ViewerStepImage(App& app, int direction);
 // The mouse over the viewer: a button (1 left, 2 middle, 3 right) at (x, y),
 // and the wheel (positive: away from the user).
 void ImageViewerMouseDown(App& app, int button, int x, int y);

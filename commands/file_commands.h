@@ -1,5 +1,5 @@
-// The explorer's file commands: each reads the selection (SelectedPath,
-// SelectedParent, ShownFolder), asks what it must through the dialogs, runs
+// The explorer's file commands: each reads the selection (SelectedPath, its
+// selectedParent(), ShownFolder), asks what it must through the dialogs, runs
 // one operation of explorer/file_ops.h and tells the user how it went. Every
 // command that changes the shown folder lists it again.
 //
@@ -18,7 +18,7 @@ namespace zk {
 
 struct App;
 
-// Enter in the rename box: renames SelectedPath to SelectedParent followed by
+// Enter in the rename box: renames SelectedPath to selectedParent() followed by
 // the box's text (a "/" in it reaches into another folder). A text holding a
 // line break is refused like any other name that cannot be used.
 void RenameSelectedEntry(App& app);

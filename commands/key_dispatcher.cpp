@@ -133,9 +133,6 @@ void StepFavRow(App& app, int step) {
 void SelectFavRow(App& app, int row) {
   SelectFav(app, row);
 }
-void StepImage(App& app, int step) {
-  step > 0 ? ViewerNextImage(app) : ViewerPreviousImage(app);
-}
 void StepEntry(App& app, int step) {
   step > 0 ? ExplorerNextEntry(app) : ExplorerPreviousEntry(app);
 }
@@ -201,17 +198,19 @@ constexpr int Arg(Btn b) {
   return static_cast<int>(b);
 }
 
-// The help text lists these keys in this order. Columns: key, Alt, the
-// panels a row needs and those it refuses, the command and its argument.
+// Tried from the top: the first row whose key matches (an Alt row only with
+// Alt held) and whose panels hold runs its command, and a row without one
+// stops the search. Columns: key, Alt, the panels a row needs and those it
+// refuses, the command and its argument.
 constexpr std::array kRows{
     KeyRow{Key::Escape, false, 0, 0, Escape},
     KeyRow{Key::Right, false, 0, 0, nullptr},
     KeyRow{Key::Left, false, 0, 0, nullptr},
     KeyRow{Key::Backspace, false, kExplorer, kEdit, Click, Arg(Btn::btnFilesUp)},
-    KeyRow{Key::Down, false, kViewer, kEdit, StepImage, +1},
+    KeyRow{Key::Down, false, kViewer, kEdit, ViewerStepImage, +1},
     KeyRow{Key::Down, false, kExplorer, kEdit, StepEntry, +1},
     KeyRow{Key::Down, false, 0, kEdit | kOverList, StepFavRow, +1},
-    KeyRow{Key::Up, false, kViewer, kEdit, StepImage, -1},
+    KeyRow{Key::Up, false, kViewer, kEdit, ViewerStepImage, -1},
     KeyRow{Key::Up, false, kExplorer, kEdit, StepEntry, -1},
     KeyRow{Key::Up, false, 0, kEdit | kOverList, StepFavRow, -1},
     KeyRow{Key::Enter, false, kBookmarkEdit, 0, SaveFavEdit},

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "core/paths.h"
 #include "core/text.h"
 
 namespace zk {
@@ -48,7 +49,7 @@ bool IsConflictCopyOf(std::string_view entry, std::string_view name) {
 }
 
 std::string LeftAloneNotice(const std::string& path, const std::string& why) {
-  return path.substr(path.rfind('/') + 1) + " is left alone: " + why + ".";
+  return NameOf(path) + " is left alone: " + why + ".";
 }
 
 bool TakeMemoryLines(Reconcile& r, std::vector<Line>& lines) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/file_io.h"
+#include "core/paths.h"
 
 namespace zk {
 
@@ -71,8 +72,7 @@ FileResult RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 std::string PathInFolder(const std::string& folder, const std::string& file) {
-  const std::size_t slash = file.rfind('/');
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string name = NameOf(file);
   if (!folder.empty() && folder.back() == '/') return folder + name;
   return folder + "/" + name;
 }
@@ -426,7 +426,7 @@ class TreeDeleter {
         ::closedir(stack_.back().dir);
         stack_.pop_back();
         // The finished folder is an entry of the one below it on the stack.
-        const std::string name = done.substr(done.rfind('/') + 1);
+        const std::string name = NameOf(done);
         if (!removeEntry(::dirfd(stack_.back().dir), name, done, AT_REMOVEDIR)) return false;
         continue;
       }
@@ -521,9 +521,9 @@ bool HomeTrashWritable() {
     struct stat st {};
     while (::stat(at.c_str(), &st) != 0) {
       if (errno != ENOENT) return false;
-      const std::size_t slash = at.rfind('/');
-      if (slash == std::string::npos) return false;
-      at.resize(slash == 0 ? 1 : slash);
+      std::string up = FolderOf(at);
+      if (up.empty()) return false;
+      at = std::move(up);
     }
     if (!S_ISDIR(st.st_mode) || ::access(at.c_str(), W_OK | X_OK) != 0) return false;
   }

@@ -13,12 +13,6 @@ constexpr std::int64_t kMega = 1000 * kKilo;
 constexpr std::int64_t kGiga = 1000 * kMega;
 constexpr std::int64_t kTera = 1000 * kGiga;
 
-bool IsAsciiText(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
 
 std::string_view Extension(std::string_view path) {
@@ -31,18 +25,9 @@ std::string_view Extension(std::string_view path) {
 
 bool TextInList(std::string_view text, ExtensionList list) {
   if (text.empty()) return false;
-  // Extensions are short and nearly always ASCII: upper-case them on the
-  // stack; anything else goes through UpperCase.
-  char buffer[32];
-  std::string upper;
-  std::string_view up;
-  if (text.size() <= sizeof buffer && IsAsciiText(text)) {
-    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = AsciiUpper(text[i]);
-    up = std::string_view(buffer, text.size());
-  } else {
-    upper = UpperCase(text);
-    up = upper;
-  }
+  // An extension is short: its upper-cased copy stays in the string itself,
+  // and an ASCII one takes UpperCase's quick path.
+  const std::string up = UpperCase(text);
   for (std::string_view entry : list)
     if (!entry.empty() && up.find(entry) != std::string_view::npos) return true;
   return false;

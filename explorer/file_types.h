@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "viewer/picture_formats.h"
+
 namespace zk {
 
 // The extension lists, upper-cased. The tests are containment tests (see
@@ -17,10 +19,9 @@ inline constexpr std::array<std::string_view, 10> AudioExtensions{
     ".MP3", ".FLAC", ".APE", ".WV", ".OGG", ".WAV", ".M4A", ".M4B", ".AAC", ".OPUS"};
 inline constexpr std::array<std::string_view, 7> VideoExtensions{".MP4",  ".MKV", ".WMV", ".AVI",
                                                                  ".WEBM", ".MPG", ".MPEG"};
-// The last four are what today's phones and web pages save; the viewer
-// decodes them through the gdk-pixbuf loaders installed with the program.
-inline constexpr std::array<std::string_view, 11> ImageExtensions{
-    ".JPG", ".PNG", "JPEG", ".BMP", ".GIF", ".TIF", ".TIFF", ".WEBP", ".AVIF", ".HEIC", ".HEIF"};
+// ImageExtensions follows from the viewer's table of picture formats
+// (viewer/picture_formats.h), so that what the explorer calls an image is what
+// the viewer reads.
 inline constexpr std::array<std::string_view, 11> DocumentExtensions{
     ".TXT", ".CUE", ".INI", ".LOG", ".BAT", ".HTM", ".HTML", ".XML", ".XHTML", ".EPUB", ".PDF"};
 inline constexpr std::array<std::string_view, 8> ArchiveExtensions{".ZIP", ".RAR", ".7Z", ".ISO",

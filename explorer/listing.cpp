@@ -209,7 +209,6 @@ void ListingArrival::sayDone(FileOrder order, const std::string& tail) {
   MarkSortButtons(app_, order);
   SetButtonCaption(app_, Btn::btnPanelFilesNumberOf,
                    std::to_string(app_.state.Explorer.FileList.size()) + " items   /   " + tail);
-  if (auto next = app_.state.Explorer.Listing.takeAfterwards()) next();
 }
 
 void ListingArrival::select(bool always) {

@@ -39,7 +39,7 @@ struct FilesRecord {
 // the worker: until its result (or a first part of a slow one, "N items   /
 // listing…") arrives, the list on show stays as it was and usable. Where the
 // user moved the selection meanwhile, it stays on that path if the new
-// listing has it. Job::afterwards on Explorer.Listing runs once it is shown.
+// listing has it.
 void ListFolder(App& app, const std::string& folder, const std::string& select);
 
 // Makes entry n the selected one; n wraps (past the end gives 0, below 0 the

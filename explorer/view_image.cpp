@@ -11,6 +11,9 @@ namespace zk {
 int ExplorerListing::count() const {
   return static_cast<int>(app_.state.Explorer.FileList.size());
 }
+std::string ExplorerListing::selectedPath() const {
+  return app_.state.Explorer.SelectedPath;
+}
 int ExplorerListing::entryIndex() const {
   return EntryIndex(app_);
 }

@@ -15,6 +15,7 @@ class ExplorerListing : public ViewerListing {
  public:
   explicit ExplorerListing(App& app) : app_(app) {}
   int count() const override;
+  std::string selectedPath() const override;
   int entryIndex() const override;
   void selectEntry(int index) override;
   std::string path(int index) const override;

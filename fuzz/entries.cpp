@@ -22,6 +22,7 @@
 #include "support/fakes.h"
 #include "tools/browser_import.h"
 #include "tools/headless_ports.h"
+#include "tools/import_merge.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"
 #include "viewer/resize_dialog.h"

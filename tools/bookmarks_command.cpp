@@ -23,10 +23,11 @@
 #include "bookmarks/link_file.h"
 #include "bookmarks/open.h"
 #include "core/file_io.h"
-#include "core/file_writer.h"
 #include "core/text.h"
+#include "tools/bookmarks_command_parts.h"
 #include "tools/browser_import.h"
 #include "tools/headless_ports.h"
+#include "tools/import_merge.h"
 #include "tools/link_check.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"
@@ -34,18 +35,17 @@
 
 namespace zk {
 
-namespace {
+namespace cli {
 
-// A failed command: the reason, for one line on stderr.
-struct Failure {
-  std::string why;
-};
+namespace {
 
 std::string OneLine(std::string s) {
   for (char& c : s)
     if (c == '\n' || c == '\r') c = ' ';
   return s;
 }
+
+}  // namespace
 
 // Text for a terminal: control characters (C0, DEL and C1) and bytes that
 // are not UTF-8 are written %XX, so that no address can move the cursor or
@@ -88,18 +88,66 @@ std::string TerminalSafe(std::string_view s) {
   return out;
 }
 
-struct Options {
-  std::string dir;
-  std::string command;
-  std::vector<std::string> operands;
-  bool force = false;
-  std::optional<std::string> tag;
-  std::optional<std::string> from;
-  std::optional<std::string> profile;
-  CheckLimits limits;
-  bool parallelGiven = false;
-  bool help = false;
-};
+// Loads links.txt fresh: the window may have saved since we last looked.
+void Load(HeadlessProgram& program) {
+  LoadLinks(program.app());
+  if (program.app().state.Saves[DataFile::Links].unreadable)
+    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be read"
+                                                     : program.messages().back())};
+}
+
+// Saves as line edits, like the window: a links.txt changed since it was
+// loaded (a running Zelkova saving meanwhile) gets these edits and keeps its
+// own lines, and a running Zelkova picks the change up from the file.
+void Save(HeadlessProgram& program, std::vector<LineEdit> edits) {
+  if (!SaveLinks(program.app(), std::move(edits)))
+    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be written"
+                                                     : program.messages().back())};
+}
+
+void ProgressLine::show(const std::string& text, bool last) {
+  if (!on_) return;
+  const auto now = Clock::now();
+  if (!last && shown_ && now - lastShown_ < std::chrono::milliseconds(intervalMs_)) return;
+  if (!last && !shown_ && now - started_ < std::chrono::milliseconds(intervalMs_)) return;
+  lastShown_ = now;
+  shown_ = true;
+  // Blanks over what is left of a longer line before.
+  const std::size_t pad = text.size() < shownLength_ ? shownLength_ - text.size() : 0;
+  err_ << '\r' << text << std::string(pad, ' ') << std::flush;
+  shownLength_ = text.size();
+}
+
+void ProgressLine::finish() {
+  if (shown_) err_ << '\n' << std::flush;
+  shown_ = false;
+}
+
+bool IsWebLink(std::string_view path) {
+  const std::string up = AsciiUpper(path.substr(0, 8));
+  return IsLink(path) && (up.starts_with("HTTP://") || up.starts_with("HTTPS://"));
+}
+
+std::vector<std::string> WebLinks(HeadlessProgram& program,
+                                  const std::function<bool(const Line&)>& leaveOut) {
+  Load(program);
+  std::vector<std::string> urls;
+  std::unordered_set<std::string> seen;
+  for (const Line& line : program.app().state.FavList) {
+    if (leaveOut && leaveOut(line)) continue;
+    std::string path = ParseFav(line).path;
+    if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
+  }
+  return urls;
+}
+
+Failure NetworkDown(std::size_t count, const char* what) {
+  return Failure{"the network seems down: none of the " + std::to_string(count) + " " + what +
+                 " could be reached (names did not resolve or connections failed); "
+                 "nothing was changed"};
+}
+
+namespace {
 
 int PositiveNumber(const std::string& option, const std::string& text, int most) {
   const auto v = ParseInt32(text);
@@ -160,59 +208,6 @@ const std::string& OnlyOperand(const Options& o, const char* what) {
   if (o.operands.size() != 1) throw Failure{o.command + " wants " + what + " (try --help)"};
   return o.operands[0];
 }
-
-// Loads links.txt fresh: the window may have saved since we last looked.
-void Load(HeadlessProgram& program) {
-  LoadLinks(program.app());
-  if (program.app().state.Saves[DataFile::Links].unreadable)
-    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be read"
-                                                     : program.messages().back())};
-}
-
-// Saves as line edits, like the window: a links.txt changed since it was
-// loaded (a running Zelkova saving meanwhile) gets these edits and keeps its
-// own lines, and a running Zelkova picks the change up from the file.
-void Save(HeadlessProgram& program, std::vector<LineEdit> edits) {
-  if (!SaveLinks(program.app(), std::move(edits)))
-    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be written"
-                                                     : program.messages().back())};
-}
-
-// A progress line on a terminal: counts, rewritten in place at most five
-// times a second; ended with a line break once anything was shown.
-class ProgressLine {
- public:
-  ProgressLine(const CommandContext& context, std::ostream& err)
-      : on_(context.progressOnTerminal), intervalMs_(context.progressIntervalMs), err_(err) {}
-  ~ProgressLine() { finish(); }
-
-  void show(const std::string& text, bool last = false) {
-    if (!on_) return;
-    const auto now = Clock::now();
-    if (!last && shown_ && now - lastShown_ < std::chrono::milliseconds(intervalMs_)) return;
-    if (!last && !shown_ && now - started_ < std::chrono::milliseconds(intervalMs_)) return;
-    lastShown_ = now;
-    shown_ = true;
-    // Blanks over what is left of a longer line before.
-    const std::size_t pad = text.size() < shownLength_ ? shownLength_ - text.size() : 0;
-    err_ << '\r' << text << std::string(pad, ' ') << std::flush;
-    shownLength_ = text.size();
-  }
-  void finish() {
-    if (shown_) err_ << '\n' << std::flush;
-    shown_ = false;
-  }
-
- private:
-  using Clock = std::chrono::steady_clock;
-  bool on_;
-  int intervalMs_;
-  std::ostream& err_;
-  Clock::time_point started_ = Clock::now();
-  Clock::time_point lastShown_;
-  bool shown_ = false;
-  std::size_t shownLength_ = 0;
-};
 
 const char* kFileExpected =
     "expected a bookmark file as browsers export it (HTML), a Chromium-family \"Bookmarks\" "
@@ -338,200 +333,10 @@ void Export(const Options& o, const std::string& folder, std::ostream& out) {
   out << '\n';
 }
 
-bool IsWebLink(std::string_view path) {
-  const std::string up = AsciiUpper(path.substr(0, 8));
-  return IsLink(path) && (up.starts_with("HTTP://") || up.starts_with("HTTPS://"));
-}
-
-struct Marks {
-  std::size_t marked = 0;
-  std::size_t unmarked = 0;
-};
-
-// Adds word to the tag of every bookmark whose address answered as dead and
-// takes it off those that answered (any letter case), stamping each change
-// as an edit in the window does; other words and extra fields stay.
-Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
-               const std::string& word) {
-  std::unordered_set<std::string> dead, alive;
-  for (const LinkCheck& c : results) {
-    if (!c.checked) continue;
-    (c.dead ? dead : alive).insert(UpperCase(c.url));
-  }
-  Marks marks;
-  Load(program);
-  App& app = program.app();
-  auto& favs = app.state.FavList;
-  const std::string now = DateStamp(app.clock.now());
-  std::vector<LineEdit> edits;
-  for (std::size_t i = 0; i < favs.size(); ++i) {
-    const std::string_view upper = favs.upper(i);
-    const std::string path(upper.substr(0, upper.find('^')));
-    const bool isDead = dead.contains(path);
-    if (!isDead && !alive.contains(path)) continue;
-    std::optional<std::string> retagged = RetagLineWithWord(favs[i].view(), word, isDead, now);
-    if (!retagged) continue;
-    ++(isDead ? marks.marked : marks.unmarked);
-    std::string line = std::move(*retagged);
-    edits.push_back(LineEdit::Replace(favs[i].str(), line));
-    favs.set(i, Line(std::move(line)));
-  }
-  if (!edits.empty()) Save(program, std::move(edits));
-  return marks;
-}
-
-bool IsTagWord(const std::string& word) {
-  if (word.empty()) return false;
-  for (unsigned char c : word)
-    if (c <= 0x20 || c == 0x7f || c == '^') return false;
-  return true;
-}
-
-void Check(const Options& o, const std::string& folder, const CommandContext& context,
-           std::ostream& out, std::ostream& err) {
-  if (!o.operands.empty()) throw Failure{"check takes no file (try --help)"};
-  if (o.tag && !IsTagWord(*o.tag))
-    throw Failure{"--tag wants one word: not empty, without blanks, ^ or control characters"};
-  HeadlessProgram program(folder);
-  Load(program);
-  std::vector<std::string> urls;
-  std::unordered_set<std::string> seen;
-  for (const Line& line : program.app().state.FavList) {
-    std::string path = ParseFav(line).path;
-    if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
-  }
-
-  std::vector<LinkCheck> results;
-  {
-    ProgressLine line(context, err);
-    results = CheckLinks(urls, o.limits, [&](const CheckProgress& p) {
-      line.show("checked " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", " +
-                    std::to_string(p.dead) + " dead",
-                p.done == p.total);
-    });
-  }
-  // Without network every link looks dead: that is no news about the links.
-  if (NetworkSeemsDown(results))
-    throw Failure{"the network seems down: none of the " + std::to_string(results.size()) +
-                  " links could be reached (names did not resolve or connections failed); "
-                  "nothing was changed"};
-
-  std::size_t dead = 0, unchecked = 0;
-  for (const LinkCheck& c : results) {
-    if (!c.checked) ++unchecked;
-    if (c.checked && c.dead) ++dead;
-    if (!c.checked || c.dead)
-      out << TerminalSafe(c.url) << '\t' << TerminalSafe(CheckResultText(c, o.limits)) << '\n';
-  }
-  err << "checked " << results.size() - unchecked << " of " << results.size() << " links: " << dead
-      << " dead";
-  if (unchecked) err << ", " << unchecked << " not checked (overall time limit)";
-  err << '\n';
-  if (o.tag) {
-    const Marks marks = MarkDead(program, results, *o.tag);
-    err << "marked " << marks.marked << " bookmarks \"" << *o.tag << "\", unmarked "
-        << marks.unmarked << '\n';
-  }
-}
-
-// The title a line carries as its sixth field, if any.
-std::string_view TitleOfLine(std::string_view line) {
-  std::string_view extra = ExtraFields(line);
-  if (extra.empty()) return {};
-  extra.remove_prefix(1);
-  return extra.substr(0, extra.find('^'));
-}
-
-// The line with title as its sixth field, stamped as changed at stamp; its
-// other fields, and any after the title, stay as they were.
-std::string LineWithTitle(std::string_view line, const std::string& title,
-                          const std::string& stamp) {
-  std::string changed = ChangedFavLine(line, stamp, [](FavRecord&) {});
-  const std::string_view extra = ExtraFields(line);
-  std::string_view after;
-  if (!extra.empty()) {
-    const auto next = extra.find('^', 1);
-    if (next != std::string_view::npos) after = extra.substr(next);
-  }
-  changed.resize(changed.size() - extra.size());
-  return changed.append("^").append(title).append(after);
-}
-
-void Titles(const Options& o, const std::string& folder, const CommandContext& context,
-            std::ostream& out, std::ostream& err) {
-  if (!o.operands.empty()) throw Failure{"titles takes no file (try --help)"};
-  CheckLimits limits = o.limits;
-  if (!o.parallelGiven) limits.parallel = 4;
-  HeadlessProgram program(folder);
-  Load(program);
-  std::vector<std::string> urls;
-  std::unordered_set<std::string> seen;
-  for (const Line& line : program.app().state.FavList) {
-    if (!TitleOfLine(line.view()).empty()) continue;
-    std::string path = ParseFav(line).path;
-    if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
-  }
-  if (urls.empty()) {
-    err << "every web bookmark has a title; nothing to fetch\n";
-    return;
-  }
-
-  std::vector<TitleFetch> results;
-  {
-    ProgressLine line(context, err);
-    results = FetchTitles(urls, limits, [&](const TitleProgress& p) {
-      line.show("fetched " + std::to_string(p.done) + " of " + std::to_string(p.total) + ", " +
-                    std::to_string(p.found) + " titles",
-                p.done == p.total);
-    });
-  }
-  if (NoServerReached(results))
-    throw Failure{"the network seems down: none of the " + std::to_string(results.size()) +
-                  " pages could be reached (names did not resolve or connections failed); "
-                  "nothing was changed"};
-
-  std::unordered_map<std::string, std::string> titleOf;
-  std::size_t failed = 0, untitled = 0, unfetched = 0;
-  for (const TitleFetch& f : results) {
-    if (!f.fetched) {
-      ++unfetched;
-    } else if (!f.error.empty() || f.status < 200 || f.status >= 300) {
-      ++failed;
-    } else if (f.title.empty()) {
-      ++untitled;
-    } else {
-      titleOf.emplace(f.url, f.title);
-    }
-  }
-
-  // links.txt as it is now: the window may have saved while pages came.
-  std::size_t filled = 0;
-  if (!titleOf.empty()) {
-    Load(program);
-    App& app = program.app();
-    auto& favs = app.state.FavList;
-    const std::string now = DateStamp(app.clock.now());
-    std::vector<LineEdit> edits;
-    for (std::size_t i = 0; i < favs.size(); ++i) {
-      if (!TitleOfLine(favs[i].view()).empty()) continue;
-      const auto it = titleOf.find(ParseFav(favs[i]).path);
-      if (it == titleOf.end()) continue;
-      std::string line = LineWithTitle(favs[i].view(), it->second, now);
-      out << TerminalSafe(it->first) << '\t' << TerminalSafe(it->second) << '\n';
-      edits.push_back(LineEdit::Replace(favs[i].str(), line));
-      favs.set(i, Line(std::move(line)));
-      ++filled;
-    }
-    if (!edits.empty()) Save(program, std::move(edits));
-  }
-  err << "fetched " << results.size() - unfetched << " of " << results.size()
-      << " pages: titles for " << filled << " bookmarks, " << untitled << " pages without a title, "
-      << failed << " not fetched (an error or no answer)";
-  if (unfetched) err << ", " << unfetched << " not tried (overall time limit)";
-  err << '\n';
-}
-
 }  // namespace
+}  // namespace cli
+
+using namespace cli;
 
 std::string BookmarksHelp() {
   return "Usage: zelkova-bookmarks [--dir DIR] COMMAND\n"

@@ -1,14 +1,10 @@
 #include "tools/browser_import.h"
 
-#include <fcntl.h>
 #include <json-glib/json-glib.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +14,8 @@
 #include <unordered_map>
 
 #include "bookmarks/clipboard_watcher.h"
-#include "core/file_io.h"
 #include "core/text.h"
+#include "tools/json_reading.h"
 
 namespace zk {
 
@@ -27,46 +23,12 @@ namespace {
 
 constexpr std::string_view kSqliteHeader("SQLite format 3\0", 16);
 
-// A JSON file nested deeper than this is no bookmark file; the parser would
-// otherwise recurse once per level.
-constexpr int kMaxJsonDepth = 512;
-
 const std::string kExpected =
     "expected a bookmark file as browsers export it (HTML), a Chromium-family "
     "\"Bookmarks\" file (JSON) or Firefox's places.sqlite";
 
 [[noreturn]] void Refuse(const std::string& why) {
   throw std::runtime_error(why);
-}
-
-// How deeply the JSON text nests, strings skipped; stops counting past limit.
-int JsonDepth(std::string_view json, int limit) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < json.size(); ++i) {
-    const char c = json[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '{' || c == '[') {
-      deepest = std::max(deepest, ++depth);
-      if (deepest > limit) return deepest;
-    } else if (c == '}' || c == ']') {
-      --depth;
-    }
-  }
-  return deepest;
-}
-
-std::string MemberText(JsonObject* o, const char* name) {
-  JsonNode* n = json_object_get_member(o, name);
-  if (!n || JSON_NODE_TYPE(n) != JSON_NODE_VALUE || json_node_get_value_type(n) != G_TYPE_STRING)
-    return {};
-  return json_node_get_string(n);
 }
 
 // Chromium keeps times as microseconds since 1601 in a string of digits.
@@ -87,10 +49,6 @@ FileDate ChromiumDate(const std::string& text) {
   d.seconds = seconds;
   return d;
 }
-
-struct JsonParserFree {
-  void operator()(JsonParser* p) const { g_object_unref(p); }
-};
 
 struct DbClose {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -154,311 +112,7 @@ bool IsPlacesRoot(const PlacesEntry& e) {
   return e.parent == 0 || e.guid == "root________";
 }
 
-// A small file of a browser's profile folder (profiles.ini, Local State).
-// Opened without blocking and read only when it is a regular file: a named
-// pipe or a device in its place would otherwise hold the command for ever.
-// Nothing for a missing file; Refuse for one that is there but no file.
-std::optional<std::string> ReadProfileFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    Refuse("cannot read " + path + ": " + std::strerror(errno));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) Refuse("cannot read " + path + ": " + std::strerror(errno));
-  if (!S_ISREG(st.st_mode))
-    Refuse(path + " is not a regular file (a named pipe, a device or a socket); not read");
-  std::string text;
-  char buf[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Refuse("cannot read " + path + ": " + std::strerror(errno));
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > kMaxProfileFileBytes)
-      Refuse(path + " is too big for a browser's profile list");
-  }
-  return text;
-}
-
-std::string IniValue(const std::string& line, const char* key) {
-  const std::string k = std::string(key) + "=";
-  if (line.rfind(k, 0) != 0) return {};
-  std::string v = line.substr(k.size());
-  while (!v.empty() && (v.back() == '\r' || v.back() == ' ')) v.pop_back();
-  return v;
-}
-
-// When a store was last written: the newer of the file and its
-// write-ahead log.
-std::int64_t WrittenAt(const std::string& file) {
-  std::int64_t newest = -1;
-  for (const std::string& f : {file, file + "-wal"}) {
-    struct stat st {};
-    if (::stat(f.c_str(), &st) == 0)
-      newest = std::max<std::int64_t>(
-          newest,
-          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec);
-  }
-  return newest;
-}
-
-// A profile a browser lists: the name it shows and its folder.
-struct ProfileEntry {
-  std::string name;
-  std::string folder;
-};
-
-// The profile to read among those listed, the way the browser chooses its
-// own: the first of preferred that holds the store, else the only one that
-// does, else the one whose store was written last. Nothing when none does.
-std::optional<BrowserStore> ChooseProfile(const std::vector<ProfileEntry>& preferred,
-                                          const std::vector<ProfileEntry>& all,
-                                          const char* storeName) {
-  for (const ProfileEntry& p : preferred)
-    if (IsFile(p.folder + "/" + storeName)) return BrowserStore{p.folder + "/" + storeName, p.name};
-  std::optional<BrowserStore> best;
-  std::int64_t bestAt = -1;
-  for (const ProfileEntry& p : all) {
-    const std::string file = p.folder + "/" + storeName;
-    if (!IsFile(file)) continue;
-    const std::int64_t at = WrittenAt(file);
-    if (!best || at > bestAt) {
-      best = BrowserStore{file, p.name};
-      bestAt = at;
-    }
-  }
-  return best;
-}
-
-// A profile asked for by --profile: a folder when it holds a "/", else a
-// name, matched against the names the browser shows and then its folder
-// names.
-std::optional<BrowserStore> AskedProfile(const std::vector<ProfileEntry>& all,
-                                         const std::string& asked, const char* storeName) {
-  for (const ProfileEntry& p : all)
-    if (p.name == asked && IsFile(p.folder + "/" + storeName))
-      return BrowserStore{p.folder + "/" + storeName, p.name};
-  for (const ProfileEntry& p : all) {
-    const auto slash = p.folder.rfind('/');
-    if (p.folder.substr(slash + 1) == asked && IsFile(p.folder + "/" + storeName))
-      return BrowserStore{p.folder + "/" + storeName, p.name};
-  }
-  return std::nullopt;
-}
-
-// The profiles in a Firefox folder's profiles.ini: those its installations
-// name as their default, those marked Default=1, and all.
-struct FirefoxProfiles {
-  std::vector<ProfileEntry> installDefaults, marked, all;
-};
-
-FirefoxProfiles ReadFirefoxProfiles(const std::string& base) {
-  FirefoxProfiles out;
-  const auto ini = ReadProfileFile(base + "/profiles.ini");
-  if (!ini) return out;
-  struct Profile {
-    std::string name, path;
-    bool relative = true;
-    bool isDefault = false;
-  };
-  std::vector<Profile> profiles;
-  std::vector<std::string> installDefaults;
-  bool inInstall = false, inProfile = false;
-  for (const std::string& line : SplitLines(*ini)) {
-    if (!line.empty() && line[0] == '[') {
-      inInstall = line.rfind("[Install", 0) == 0;
-      inProfile = line.rfind("[Profile", 0) == 0;
-      if (inProfile) profiles.emplace_back();
-      continue;
-    }
-    if (inInstall)
-      if (auto v = IniValue(line, "Default"); !v.empty()) installDefaults.push_back(v);
-    if (inProfile) {
-      if (auto v = IniValue(line, "Name"); !v.empty()) profiles.back().name = v;
-      if (auto v = IniValue(line, "Path"); !v.empty()) profiles.back().path = v;
-      if (IniValue(line, "IsRelative") == "0") profiles.back().relative = false;
-      if (IniValue(line, "Default") == "1") profiles.back().isDefault = true;
-    }
-  }
-  const auto folderOf = [&](const std::string& path, bool relative) {
-    return relative && path[0] != '/' ? base + "/" + path : path;
-  };
-  for (const Profile& p : profiles) {
-    if (p.path.empty()) continue;
-    ProfileEntry e{p.name.empty() ? p.path : p.name, folderOf(p.path, p.relative)};
-    if (p.isDefault) out.marked.push_back(e);
-    out.all.push_back(std::move(e));
-  }
-  // An installation's default is written as the profile's Path.
-  for (const std::string& d : installDefaults) {
-    std::string name = d;
-    for (const Profile& p : profiles)
-      if (p.path == d && !p.name.empty()) name = p.name;
-    out.installDefaults.push_back({name, folderOf(d, d[0] != '/')});
-  }
-  return out;
-}
-
-// The profiles of a Chromium-family folder from its Local State: the one
-// last used, and all it knows (with the names it shows), "Default" among
-// them.
-struct ChromiumProfiles {
-  std::vector<ProfileEntry> lastUsed, all;
-};
-
-// A profile folder name from Local State that stays inside the browser's
-// folder.
-bool IsProfileFolderName(const std::string& name) {
-  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-ChromiumProfiles ReadChromiumProfiles(const std::string& base) {
-  ChromiumProfiles out;
-  const auto state = ReadProfileFile(base + "/Local State");
-  std::unordered_map<std::string, std::string> shownName;
-  std::string last;
-  std::vector<std::string> known;
-  if (state && JsonDepth(*state, kMaxJsonDepth) <= kMaxJsonDepth) {
-    std::unique_ptr<JsonParser, JsonParserFree> parser(json_parser_new());
-    if (json_parser_load_from_data(parser.get(), state->data(), static_cast<gssize>(state->size()),
-                                   nullptr)) {
-      JsonNode* root = json_parser_get_root(parser.get());
-      JsonNode* profile = root && JSON_NODE_HOLDS_OBJECT(root)
-                              ? json_object_get_member(json_node_get_object(root), "profile")
-                              : nullptr;
-      if (profile && JSON_NODE_HOLDS_OBJECT(profile)) {
-        JsonObject* p = json_node_get_object(profile);
-        last = MemberText(p, "last_used");
-        JsonNode* cache = json_object_get_member(p, "info_cache");
-        if (cache && JSON_NODE_HOLDS_OBJECT(cache)) {
-          GList* names = json_object_get_members(json_node_get_object(cache));
-          for (GList* n = names; n; n = n->next) {
-            const std::string folder = static_cast<const char*>(n->data);
-            known.push_back(folder);
-            JsonNode* info = json_object_get_member(json_node_get_object(cache), folder.c_str());
-            if (info && JSON_NODE_HOLDS_OBJECT(info))
-              shownName[folder] = MemberText(json_node_get_object(info), "name");
-          }
-          g_list_free(names);
-        }
-      }
-    }
-  }
-  const auto entry = [&](const std::string& folder) {
-    const auto it = shownName.find(folder);
-    return ProfileEntry{it == shownName.end() || it->second.empty() ? folder : it->second,
-                        base + "/" + folder};
-  };
-  if (IsProfileFolderName(last)) out.lastUsed.push_back(entry(last));
-  out.lastUsed.push_back(entry("Default"));
-  out.all.push_back(entry("Default"));
-  for (const std::string& folder : known)
-    if (IsProfileFolderName(folder) && folder != "Default") out.all.push_back(entry(folder));
-  return out;
-}
-
-// Copies one file of a profile into to, opening it without blocking and
-// only when it is a regular file. False when from does not exist.
-bool CopyProfileFile(const std::string& from, const std::string& to) {
-  const int in = ::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (in < 0) {
-    if (errno == ENOENT) return false;
-    Refuse("cannot read it: " + std::string(std::strerror(errno)));
-  }
-  struct Closer {
-    int fd;
-    ~Closer() {
-      if (fd >= 0) ::close(fd);
-    }
-  } inCloser{in};
-  struct stat st {};
-  if (::fstat(in, &st) != 0) Refuse("cannot read it: " + std::string(std::strerror(errno)));
-  if (!S_ISREG(st.st_mode))
-    Refuse(from + " is not a regular file (a named pipe, a device or a socket); not read");
-  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (out < 0) Refuse("cannot copy it to read it: " + std::string(std::strerror(errno)));
-  Closer outCloser{out};
-  char buf[1 << 16];
-  while (true) {
-    const ssize_t n = ::read(in, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Refuse("cannot read it: " + std::string(std::strerror(errno)));
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = ::write(out, buf + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) Refuse("cannot copy it to read it: " + std::string(std::strerror(errno)));
-      done += w;
-    }
-  }
-  return true;
-}
-
-// Size and time of change of a file and of its log, to see whether the
-// browser wrote while they were copied.
-std::vector<std::int64_t> FileState(const std::string& db) {
-  std::vector<std::int64_t> state;
-  for (const std::string& f : {db, db + "-wal"}) {
-    struct stat st {};
-    if (::stat(f.c_str(), &st) != 0) {
-      state.insert(state.end(), {-1, -1, -1});
-      continue;
-    }
-    state.insert(state.end(), {static_cast<std::int64_t>(st.st_size),
-                               static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                               static_cast<std::int64_t>(st.st_mtim.tv_nsec)});
-  }
-  return state;
-}
-
 }  // namespace
-
-PlacesCopy::PlacesCopy(const std::string& places) {
-  GError* error = nullptr;
-  gchar* made = g_dir_make_tmp("zelkova-places-XXXXXX", &error);
-  if (!made) {
-    const std::string why = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    Refuse("cannot make a folder to copy it into (" + why + ")");
-  }
-  folder_ = made;
-  g_free(made);
-  database_ = folder_ + "/places.sqlite";
-  try {
-    // A browser writing while the two are copied may leave them out of
-    // step: copied again, a few times, until they did not change meanwhile.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      ::unlink(database_.c_str());
-      ::unlink((database_ + "-wal").c_str());
-      const auto before = FileState(places);
-      if (!CopyProfileFile(places, database_)) Refuse("cannot read it: no such file");
-      CopyProfileFile(places + "-wal", database_ + "-wal");
-      if (FileState(places) == before) break;
-    }
-  } catch (...) {
-    Remove();
-    throw;
-  }
-}
-
-PlacesCopy::~PlacesCopy() {
-  Remove();
-}
-
-void PlacesCopy::Remove() {
-  if (folder_.empty()) return;
-  for (const char* end : {"", "-wal", "-shm", "-journal"}) ::unlink((database_ + end).c_str());
-  ::rmdir(folder_.c_str());
-  folder_.clear();
-}
-
-namespace {}  // namespace
 
 BookmarkFileKind KindOfBookmarkFile(std::string_view first) {
   if (first.substr(0, kSqliteHeader.size()) == kSqliteHeader)
@@ -569,8 +223,8 @@ std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadP
   std::unique_ptr<sqlite3_stmt, StmtFree> stmt(rawStmt);
 
   std::vector<PlacesEntry> entries;
-  int step;
-  while ((step = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  int stepped;
+  while ((stepped = sqlite3_step(stmt.get())) == SQLITE_ROW) {
     sqlite3_stmt* s = stmt.get();
     PlacesEntry e;
     e.id = sqlite3_column_int64(s, 0);
@@ -585,7 +239,7 @@ std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadP
     e.changed = PlacesDate(s, 9);
     entries.push_back(std::move(e));
   }
-  if (step != SQLITE_DONE)
+  if (stepped != SQLITE_DONE)
     Refuse("cannot read its bookmarks (" + std::string(sqlite3_errmsg(db.get())) + ")");
 
   std::unordered_map<std::int64_t, std::size_t> byId;
@@ -681,77 +335,6 @@ std::vector<ImportedLink> ReadFirefoxPlaces(const std::string& path, const ReadP
       if (!seen[*it]) stack.push_back({*it, folder, step.depth + 1});
   }
   return links;
-}
-
-BrowserStore FindBrowserBookmarks(const std::string& browser, const std::string& homeFolder,
-                                  const std::string& profile) {
-  std::string home = homeFolder;
-  while (home.size() > 1 && home.back() == '/') home.pop_back();
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  const std::string config = xdg && *xdg == '/' ? std::string(xdg) : home + "/.config";
-  const bool firefox = browser == "firefox";
-  std::vector<std::string> bases;
-  if (firefox)
-    // Firefox keeps an existing ~/.mozilla; a new user's profiles are under
-    // the XDG config folder.
-    bases = {home + "/.mozilla/firefox", config + "/mozilla/firefox",
-             home + "/snap/firefox/common/.mozilla/firefox",
-             home + "/.var/app/org.mozilla.firefox/.mozilla/firefox",
-             home + "/.var/app/org.mozilla.firefox/config/mozilla/firefox"};
-  else if (browser == "chromium")
-    bases = {config + "/chromium", home + "/snap/chromium/common/chromium",
-             home + "/.var/app/org.chromium.Chromium/config/chromium"};
-  else if (browser == "chrome")
-    bases = {config + "/google-chrome", home + "/.var/app/com.google.Chrome/config/google-chrome"};
-  else if (browser == "brave")
-    bases = {config + "/BraveSoftware/Brave-Browser",
-             home + "/.var/app/com.brave.Browser/config/BraveSoftware/Brave-Browser"};
-  else
-    Refuse("--from wants " + std::string(kKnownBrowsers) + ", not \"" + browser + "\"");
-  const char* store = firefox ? "places.sqlite" : "Bookmarks";
-
-  // A profile folder given by its path.
-  if (profile.find('/') != std::string::npos) {
-    std::string folder = profile;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    if (IsFile(folder + "/" + store)) return {folder + "/" + store, folder};
-    Refuse("--profile " + profile + " holds no " + store);
-  }
-
-  std::vector<std::string> looked;
-  std::vector<std::string> names;
-  for (const std::string& base : bases) {
-    std::vector<ProfileEntry> preferred, all;
-    if (firefox) {
-      FirefoxProfiles p = ReadFirefoxProfiles(base);
-      preferred = std::move(p.installDefaults);
-      preferred.insert(preferred.end(), p.marked.begin(), p.marked.end());
-      all = std::move(p.all);
-    } else {
-      ChromiumProfiles p = ReadChromiumProfiles(base);
-      preferred = std::move(p.lastUsed);
-      all = std::move(p.all);
-    }
-    std::optional<BrowserStore> found;
-    if (!profile.empty()) {
-      found = AskedProfile(all, profile, store);
-      for (const ProfileEntry& e : all)
-        if (IsFile(e.folder + "/" + store)) names.push_back(e.name);
-    } else {
-      found = ChooseProfile(preferred, all, store);
-    }
-    if (found) return *found;
-    looked.push_back(firefox ? base + "/profiles.ini" : base + "/Default/Bookmarks");
-  }
-  std::string where;
-  for (std::size_t i = 0; i < looked.size(); ++i) where += (i ? ", " : "") + looked[i];
-  if (!profile.empty()) {
-    std::string known;
-    for (std::size_t i = 0; i < names.size(); ++i) known += (i ? ", " : "") + names[i];
-    Refuse("no " + browser + " profile \"" + profile + "\" with bookmarks found (" +
-           (known.empty() ? "looked in " + where : "there are: " + known) + ")");
-  }
-  Refuse("no " + browser + " profile with bookmarks found (looked for " + where + ")");
 }
 
 }  // namespace zk

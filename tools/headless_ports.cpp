@@ -1,19 +1,6 @@
 #include "tools/headless_ports.h"
 
-#include <chrono>
-
-#include "core/local_time.h"
-
 namespace zk {
-
-LocalTime SystemClock::now() const {
-  return LocalTimeNow();
-}
-
-std::int64_t SystemClock::monotonicMs() const {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int SeededRandom::next(int range) {
   if (range <= 1) return 0;

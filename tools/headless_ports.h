@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "core/system_clock.h"
 
 namespace zk {
 
@@ -91,13 +92,6 @@ class HeadlessClipboard : public Clipboard {
   // There is no clipboard to watch on the command line.
   void watch(std::function<void(const ClipboardContent&)>) override {}
   void setText(const std::string&) override {}
-};
-
-// The real local time and monotonic clock.
-class SystemClock : public Clock {
- public:
-  LocalTime now() const override;
-  std::int64_t monotonicMs() const override;
 };
 
 class SeededRandom : public Random {

@@ -3,8 +3,8 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <mutex>
+
+#include "tools/transfers.h"
 
 namespace zk {
 
@@ -17,24 +17,16 @@ size_t StopAtBody(char*, size_t, size_t, void*) {
 
 enum class Phase { Head, Get };
 
-struct Transfer {
-  std::size_t index = 0;
+// What one slot's request is at.
+struct Request {
   Phase phase = Phase::Head;
-  CURL* easy = nullptr;
   char error[CURL_ERROR_SIZE] = {};
 };
 
-void EnsureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-void Prepare(Transfer& t, const std::string& url, const CheckLimits& limits) {
-  CURL* e = t.easy;
+void Prepare(CURL* e, Request& t, const std::string& url, const CheckLimits& limits) {
   curl_easy_reset(e);
   t.error[0] = '\0';
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -54,15 +46,6 @@ bool WorthAGet(CURLcode code, long status) {
   if (code == CURLE_OK) return status >= 400;
   return code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR ||
          code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_HTTP2 || code == CURLE_PARTIAL_FILE;
-}
-
-// No answer because the name did not resolve or no connection was made:
-// what every link gives on a machine without network.
-bool Unreachable(CURLcode code, bool connected) {
-  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
-      code == CURLE_COULDNT_CONNECT)
-    return true;
-  return code == CURLE_OPERATION_TIMEDOUT && !connected;
 }
 
 void Finish(LinkCheck& c, CURLcode code, long status, const char* error, bool connected) {
@@ -92,78 +75,31 @@ std::vector<LinkCheck> CheckLinks(const std::vector<std::string>& urls, const Ch
                                   const std::function<void(const CheckProgress&)>& progress) {
   std::vector<LinkCheck> results(urls.size());
   for (std::size_t i = 0; i < urls.size(); ++i) results[i].url = urls[i];
-  if (urls.empty()) return results;
-  EnsureCurl();
-
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsedMs = [&] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start)
-        .count();
-  };
-
-  CURLM* multi = curl_multi_init();
-  const std::size_t slots = static_cast<std::size_t>(std::max(1, limits.parallel));
-  std::vector<Transfer> transfers(std::min(slots, urls.size()));
-  std::vector<Transfer*> idle;
-  for (Transfer& t : transfers) {
-    t.easy = curl_easy_init();
-    idle.push_back(&t);
-  }
-
+  std::vector<Request> requests(static_cast<std::size_t>(std::max(1, limits.parallel)));
   CheckProgress p;
   p.total = urls.size();
-  std::size_t next = 0;
-  int running = 0;
-  while (true) {
-    while (!idle.empty() && next < urls.size()) {
-      Transfer* t = idle.back();
-      idle.pop_back();
-      t->index = next++;
-      t->phase = Phase::Head;
-      Prepare(*t, urls[t->index], limits);
-      curl_multi_add_handle(multi, t->easy);
-    }
-    if (idle.size() == transfers.size()) break;  // nothing under way, nothing left
-    if (elapsedMs() >= limits.totalTimeoutMs) break;
-
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-      const CURLcode code = msg->data.result;
-      long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-      curl_off_t connectTime = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connectTime);
-      curl_multi_remove_handle(multi, t->easy);
-      if (t->phase == Phase::Head && WorthAGet(code, status)) {
-        t->phase = Phase::Get;
-        Prepare(*t, urls[t->index], limits);
-        curl_multi_add_handle(multi, t->easy);
-        continue;
-      }
-      LinkCheck& c = results[t->index];
-      Finish(c, code, status, t->error, connectTime > 0);
-      idle.push_back(t);
-      ++p.done;
-      if (c.dead) ++p.dead;
-      if (progress) progress(p);
-    }
-    const auto left = limits.totalTimeoutMs - elapsedMs();
-    if (left > 0)
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(left, 200)), nullptr);
-  }
-
-  // Whatever is still under way when the overall limit runs out stays
+  RunTransfers(
+      urls.size(), limits,
+      [&](std::size_t slot, std::size_t index, CURL* easy) {
+        requests[slot].phase = Phase::Head;
+        Prepare(easy, requests[slot], urls[index], limits);
+      },
+      [&](const TransferEnd& end) {
+        Request& r = requests[end.slot];
+        if (r.phase == Phase::Head && WorthAGet(end.code, end.status)) {
+          r.phase = Phase::Get;
+          Prepare(end.easy, r, urls[end.index], limits);
+          return false;
+        }
+        LinkCheck& c = results[end.index];
+        Finish(c, end.code, end.status, r.error, end.connected);
+        ++p.done;
+        if (c.dead) ++p.dead;
+        if (progress) progress(p);
+        return true;
+      });
+  // Whatever was still under way when the overall limit ran out stays
   // unchecked, as do the links never started.
-  for (Transfer& t : transfers) {
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-  }
-  curl_multi_cleanup(multi);
   return results;
 }
 

@@ -9,6 +9,7 @@
 
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
+#include "tools/import_dates.h"
 #include "tools/netscape_import.h"
 
 namespace zk {

@@ -2,19 +2,13 @@
 
 #include <glib.h>
 #include <libxml/HTMLparser.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <unordered_set>
 
-#include "app/app.h"
 #include "bookmarks/clipboard_watcher.h"
-#include "bookmarks/fav_record.h"
-#include "bookmarks/open.h"
-#include "core/local_time.h"
 #include "core/text.h"
 
 namespace zk {
@@ -83,13 +77,6 @@ std::optional<std::string> ReplaceBadCharRefs(std::string_view in) {
   }
   if (out) out->append(in.substr(copied));
   return out;
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  constexpr std::string_view kBlanks = " \t\r\n\f\v";
-  const auto first = s.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
 }
 
 const char* Text(const xmlChar* s) {
@@ -232,16 +219,14 @@ struct ContextFree {
   void operator()(htmlParserCtxt* c) const { htmlFreeParserCtxt(c); }
 };
 
-bool StartsWithIgnoringCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && AsciiUpper(s.substr(0, prefix.size())) == prefix;
-}
-
-// The path part of an upper-cased bookmark line, as FindFavByPath compares it.
-std::string_view UpperPath(std::string_view upperLine) {
-  return upperLine.substr(0, upperLine.find('^'));
-}
-
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r\n\f\v";
+  const auto first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
+}
 
 std::string RepairUtf8(std::string_view in) {
   std::string out;
@@ -319,177 +304,6 @@ std::string FieldText(std::string_view text, std::size_t maxBytes) {
     out = std::string(TrimBlanks(out));
   }
   return out;
-}
-
-bool ReadDateDigits(std::string_view digits, std::int64_t& value) {
-  value = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9' || value > 100'000'000'000'000'000) return false;
-    value = value * 10 + (c - '0');
-  }
-  return true;
-}
-
-FileDate DateFromNumber(std::string_view text) {
-  FileDate d;
-  const std::string_view digits = TrimBlanks(text);
-  if (digits.empty()) return d;
-  std::int64_t v = 0;
-  if (!ReadDateDigits(digits, v)) {
-    d.unreadable = true;
-    return d;
-  }
-  if (v == 0) return d;
-  // Seconds reach 10^11 only in the year 5138, milliseconds 10^14 in 5138
-  // too; anything from 1973 on is told apart by its size.
-  std::int64_t seconds = v;
-  if (v >= 100'000'000'000'000)
-    seconds = v / 1'000'000;
-  else if (v >= 100'000'000'000)
-    seconds = v / 1'000;
-  if (!StampFromUnixTime(seconds)) {
-    d.unreadable = true;
-    return d;
-  }
-  d.seconds = seconds;
-  return d;
-}
-
-std::string TagForLink(const ImportedLink& link) {
-  if (link.tagAsStored) return link.folderName();
-  std::string tag;
-  if (link.tags) {
-    std::string_view rest = *link.tags;
-    while (!rest.empty()) {
-      const auto comma = rest.find(',');
-      const std::string word = FieldText(rest.substr(0, comma), kMaxFolderNameBytes);
-      if (!word.empty()) {
-        if (!tag.empty()) tag += ' ';
-        tag += word;
-      }
-      if (comma == std::string_view::npos) break;
-      rest.remove_prefix(comma + 1);
-    }
-  }
-  if (tag.empty()) tag = FieldText(link.folderName(), kMaxFolderNameBytes);
-  return tag;
-}
-
-ImportSummary AddImportedLinks(App& app, const std::vector<ImportedLink>& links,
-                               const ReadProgress& progress) {
-  ImportSummary summary;
-  auto& favs = app.state.FavList;
-  // The same-path rule of FindFavByPath, kept in a set: one look-up per link
-  // instead of a pass over every bookmark.
-  std::unordered_set<std::string> known;
-  known.reserve(favs.size() + links.size());
-  for (std::size_t i = 0; i < favs.size(); ++i) known.emplace(UpperPath(favs.upper(i)));
-
-  const std::string now = DateStamp(app.clock.now());
-  std::size_t looked = 0;
-  for (const ImportedLink& link : links) {
-    if (progress && ++looked % 4096 == 0) progress(looked);
-    const std::string& href = link.href;
-    if (StartsWithIgnoringCase(href, "JAVASCRIPT:") || StartsWithIgnoringCase(href, "DATA:")) {
-      ++summary.scriptOrData;
-    } else if (href.find_first_of("^\r\n") != std::string::npos) {
-      ++summary.unstorable;
-    } else if (!IsLink(href)) {
-      ++summary.notWebLink;
-    } else if (!IsCapturableLink(href)) {
-      ++summary.refused;
-    } else if (!known.emplace(UpperCase(href)).second) {
-      ++summary.alreadyThere;
-    } else {
-      const auto added =
-          link.addDate.seconds ? StampFromUnixTime(*link.addDate.seconds) : std::nullopt;
-      const auto changed =
-          link.lastModified.seconds ? StampFromUnixTime(*link.lastModified.seconds) : std::nullopt;
-      if (link.addDate.unreadable || link.lastModified.unreadable) ++summary.unreadableDates;
-      const std::string& addedText = added ? *added : now;
-      std::string line =
-          JoinFav({href, TagForLink(link), "0", addedText, changed ? *changed : addedText});
-      if (!link.title.empty()) line.append("^").append(link.title);
-      favs.append(Line(std::move(line)));
-      ++summary.added;
-    }
-  }
-  return summary;
-}
-
-std::string ImportSummaryText(const ImportSummary& s) {
-  const std::size_t skipped = s.scriptOrData + s.notWebLink + s.unstorable + s.refused;
-  std::string text = "added " + std::to_string(s.added) + ", already there " +
-                     std::to_string(s.alreadyThere) + ", skipped " + std::to_string(skipped);
-  std::vector<std::string> why;
-  if (s.scriptOrData) why.push_back(std::to_string(s.scriptOrData) + " javascript: or data: links");
-  if (s.notWebLink) why.push_back(std::to_string(s.notWebLink) + " not http, https or ftp links");
-  if (s.unstorable) why.push_back(std::to_string(s.unstorable) + " holding ^ or a line break");
-  if (s.refused)
-    why.push_back(std::to_string(s.refused) + " holding control characters or longer than " +
-                  std::to_string(kMaxLinkBytes) + " bytes");
-  if (!why.empty()) {
-    text += " (";
-    for (std::size_t i = 0; i < why.size(); ++i) text += (i ? ", " : "") + why[i];
-    text += ")";
-  }
-  if (s.unreadableDates)
-    text += "; " + std::to_string(s.unreadableDates) +
-            (s.unreadableDates == 1 ? " link had" : " links had") +
-            " a date that could not be read (the time of import or the date added was used)";
-  return text;
-}
-
-namespace {
-
-// The local zone's offset from UTC at instant t. localtime_r reads the zone
-// once per process (mktime would look at the zone file again every call).
-std::optional<long> OffsetAt(std::int64_t t) {
-  const time_t tt = static_cast<time_t>(t);
-  struct tm tm {};
-  if (!::localtime_r(&tt, &tm)) return std::nullopt;
-  return tm.tm_gmtoff;
-}
-
-}  // namespace
-
-std::optional<std::string> StampFromUnixTime(std::int64_t seconds) {
-  // Two-digit years: 70..99 are read back as 19xx, 00..69 as 20xx.
-  constexpr std::int64_t kYear2070 = 3155760000;
-  if (seconds <= 0 || seconds >= kYear2070) return std::nullopt;
-  const auto t = ToLocalTime(seconds);
-  if (!t) return std::nullopt;
-  return DateStamp(*t);
-}
-
-std::optional<std::int64_t> UnixTimeFromStamp(std::string_view stamp) {
-  // "yy.mm.dd hh:mm:ss": digits at fixed places.
-  if (stamp.size() != 17) return std::nullopt;
-  int v[6];
-  for (int k = 0; k < 6; ++k) {
-    const char a = stamp[k * 3], b = stamp[k * 3 + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return std::nullopt;
-    if (k < 5 && stamp[k * 3 + 2] != (k < 2 ? '.' : k == 2 ? ' ' : ':')) return std::nullopt;
-    v[k] = (a - '0') * 10 + (b - '0');
-  }
-  if (v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 60)
-    return std::nullopt;
-  const int year = v[0] < 70 ? 2000 + v[0] : 1900 + v[0];
-  // The wall-clock time read as if it were UTC, then moved by the zone's
-  // offset at that instant; a second look settles a change of offset in
-  // between (summer time starting or ending).
-  const std::int64_t wall =
-      DaysFromCivil(year, v[1], v[2]) * 86400 + v[3] * 3600 + v[4] * 60 + v[5];
-  const auto first = OffsetAt(wall);
-  if (!first) return std::nullopt;
-  std::int64_t t = wall - *first;
-  const auto second = OffsetAt(t);
-  if (!second) return std::nullopt;
-  if (*second != *first) {
-    const std::int64_t other = wall - *second;
-    if (OffsetAt(other) == second) t = other;
-  }
-  return t;
 }
 
 }  // namespace zk

@@ -1,8 +1,8 @@
 // Reading a Netscape bookmark file (the HTML every browser exports and
-// imports) and adding its links to the bookmarks. Reading is libxml2's
-// forgiving HTML parser: a malformed file gives whatever links it holds,
-// never a crash. The links of a browser's own store (tools/browser_import.h)
-// come in the same form and are added the same way.
+// imports). Reading is libxml2's forgiving HTML parser: a malformed file gives
+// whatever links it holds, never a crash. The links of a browser's own store
+// (tools/browser_import.h) come in the same form; tools/import_merge.h adds
+// them to the bookmarks, tools/import_dates.h reads their dates.
 #pragma once
 
 #include <cstddef>
@@ -14,15 +14,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/import_dates.h"
+
 namespace zk {
-
-struct App;
-
-// A date as a bookmark file gives it.
-struct FileDate {
-  std::optional<std::int64_t> seconds;  // since 1970; nothing when absent or unreadable
-  bool unreadable = false;              // present, but no date the stamp can hold
-};
 
 // One link of a bookmark file, with what the file says about it.
 struct ImportedLink {
@@ -69,52 +63,12 @@ std::vector<ImportedLink> ReadNetscapeBookmarks(std::string_view html,
 // taken as the Latin-1 character of that value (a NUL byte as a blank).
 std::string RepairUtf8(std::string_view in);
 
-// The bookmark tag for a link: the TAGS words (comma-separated in a
-// browser's file) joined by blanks when there are any, else the folder
-// name; from a file of ours, the folder's name as it stands. "^" and control characters,
-// which would break the line form, become blanks.
-std::string TagForLink(const ImportedLink& link);
+// Text without the blanks around it (space, tab, line ends, form feed).
+std::string_view TrimBlanks(std::string_view s);
 
 // Text from a bookmark file made fit for a field of the line form: "^" and
 // control characters become blanks, blanks around are removed, and the text
 // is cut to at most maxBytes on a character boundary.
 std::string FieldText(std::string_view text, std::size_t maxBytes);
-
-// A date number of a bookmark file: seconds, milliseconds or microseconds
-// since 1970, told apart by size. Empty or "0" is no date.
-FileDate DateFromNumber(std::string_view digits);
-
-// A date's whole number: only the digits 0-9, at most 10^20; false for
-// anything else.
-bool ReadDateDigits(std::string_view digits, std::int64_t& value);
-
-struct ImportSummary {
-  std::size_t added = 0;
-  std::size_t alreadyThere = 0;     // same path as a bookmark, any letter case
-  std::size_t scriptOrData = 0;     // javascript: and data: links
-  std::size_t notWebLink = 0;       // anything but http, https and ftp
-  std::size_t unstorable = 0;       // "^" or a line break in the address
-  std::size_t refused = 0;          // what a copied link would not become either:
-                                    // other control characters, or too long
-  std::size_t unreadableDates = 0;  // links added with the time of import for a
-                                    // date the file gives but that cannot be read
-};
-
-// Appends to FavList, in file order, every link that is not a bookmark yet,
-// as path^tag^0^added^changed, with the title as a sixth field when there is
-// one. Nothing is saved here. progress, when given, runs now and then with
-// the number of links looked at.
-ImportSummary AddImportedLinks(App& app, const std::vector<ImportedLink>& links,
-                               const ReadProgress& progress = {});
-
-// "added 3, already there 1, skipped 2 (...)" for the command's output.
-std::string ImportSummaryText(const ImportSummary& s);
-
-// A date stamp "yy.mm.dd hh:mm:ss" in local time for seconds since 1970, and
-// back. The stamp has two-digit years, read as 1970..2069; nothing for a time
-// outside them or a text that is no stamp. The time zone is read once per
-// process, not per call.
-std::optional<std::string> StampFromUnixTime(std::int64_t seconds);
-std::optional<std::int64_t> UnixTimeFromStamp(std::string_view stamp);
 
 }  // namespace zk

@@ -5,20 +5,18 @@
 #include <libxml/tree.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
-#include <mutex>
 
 #include "core/text.h"
 #include "tools/netscape_import.h"
+#include "tools/transfers.h"
 
 namespace zk {
 
 namespace {
 
-struct Transfer {
-  std::size_t index = 0;
-  CURL* easy = nullptr;
+// The page one slot is reading.
+struct Page {
   std::string body;
   bool html = true;  // the answer's type is HTML (or not given)
   std::string charset;
@@ -36,7 +34,7 @@ bool HasHeadEnd(const std::string& body, std::size_t from) {
 // Keeps the page up to its head's end or kMaxTitlePageBytes; answering
 // less than was given ends the transfer (the page is not needed further).
 size_t KeepPage(char* data, size_t size, size_t n, void* user) {
-  auto* t = static_cast<Transfer*>(user);
+  auto* t = static_cast<Page*>(user);
   if (!t->html) return 0;
   const std::size_t given = size * n;
   const std::size_t before = t->body.size();
@@ -49,7 +47,7 @@ size_t KeepPage(char* data, size_t size, size_t n, void* user) {
 // The answer's type, from its header line, before the body comes: a page
 // that is no HTML is not read.
 size_t NoteHeader(char* data, size_t size, size_t n, void* user) {
-  auto* t = static_cast<Transfer*>(user);
+  auto* t = static_cast<Page*>(user);
   const std::string_view line(data, size * n);
   if (AsciiUpper(line.substr(0, 13)) == "CONTENT-TYPE:") {
     const std::string value = AsciiUpper(line.substr(13));
@@ -68,20 +66,13 @@ size_t NoteHeader(char* data, size_t size, size_t n, void* user) {
   return size * n;
 }
 
-void EnsureCurl() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-void Prepare(Transfer& t, const std::string& url, const CheckLimits& limits) {
-  CURL* e = t.easy;
+void Prepare(CURL* e, Page& t, const std::string& url, const CheckLimits& limits) {
   curl_easy_reset(e);
   t.body.clear();
   t.html = true;
   t.charset.clear();
   t.error[0] = '\0';
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -99,14 +90,7 @@ void Prepare(Transfer& t, const std::string& url, const CheckLimits& limits) {
   curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
 }
 
-bool Unreachable(CURLcode code, bool connected) {
-  if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
-      code == CURLE_COULDNT_CONNECT)
-    return true;
-  return code == CURLE_OPERATION_TIMEDOUT && !connected;
-}
-
-void Finish(TitleFetch& f, Transfer& t, CURLcode code, long status, bool connected) {
+void Finish(TitleFetch& f, Page& t, CURLcode code, long status, bool connected) {
   f.fetched = true;
   f.status = status;
   // A page cut on purpose (its head read, or the size limit) was answered.
@@ -213,71 +197,25 @@ std::vector<TitleFetch> FetchTitles(const std::vector<std::string>& urls, const 
                                     const std::function<void(const TitleProgress&)>& progress) {
   std::vector<TitleFetch> results(urls.size());
   for (std::size_t i = 0; i < urls.size(); ++i) results[i].url = urls[i];
-  if (urls.empty()) return results;
-  EnsureCurl();
-
-  const auto start = std::chrono::steady_clock::now();
-  const auto elapsedMs = [&] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                 start)
-        .count();
-  };
-
-  CURLM* multi = curl_multi_init();
-  const std::size_t slots = static_cast<std::size_t>(std::max(1, limits.parallel));
-  std::vector<Transfer> transfers(std::min(slots, urls.size()));
-  std::vector<Transfer*> idle;
-  for (Transfer& t : transfers) {
-    t.easy = curl_easy_init();
-    idle.push_back(&t);
-  }
-
+  std::vector<Page> pages(static_cast<std::size_t>(std::max(1, limits.parallel)));
   TitleProgress p;
   p.total = urls.size();
-  std::size_t next = 0;
-  int running = 0;
-  while (true) {
-    while (!idle.empty() && next < urls.size()) {
-      Transfer* t = idle.back();
-      idle.pop_back();
-      t->index = next++;
-      Prepare(*t, urls[t->index], limits);
-      curl_multi_add_handle(multi, t->easy);
-    }
-    if (idle.size() == transfers.size()) break;
-    if (elapsedMs() >= limits.totalTimeoutMs) break;
-
-    curl_multi_perform(multi, &running);
-    int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      Transfer* t = nullptr;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-      const CURLcode code = msg->data.result;
-      long status = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-      curl_off_t connectTime = 0;
-      curl_easy_getinfo(t->easy, CURLINFO_CONNECT_TIME_T, &connectTime);
-      curl_multi_remove_handle(multi, t->easy);
-      TitleFetch& f = results[t->index];
-      Finish(f, *t, code, status, connectTime > 0);
-      t->body.clear();
-      t->body.shrink_to_fit();
-      idle.push_back(t);
-      ++p.done;
-      if (!f.title.empty()) ++p.found;
-      if (progress) progress(p);
-    }
-    const auto left = limits.totalTimeoutMs - elapsedMs();
-    if (left > 0)
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<long long>(left, 200)), nullptr);
-  }
-
-  for (Transfer& t : transfers) {
-    curl_multi_remove_handle(multi, t.easy);
-    curl_easy_cleanup(t.easy);
-  }
-  curl_multi_cleanup(multi);
+  RunTransfers(
+      urls.size(), limits,
+      [&](std::size_t slot, std::size_t index, CURL* easy) {
+        Prepare(easy, pages[slot], urls[index], limits);
+      },
+      [&](const TransferEnd& end) {
+        Page& page = pages[end.slot];
+        TitleFetch& f = results[end.index];
+        Finish(f, page, end.code, end.status, end.connected);
+        page.body.clear();
+        page.body.shrink_to_fit();
+        ++p.done;
+        if (!f.title.empty()) ++p.found;
+        if (progress) progress(p);
+        return true;
+      });
   return results;
 }
 

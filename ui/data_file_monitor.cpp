@@ -77,9 +77,8 @@ bool DataFileMonitor::watched(const Glib::RefPtr<Gio::File>& file) const {
 // A sync tool's conflict copy of a data file, or a computer's file of
 // deleted bookmarks: the writer takes them in.
 bool DataFileMonitor::besideData(const std::string& path) const {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos || path.compare(0, slash + 1, folder_) != 0) return false;
-  const std::string_view entry = std::string_view(path).substr(slash + 1);
+  if (FolderWithSlash(path) != folder_) return false;
+  const std::string entry = NameOf(path);
   if (IsDeletedLinksFile(entry)) return true;
   return std::any_of(std::begin(kDataFiles), std::end(kDataFiles),
                      [&](DataFile f) { return IsConflictCopyOf(entry, DataFileName(f)); });

@@ -494,15 +494,7 @@ void GtkClipboardPort::setText(const std::string& text) {
   if (watch_) Watch::ownerChanged(watch_, std::nullopt);
 }
 
-// --- Clock, random, timers -----------------------------------------------------
-
-LocalTime SystemClock::now() const {
-  return LocalTimeNow();
-}
-
-std::int64_t SystemClock::monotonicMs() const {
-  return g_get_monotonic_time() / 1000;
-}
+// --- Random, timers -----------------------------------------------------
 
 int StdRandom::next(int range) {
   if (range <= 1) return 0;

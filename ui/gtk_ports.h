@@ -11,6 +11,7 @@
 #include <random>
 
 #include "core/ports.h"
+#include "core/system_clock.h"
 #include "ui/wayland_clipboard.h"
 
 namespace zk {
@@ -99,12 +100,6 @@ class GtkClipboardPort : public Clipboard {
   std::unique_ptr<WaylandClipboard> wayland_;
   bool waylandTried_ = false;
   std::function<void(const ClipboardContent&)> changed_;
-};
-
-class SystemClock : public Clock {
- public:
-  LocalTime now() const override;
-  std::int64_t monotonicMs() const override;
 };
 
 class StdRandom : public Random {

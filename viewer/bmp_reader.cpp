@@ -42,8 +42,8 @@ struct Channel {
 
 }  // namespace
 
-BmpResult ReadPlainBmp(std::string_view b) {
-  BmpResult r;
+OwnReading ReadPlainBmp(std::string_view b) {
+  OwnReading r;
   if (b.size() < 54 || b.substr(0, 2) != "BM") return r;
   const std::uint32_t headerSize = Le32(b, 14);
   if (headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&

@@ -6,19 +6,12 @@
 // embedded JPEG/PNG files are left to gdk-pixbuf.
 #pragma once
 
-#include <string>
 #include <string_view>
 
-#include "viewer/pixbuf_ref.h"
+#include "viewer/own_reader.h"
 
 namespace zk {
 
-struct BmpResult {
-  bool handled = false;  // false: not a layout this reader takes
-  PixbufRef pixbuf;      // set when handled and read
-  std::string error;     // why a handled file could not be read
-};
-
-BmpResult ReadPlainBmp(std::string_view bytes);
+OwnReading ReadPlainBmp(std::string_view bytes);
 
 }  // namespace zk

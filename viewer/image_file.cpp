@@ -8,15 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 // libjpeg's header needs FILE and size_t declared first.
 #include <jpeglib.h>
 
 #include "core/file_io.h"
-#include "viewer/bmp_reader.h"
 #include "viewer/fit.h"
 #include "viewer/image_source.h"
+#include "viewer/own_reader.h"
 
 namespace zk {
 namespace {
@@ -47,19 +46,6 @@ void OnSizePrepared(GdkPixbufLoader* loader, int w, int h, gpointer data) {
   if (dw < w && dh < h) gdk_pixbuf_loader_set_size(loader, dw, dh);
 }
 
-// A JPEG ends with its end-of-image marker. Inside the compressed data every
-// 0xFF byte is followed by 0x00 or a restart marker, so walking back from the
-// end the first end-of-image or start-of-scan marker tells whether the last
-// scan is complete. gdk-pixbuf itself fills a cut-off JPEG with grey.
-bool JpegComplete(const unsigned char* data, std::size_t n) {
-  for (std::size_t i = n; i >= 2; --i) {
-    if (data[i - 2] != 0xFF) continue;
-    if (data[i - 1] == 0xD9) return true;
-    if (data[i - 1] == 0xDA) return false;
-  }
-  return false;
-}
-
 struct Loaded {
   PixbufRef pixbuf;  // orientation applied
   int shownWidth = 0;
@@ -74,33 +60,8 @@ bool TurnsQuarter(GdkPixbuf* p) {
   return v >= 5 && v <= 8;
 }
 
-// The gdk-pixbuf loaders a format may be read with, in the order tried. The
-// HEIF loader applies the rotation and mirroring the container asks for, so it
-// goes first for AVIF as well.
-std::vector<const char*> LoadersFor(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::Jpeg:
-      return {"jpeg"};
-    case PictureFormat::Png:
-      return {"png"};
-    case PictureFormat::Bmp:
-      return {"bmp"};
-    case PictureFormat::Gif:
-      return {"gif"};
-    case PictureFormat::Tiff:
-      return {"tiff"};
-    case PictureFormat::Webp:
-      return {"webp"};
-    case PictureFormat::Heif:
-      return {"heif/avif", "avif"};
-    case PictureFormat::Unknown:
-      break;
-  }
-  return {};
-}
-
-void LoadWith(const char* type, const std::string& bytes, int boxWidth, int boxHeight,
-              Loaded& out) {
+void LoadWith(const PictureFormat& format, const char* type, const std::string& bytes, int boxWidth,
+              int boxHeight, Loaded& out) {
   GError* err = nullptr;
   GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type(type, &err);
   if (!loader) {
@@ -116,9 +77,9 @@ void LoadWith(const char* type, const std::string& bytes, int boxWidth, int boxH
   // close() must run even after a failed write, or the loader complains.
   ok = gdk_pixbuf_loader_close(loader, ok ? &err : nullptr) && ok;
   GdkPixbuf* decoded = ok ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (decoded && std::strcmp(type, "jpeg") == 0 && !JpegComplete(data, n)) {
+  if (decoded && format.complete && !format.complete(bytes)) {
     decoded = nullptr;
-    out.error = "the JPEG file is cut off";
+    out.error = "the " + std::string(format.name) + " file is cut off";
   }
   if (decoded && (gdk_pixbuf_get_width(decoded) <= 0 || gdk_pixbuf_get_height(decoded) <= 0))
     decoded = nullptr;
@@ -139,8 +100,8 @@ void LoadWith(const char* type, const std::string& bytes, int boxWidth, int boxH
 
 Loaded Load(const std::string& path, int boxWidth, int boxHeight) {
   Loaded out;
-  const PictureFormat format = FormatOfName(path);
-  if (format == PictureFormat::Unknown) {
+  const PictureFormat* format = FormatOfName(path);
+  if (!format) {
     out.error = "not a picture format this program reads";
     return out;
   }
@@ -153,28 +114,28 @@ Loaded Load(const std::string& path, int boxWidth, int boxHeight) {
   }
   // Only the format the name stands for: a file of another kind under that
   // name reaches no other reader.
-  const auto claimed = ClaimedSizeOf(format, file.bytes);
+  const auto claimed = format->claimedSize(file.bytes);
   if (!claimed) {
     out.error = "not a picture of the kind its name says";
     return out;
   }
   out.error = TooLargeReason(*claimed);
   if (!out.error.empty()) return out;
-  if (format == PictureFormat::Bmp) {
-    BmpResult bmp = ReadPlainBmp(file.bytes);
-    if (bmp.handled) {
-      out.error = std::move(bmp.error);
-      if (bmp.pixbuf) {
-        out.pixbuf = std::move(bmp.pixbuf);
+  if (format->ownReader) {
+    OwnReading own = format->ownReader(file.bytes);
+    if (own.handled) {
+      out.error = std::move(own.error);
+      if (own.pixbuf) {
+        out.pixbuf = std::move(own.pixbuf);
         out.shownWidth = out.pixbuf.width();
         out.shownHeight = out.pixbuf.height();
       }
       return out;
     }
   }
-  for (const char* type : LoadersFor(format)) {
-    LoadWith(type, file.bytes, boxWidth, boxHeight, out);
-    if (out.pixbuf) break;
+  for (const char* type : format->loaders) {
+    if (!type || out.pixbuf) break;
+    LoadWith(*format, type, file.bytes, boxWidth, boxHeight, out);
   }
   return out;
 }

@@ -29,6 +29,36 @@ std::uint32_t Le32(std::string_view b, std::size_t at) {
   return (Le16(b, at + 2) << 16) | Le16(b, at);
 }
 
+// Walks the boxes for the item properties (see HeifSize).
+void FindExtents(std::string_view b, int depth, std::optional<ClaimedSize>& largest) {
+  std::size_t at = 0;
+  while (at + 8 <= b.size() && depth < 8) {
+    std::uint64_t size = Be32(b, at);
+    std::size_t head = 8;
+    if (size == 1) {
+      if (at + 16 > b.size()) return;
+      size = (static_cast<std::uint64_t>(Be32(b, at + 8)) << 32) | Be32(b, at + 12);
+      head = 16;
+    } else if (size == 0) {
+      size = b.size() - at;
+    }
+    if (size < head || size > b.size() - at) return;
+    const std::string_view type = b.substr(at + 4, 4);
+    const std::string_view body = b.substr(at + head, size - head);
+    if (type == "meta" && body.size() >= 4)
+      FindExtents(body.substr(4), depth + 1, largest);
+    else if (type == "iprp" || type == "ipco")
+      FindExtents(body, depth + 1, largest);
+    else if (type == "ispe" && body.size() >= 12) {
+      const ClaimedSize s{Be32(body, 4), Be32(body, 8)};
+      if (!largest || s.width * s.height > largest->width * largest->height) largest = s;
+    }
+    at += size;
+  }
+}
+
+}  // namespace
+
 std::optional<ClaimedSize> PngSize(std::string_view b) {
   if (b.size() < 24 || b.substr(0, 8) != std::string_view("\x89PNG\r\n\x1a\n", 8) ||
       b.substr(12, 4) != "IHDR")
@@ -131,35 +161,6 @@ std::optional<ClaimedSize> WebpSize(std::string_view b) {
   return std::nullopt;
 }
 
-// The largest image spatial extent among the item properties: a grid's own
-// extent is the size of the whole picture.
-void FindExtents(std::string_view b, int depth, std::optional<ClaimedSize>& largest) {
-  std::size_t at = 0;
-  while (at + 8 <= b.size() && depth < 8) {
-    std::uint64_t size = Be32(b, at);
-    std::size_t head = 8;
-    if (size == 1) {
-      if (at + 16 > b.size()) return;
-      size = (static_cast<std::uint64_t>(Be32(b, at + 8)) << 32) | Be32(b, at + 12);
-      head = 16;
-    } else if (size == 0) {
-      size = b.size() - at;
-    }
-    if (size < head || size > b.size() - at) return;
-    const std::string_view type = b.substr(at + 4, 4);
-    const std::string_view body = b.substr(at + head, size - head);
-    if (type == "meta" && body.size() >= 4)
-      FindExtents(body.substr(4), depth + 1, largest);
-    else if (type == "iprp" || type == "ipco")
-      FindExtents(body, depth + 1, largest);
-    else if (type == "ispe" && body.size() >= 12) {
-      const ClaimedSize s{Be32(body, 4), Be32(body, 8)};
-      if (!largest || s.width * s.height > largest->width * largest->height) largest = s;
-    }
-    at += size;
-  }
-}
-
 std::optional<ClaimedSize> HeifSize(std::string_view b) {
   if (b.size() < 12 || b.substr(4, 4) != "ftyp") return std::nullopt;
   std::optional<ClaimedSize> largest;
@@ -167,7 +168,18 @@ std::optional<ClaimedSize> HeifSize(std::string_view b) {
   return largest;
 }
 
-}  // namespace
+// Inside the compressed data every 0xFF byte is followed by 0x00 or a restart
+// marker, so walking back from the end the first end-of-image or
+// start-of-scan marker tells whether the last scan is complete.
+bool JpegComplete(std::string_view bytes) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = bytes.size(); i >= 2; --i) {
+    if (data[i - 2] != 0xFF) continue;
+    if (data[i - 1] == 0xD9) return true;
+    if (data[i - 1] == 0xDA) return false;
+  }
+  return false;
+}
 
 PictureBytes ReadPictureFile(const std::string& path) {
   PictureBytes out;
@@ -230,39 +242,13 @@ PictureBytes ReadPictureFile(const std::string& path) {
   return out;
 }
 
-PictureFormat FormatOfName(std::string_view path) {
-  const std::string ext = AsciiUpper(ExtensionOf(std::string(path)));
-  auto has = [&](const char* part) { return ext.find(part) != std::string::npos; };
-  if (has("JPG") || has("JPEG")) return PictureFormat::Jpeg;
-  if (has("PNG")) return PictureFormat::Png;
-  if (has("BMP")) return PictureFormat::Bmp;
-  if (has("GIF")) return PictureFormat::Gif;
-  if (has("TIF")) return PictureFormat::Tiff;
-  if (has("WEBP")) return PictureFormat::Webp;
-  if (has("AVIF") || has("HEIC") || has("HEIF")) return PictureFormat::Heif;
-  return PictureFormat::Unknown;
-}
-
-std::optional<ClaimedSize> ClaimedSizeOf(PictureFormat format, std::string_view bytes) {
-  switch (format) {
-    case PictureFormat::Jpeg:
-      return JpegSize(bytes);
-    case PictureFormat::Png:
-      return PngSize(bytes);
-    case PictureFormat::Bmp:
-      return BmpSize(bytes);
-    case PictureFormat::Gif:
-      return GifSize(bytes);
-    case PictureFormat::Tiff:
-      return TiffSize(bytes);
-    case PictureFormat::Webp:
-      return WebpSize(bytes);
-    case PictureFormat::Heif:
-      return HeifSize(bytes);
-    case PictureFormat::Unknown:
-      break;
-  }
-  return std::nullopt;
+const PictureFormat* FormatOfName(std::string_view path) {
+  const std::string ext = UpperCase(ExtensionOf(std::string(path)));
+  if (ext.empty()) return nullptr;
+  for (const PictureFormat& f : kPictureFormats)
+    for (const char* e : f.extensions)
+      if (e && ext.find(e) != std::string::npos) return &f;
+  return nullptr;
 }
 
 std::string TooLargeReason(const ClaimedSize& size) {

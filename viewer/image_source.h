@@ -1,14 +1,14 @@
 // What a picture file is before it is decoded: its bytes, read into memory
 // (never mapped, so a file cut short or rewritten meanwhile cannot take the
-// program down), the format its name promises, and the pixel size its header
-// claims, so that a picture too large for memory is refused before any
-// decoding starts.
+// program down), and whether the pixel size its header claims (the format's
+// HeaderReader in kPictureFormats) is small enough: a picture too large for
+// memory is refused before any decoding starts.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "viewer/picture_formats.h"
 
 namespace zk {
 
@@ -26,18 +26,6 @@ struct PictureBytes {
 // Reads the whole file. Only a regular file is read: a named pipe, a device
 // or a folder is refused at once, without waiting for a writer.
 PictureBytes ReadPictureFile(const std::string& path);
-
-// The format a file name stands for, by its upper-cased extension.
-enum class PictureFormat { Unknown, Jpeg, Png, Bmp, Gif, Tiff, Webp, Heif };
-PictureFormat FormatOfName(std::string_view path);
-
-struct ClaimedSize {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-};
-// The size the header of a file of that format claims; none when the header
-// is not that format's or is cut off before the size.
-std::optional<ClaimedSize> ClaimedSizeOf(PictureFormat format, std::string_view bytes);
 
 // Why a picture of that claimed size is not decoded, or empty when it may be.
 std::string TooLargeReason(const ClaimedSize& size);

@@ -1,15 +1,15 @@
 #include "viewer/step.h"
 
+#include "core/paths.h"
 #include "core/text.h"
 
 namespace zk {
 
 std::string ExtensionOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const auto dot = path.rfind('.');
-  if (dot == std::string::npos || dot <= nameStart) return {};
-  return path.substr(dot);
+  const std::string name = NameOf(path);
+  const auto dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return {};
+  return name.substr(dot);
 }
 
 bool IsImagePath(const std::string& path, const std::vector<std::string>& extensions) {

@@ -41,7 +41,26 @@ bool TakeAhead(ViewerState& v, const std::string& path, int w, int h, FittedPict
   return true;
 }
 
-void StartDecode(App& app);
+void StartDecode(App& app, const std::string& path, int w, int h);
+
+// The picture the viewer waits for is decoded next. Quick steps thus never
+// pile up work: while a decode runs they only change what is awaited, and a
+// picture the user has stepped past is never started.
+void DecodeAwaited(App& app) {
+  const ViewerState& v = app.state.Viewer;
+  if (v.Awaited.path.empty() || v.Decode.pending()) return;
+  StartDecode(app, v.Awaited.path, v.Awaited.boxWidth, v.Awaited.boxHeight);
+}
+
+// The image a further step would show is decoded once the worker is free,
+// unless it is decoded already for that size and content.
+void DecodeAhead(App& app, const std::string& path, int w, int h) {
+  app.state.Viewer.Decode.afterwards([&app, path, w, h] {
+    const DecodedAhead& r = app.state.Viewer.Ready;
+    if (r.path == path && r.boxWidth == w && r.boxHeight == h && StampOf(path) == r.stamp) return;
+    StartDecode(app, path, w, h);
+  });
+}
 
 // The picture a request asked for is decoded: it goes on screen with its
 // caption, and the image a further step would show is decoded next.
@@ -61,42 +80,16 @@ void Present(App& app, PictureRequest r, FittedPicture picture) {
   v.BoxWidth = r.boxWidth;
   v.BoxHeight = r.boxHeight;
   app.screen.repaint(C::ImageViewer);
-  if (!r.aheadPath.empty() && r.aheadPath != r.path) {
-    v.AheadWanted = r.aheadPath;
-    v.AheadWantedWidth = r.boxWidth;
-    v.AheadWantedHeight = r.boxHeight;
-    StartDecode(app);
-  }
+  if (!r.aheadPath.empty() && r.aheadPath != r.path)
+    DecodeAhead(app, r.aheadPath, r.boxWidth, r.boxHeight);
 }
 
-// Starts the one decode the worker may run: the picture the viewer waits
-// for first, else the one wanted ahead. Quick steps thus never pile up
-// work, and a picture the user has stepped past is never started.
-void StartDecode(App& app) {
-  ViewerState& v = app.state.Viewer;
-  if (v.AheadRunning) return;
-  std::string path;
-  int w = 0, h = 0;
-  if (!v.Awaited.path.empty()) {
-    path = v.Awaited.path;
-    w = v.Awaited.boxWidth;
-    h = v.Awaited.boxHeight;
-  } else if (!v.AheadWanted.empty()) {
-    path = std::exchange(v.AheadWanted, {});
-    w = v.AheadWantedWidth;
-    h = v.AheadWantedHeight;
-    if (v.Ready.path == path && v.Ready.boxWidth == w && v.Ready.boxHeight == h &&
-        StampOf(path) == v.Ready.stamp)
-      return;
-  } else {
-    return;
-  }
-  v.AheadRunning = true;
+void StartDecode(App& app, const std::string& path, int w, int h) {
   auto job = std::make_shared<DecodedAhead>();
   job->path = path;
   job->boxWidth = w;
   job->boxHeight = h;
-  const Job::Token token = v.Decode.begin();
+  const Job::Token token = app.state.Viewer.Decode.begin();
   app.worker.run(
       [job] {
         // The stamp before the decode: a file changed meanwhile is decoded again.
@@ -105,18 +98,22 @@ void StartDecode(App& app) {
       },
       [&app, job, token] {
         ViewerState& v = app.state.Viewer;
-        v.AheadRunning = false;
-        if (v.Decode.finish(token)) {
-          const PictureRequest& a = v.Awaited;
-          if (a.path == job->path && a.boxWidth == job->boxWidth && a.boxHeight == job->boxHeight) {
-            Present(app, std::exchange(v.Awaited, {}), std::move(job->picture));
-          } else {
-            // Decoded ahead, or for a picture the user has stepped past:
-            // kept for a step that may come back to it, never drawn now.
-            v.Ready = std::move(*job);
-          }
+        if (!v.Decode.finish(token)) return;
+        const PictureRequest& a = v.Awaited;
+        if (a.path == job->path && a.boxWidth == job->boxWidth && a.boxHeight == job->boxHeight) {
+          Present(app, std::exchange(v.Awaited, {}), std::move(job->picture));
+        } else {
+          // Decoded ahead, or for a picture the user has stepped past:
+          // kept for a step that may come back to it, never drawn now.
+          v.Ready = std::move(*job);
         }
-        StartDecode(app);
+        // A decode Present started has taken the place of the one asked for
+        // before; else the picture awaited goes first, and the one ahead
+        // waits behind it.
+        if (v.Decode.pending()) return;
+        std::function<void()> ahead = v.Decode.takeAfterwards();
+        DecodeAwaited(app);
+        if (ahead) v.Decode.afterwards(std::move(ahead));
       });
 }
 
@@ -131,11 +128,11 @@ void ShowSelected(App& app, ViewerListing& l) {
   PrepareWindowForViewer(app);
   app.screen.setVisible(C::PanelImageViewer, true);
   const Rect box = ViewerBox(app);
-  ShowImage(app, l, app.state.Explorer.SelectedPath, box.width, box.height);
+  ShowImage(app, l, l.selectedPath(), box.width, box.height);
 }
 
 bool ResizePrecondition(App& app, const ViewerListing& l) {
-  return app.screen.visible(C::PanelFiles) && l.isImage(app.state.Explorer.SelectedPath);
+  return app.screen.visible(C::PanelFiles) && l.isImage(l.selectedPath());
 }
 
 // Writes the copy on the worker: a large PNG at maximum compression takes
@@ -209,7 +206,7 @@ void ShowImage(App& app, ViewerListing& l, const std::string& path, int width, i
   }
   // Decoded on the worker; until then the viewer keeps what it shows.
   v.Awaited = std::move(r);
-  StartDecode(app);
+  DecodeAwaited(app);
 }
 
 void OpenViewer(App& app, ViewerListing& l) {
@@ -293,7 +290,7 @@ void ViewerWheel(App& app, ViewerListing& l, int delta) {
 
 void ResizeImageAsJpg(App& app, ViewerListing& l) {
   if (!ResizePrecondition(app, l)) return;
-  const std::string source = app.state.Explorer.SelectedPath;
+  const std::string source = l.selectedPath();
   const auto answer =
       app.dialogs.inputText(source, app.state.Lang.JpgExplanation, kJpgDialogInitial);
   if (!answer) return;
@@ -307,7 +304,7 @@ void ResizeImageAsJpg(App& app, ViewerListing& l) {
 
 void ResizeImageAsPng(App& app, ViewerListing& l) {
   if (!ResizePrecondition(app, l)) return;
-  const std::string source = app.state.Explorer.SelectedPath;
+  const std::string source = l.selectedPath();
   const auto answer =
       app.dialogs.inputText(source, app.state.Lang.PngExplanation, kPngDialogInitial);
   if (!answer) return;

@@ -20,6 +20,8 @@ class ViewerListing {
   virtual ~ViewerListing() = default;
   // Entries in the listing (FileList).
   virtual int count() const = 0;
+  // SelectedPath: the entry the viewer shows.
+  virtual std::string selectedPath() const = 0;
   // EntryIndex: the position of SelectedPath, or -1.
   virtual int entryIndex() const = 0;
   // SelectEntry: selects an entry, wrapping out-of-range indexes, and closes

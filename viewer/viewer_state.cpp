@@ -17,8 +17,8 @@ void ForgetPictures(ViewerState& v) {
   v.Caption.clear();
   v.Ready = {};
   v.Awaited = {};
-  v.AheadWanted.clear();
-  // A decode still running belongs to the closed viewer: its result is dropped.
+  // A decode still running belongs to the closed viewer: its result is
+  // dropped, and the one to follow it is not started.
   v.Decode.cancel();
 }
 

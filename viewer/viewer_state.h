@@ -54,14 +54,10 @@ struct ViewerState {
   // The image a step in Direction would show next, decoded ahead.
   int Direction = 1;
   DecodedAhead Ready;
-  // One decode at a time runs on the worker (AheadRunning); closing the viewer
-  // makes the one running stale, and its result is dropped.
-  bool AheadRunning = false;
+  // The one decode the worker runs for the viewer. The picture to decode
+  // ahead waits as the job's afterwards; closing the viewer cancels both, and
+  // a result that comes back after that is dropped.
   Job Decode;
-  // Asked for while a decode was running: started when it ends.
-  std::string AheadWanted;
-  int AheadWantedWidth = 0;
-  int AheadWantedHeight = 0;
 
   // Copies being written on the worker thread.
   int SavesRunning = 0;

@@ -16,7 +16,9 @@ std::size_t Position(const std::vector<std::string>& calls, const std::string& c
   return static_cast<std::size_t>(std::find(calls.begin(), calls.end(), call) - calls.begin());
 }
 
-TEST(Startup, CreationReadsNothing) {
+// The window's making only begins the links.txt read (see the next test):
+// no list, setting or button is there before the start-up runs.
+TEST(Startup, CreationFillsNothingIn) {
   test::FakeApp f;
   f.write("links.txt", "a^b\n");
   f.write("settings.txt", "window-size=90\n");

@@ -248,16 +248,8 @@ TEST(BesideLinks, ACaptureHeldUpByAnotherProcesssLockSurvivesClosing) {
                          {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}});
   const std::string lock = p.path(".links.txt.zelkova-lock");
   test::WriteFile(lock, "");
-  const std::string holder = Sh("flock '" + lock + "' sleep 600 >/dev/null 2>&1 & echo -n $!");
-  struct Release {
-    std::string pid;
-    ~Release() { Sh("pkill -P " + pid + " sleep; kill " + pid + " 2>/dev/null"); }
-  } release{holder};
-  ASSERT_TRUE(test::WaitFor([&] {
-    int status = 0;
-    Sh("flock -n '" + lock + "' true", &status);
-    return status != 0;
-  }));
+  test::LockHolder holder(lock);
+  ASSERT_TRUE(holder.holds());
   ASSERT_TRUE(p.start());
   const std::string link = "https://held.example/";
   ASSERT_TRUE(test::CopyText(link));
@@ -269,7 +261,7 @@ TEST(BesideLinks, ACaptureHeldUpByAnotherProcesssLockSurvivesClosing) {
   EXPECT_NE(p.read("links.txt.zelkova-unsaved").find("+ " + link + "^tag1^0^"), std::string::npos)
       << p.read("links.txt.zelkova-unsaved");
 
-  Sh("pkill -P " + holder + " sleep; kill " + holder + " 2>/dev/null");
+  holder.release();
   // The next start takes it from the file beside links.txt, not from the
   // clipboard.
   ASSERT_TRUE(test::CopyText("no link"));

@@ -79,6 +79,23 @@ std::string Fault(const std::string& after, const std::string& before) {
   return "";
 }
 
+// Whether a connection of process pid still holds one of the program's
+// names on the bus at address.
+bool HoldsAProgramName(const std::string& address, pid_t pid) {
+  const std::string ask = "dbus-send --bus='" + address +
+                          "' --print-reply=literal --dest=org.freedesktop.DBus "
+                          "/org/freedesktop/DBus org.freedesktop.DBus.";
+  const std::string names = test::Sh(ask + "ListNames 2>/dev/null");
+  for (std::size_t at = names.find("org.zelkova."); at != std::string::npos;
+       at = names.find("org.zelkova.", at + 1)) {
+    const std::string name = names.substr(at, names.find_first_of(" \n", at) - at);
+    const std::string owner =
+        test::Sh(ask + "GetConnectionUnixProcessID string:" + name + " 2>/dev/null");
+    if (owner.find(" " + std::to_string(pid)) != std::string::npos) return true;
+  }
+  return false;
+}
+
 struct Slot {
   std::unique_ptr<test::RunningProgram> program;
   Clock::time_point killAt;
@@ -118,6 +135,7 @@ TEST(CrashConsistency, KilledWhileCapturingKeepsEveryStoredBookmark) {
       if (kills >= wanted || Clock::now() < s.killAt) continue;
       test::RunningProgram& p = *s.program;
       const std::string before = p.read("links.txt");
+      const pid_t killed = p.pid();
       p.killNow();
       ++kills;
       const std::string after = p.read("links.txt");
@@ -128,11 +146,14 @@ TEST(CrashConsistency, KilledWhileCapturingKeepsEveryStoredBookmark) {
       leftovers += static_cast<int>(LeftoverSaves(p.folder()).size());
       // The bus notices the dead connection before the next start claims
       // the program's name on it.
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      ASSERT_TRUE(test::WaitFor([&] { return !HoldsAProgramName(bus.address(), killed); }));
       p.launch();
       s.killAt = Clock::now() + std::chrono::milliseconds(lifeMs(rng));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Until the next copy or kill is due.
+    Clock::time_point due = nextCopy;
+    for (const auto& s : slots) due = std::min(due, s.killAt);
+    std::this_thread::sleep_until(due);
   }
 
   // A last, ordinary start with nothing new to capture removes whatever the

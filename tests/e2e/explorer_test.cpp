@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <thread>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "support/file_panel_rows.h"
 #include "support/program_runner.h"
@@ -30,22 +32,34 @@ std::string TwelveBookmarks() {
 
 // Answers the dialog the program shows now (it is the visible window that is
 // not the main window) with keys.
+// The visible windows of the program other than its main window.
+std::vector<std::string> Dialogs(const test::RunningProgram& p) {
+  const std::string ids = test::Sh("xdotool search --onlyvisible --class zelkova 2>/dev/null");
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < ids.size()) {
+    const std::size_t end = ids.find('\n', at);
+    const std::string id = ids.substr(at, end - at);
+    if (!id.empty() && id != p.window()) out.push_back(id);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return out;
+}
+
 void AnswerDialog(const test::RunningProgram& p, const std::string& keys) {
   std::string dialog;
   ASSERT_TRUE(test::WaitFor([&] {
-    const std::string ids = test::Sh("xdotool search --onlyvisible --class zelkova 2>/dev/null");
-    std::size_t at = 0;
-    while (at < ids.size()) {
-      const std::size_t end = ids.find('\n', at);
-      const std::string id = ids.substr(at, end - at);
-      if (!id.empty() && id != p.window()) dialog = id;
-      if (end == std::string::npos) break;
-      at = end + 1;
-    }
+    const std::vector<std::string> ids = Dialogs(p);
+    if (!ids.empty()) dialog = ids.back();
     return !dialog.empty();
   })) << "no dialog appeared";
   test::Sh("xdotool windowfocus --sync " + dialog + " 2>/dev/null; xdotool key --delay 80 " + keys);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Answered once the dialog is gone.
+  ASSERT_TRUE(test::WaitFor([&] {
+    const std::vector<std::string> ids = Dialogs(p);
+    return std::find(ids.begin(), ids.end(), dialog) == ids.end();
+  })) << "the dialog stays";
 }
 
 TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
@@ -95,8 +109,8 @@ TEST(Explorer, WalkRenameDeleteViewAndCopyInTheWindow) {
   // Down to the first picture, Enter shows it, Down steps to the next one,
   // Alt+J writes a half-size copy of that one.
   p.key("Down Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_GT(p.geometry().height, configured.height) << "the viewer takes the work area";
+  EXPECT_TRUE(test::WaitFor([&] { return p.geometry().height > configured.height; }))
+      << "the viewer takes the work area";
   p.key("Down");
   p.key("alt+j");
   AnswerDialog(p, "ctrl+a 5 0 comma 8 0 Return");

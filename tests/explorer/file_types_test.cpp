@@ -57,6 +57,39 @@ TEST(FileKinds, ByTheUpperCasedExtension) {
   }
 }
 
+// What the explorer calls an image is what the viewer has a reader for, and
+// the reader is the one of the format the name stands for.
+TEST(FileKinds, EveryImageHasTheViewersReaderForItsName) {
+  struct Case {
+    const char* name;
+    const char* format;  // null: no image
+  };
+  const Case cases[] = {
+      {"a.jpg", "JPEG"},  {"a.JPEG", "JPEG"}, {"a.png", "PNG"},      {"a.bmp", "BMP"},
+      {"a.gifv", "GIF"},  {"a.tif", "TIFF"},  {"a.Tiff", "TIFF"},    {"a.webp", "WebP"},
+      {"a.avif", "HEIF"}, {"a.heic", "HEIF"}, {"a.HEIF", "HEIF"},    {"a.jfif", nullptr},
+      {"jpg", nullptr},   {"a.txt", nullptr}, {"/p.png/x", nullptr},
+  };
+  for (const Case& c : cases) {
+    const PictureFormat* f = FormatOfName(c.name);
+    EXPECT_EQ(IsImageFile(c.name), c.format != nullptr) << c.name;
+    ASSERT_EQ(f != nullptr, c.format != nullptr) << c.name;
+    if (f) {
+      EXPECT_EQ(f->name, c.format) << c.name;
+    }
+  }
+  // Each row's own extensions name that row, and each has a header reader
+  // and a loader.
+  for (const PictureFormat& f : kPictureFormats) {
+    EXPECT_NE(f.claimedSize, nullptr) << f.name;
+    EXPECT_NE(f.loaders[0], nullptr) << f.name;
+    for (const char* e : f.extensions)
+      if (e) {
+        EXPECT_EQ(FormatOfName(std::string("a.") + e), &f) << e;
+      }
+  }
+}
+
 TEST(FormatSize, ShortAndBytesTexts) {
   struct Case {
     std::int64_t n;

@@ -90,6 +90,24 @@ RunningProgram::~RunningProgram() {
   }
 }
 
+LockHolder::LockHolder(const std::string& path, const std::string& runAs) {
+  pid_ = Sh(runAs + (runAs.empty() ? "" : " ") + "flock '" + path +
+            "' sleep 600 >/dev/null 2>&1 & echo -n $!");
+  // Held once a try of our own no longer gets it.
+  holds_ = WaitFor([&] {
+    int status = 0;
+    Sh("flock -n '" + path + "' true", &status);
+    return status != 0;
+  });
+}
+
+void LockHolder::release() {
+  if (pid_.empty()) return;
+  Sh("pkill -P " + pid_ + " sleep; kill " + pid_ + " 2>/dev/null");
+  pid_.clear();
+  holds_ = false;
+}
+
 namespace {
 
 pid_t Spawn(const std::string& program, const std::map<std::string, std::string>& environment) {

@@ -27,6 +27,25 @@ template <typename F>
 bool WaitFor(F&& condition, int timeoutMs = 20000);
 bool WaitForMs(const std::function<bool()>& condition, int timeoutMs);
 
+// Another process holding an advisory lock (flock) on path, as a second
+// Zelkova or another program would: flock(1) run in the background, through
+// runAs (a command prefix such as setpriv's, to hold it as another user) when
+// given. The lock is held once the object is made and holds() says so; it is
+// let go by release() or with the object.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& path, const std::string& runAs = {});
+  ~LockHolder() { release(); }
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+  bool holds() const { return holds_; }
+  void release();
+
+ private:
+  std::string pid_;
+  bool holds_ = false;
+};
+
 // Pixels of one column of a PNG screenshot, from top to bottom.
 std::vector<Color> ScreenshotColumn(const std::string& png, int x, int top, int height);
 
@@ -85,6 +104,8 @@ class RunningProgram {
   std::string path(const std::string& name) const { return folder_.path() + name; }
   std::string read(const std::string& name) const { return ReadFile(path(name)); }
   const std::string& folder() const { return folder_.path(); }
+  // The process started last; -1 before the first start.
+  pid_t pid() const { return pid_; }
 
  private:
   TempFolder folder_;

@@ -20,6 +20,7 @@
 #include "support/fakes.h"
 #include "support/program_runner.h"
 #include "tools/bookmarks_command.h"
+#include "tools/import_merge.h"
 #include "tools/utc_zone.h"
 
 namespace zk {

@@ -5,6 +5,7 @@
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "support/fakes.h"
+#include "tools/import_merge.h"
 #include "tools/utc_zone.h"
 
 namespace zk {

@@ -183,17 +183,9 @@ TEST(Window, AStartOnAFolderAnotherUserRunsOnEndsWithAMessageWindow) {
   RunningProgram p;
   // The other user can reach the folder; the lock is on the folder itself.
   Sh("chmod 755 '" + p.folder() + "'");
-  const std::string holder = Sh("setpriv --reuid=nobody --regid=nogroup --clear-groups flock '" +
-                                p.folder() + "' sleep 600 >/dev/null 2>&1 & echo -n $!");
-  struct Release {
-    std::string pid;
-    ~Release() { Sh("pkill -P " + pid + " sleep; kill " + pid + " 2>/dev/null"); }
-  } release{holder};
-  ASSERT_TRUE(test::WaitFor([&] {
-    int status = 0;
-    Sh("flock -n '" + p.folder() + "' true", &status);
-    return status != 0;
-  }));
+  const test::LockHolder holder(p.folder(),
+                                "setpriv --reuid=nobody --regid=nogroup --clear-groups");
+  ASSERT_TRUE(holder.holds());
   p.launch();
   std::string message;
   ASSERT_TRUE(test::WaitFor([&] {

@@ -365,10 +365,10 @@ TEST(PictureBombs, AreRefusedFromTheHeader) {
     EXPECT_NE(full.error.find("too large"), std::string::npos) << name << ": " << full.error;
   }
   // The same headers at a size that fits are read as far as their sizes.
-  EXPECT_EQ(ClaimedSizeOf(PictureFormat::Png, png)->width, 60000);
-  EXPECT_EQ(ClaimedSizeOf(PictureFormat::Jpeg, jpeg)->height, 60000);
-  EXPECT_EQ(ClaimedSizeOf(PictureFormat::Webp, webp)->width, 16384);
-  EXPECT_EQ(ClaimedSizeOf(PictureFormat::Heif, heif)->height, 60000);
+  EXPECT_EQ(FormatOfName("a.png")->claimedSize(png)->width, 60000);
+  EXPECT_EQ(FormatOfName("a.jpg")->claimedSize(jpeg)->height, 60000);
+  EXPECT_EQ(FormatOfName("a.webp")->claimedSize(webp)->width, 16384);
+  EXPECT_EQ(FormatOfName("a.avif")->claimedSize(heif)->height, 60000);
   EXPECT_TRUE(TooLargeReason({10000, 10000}).empty());
   EXPECT_FALSE(TooLargeReason({10001, 10000}).empty());
 }

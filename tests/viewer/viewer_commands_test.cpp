@@ -30,6 +30,7 @@ class FakeListing : public ViewerListing {
  public:
   FakeListing(App& app, std::vector<std::string> paths) : app_(app), paths(std::move(paths)) {}
   int count() const override { return static_cast<int>(paths.size()); }
+  std::string selectedPath() const override { return app_.state.Explorer.SelectedPath; }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths.size(); ++i)
       if (paths[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);
@@ -254,7 +255,7 @@ TEST(DecodeAhead, AResultAfterClosingIsDropped) {
   CloseViewer(t.app);
   t.worker.runPending();
   EXPECT_TRUE(t.v().Ready.path.empty());
-  EXPECT_FALSE(t.v().AheadRunning);
+  EXPECT_FALSE(t.v().Decode.pending());
 }
 
 // Quick steps: while one decode runs, the steps that follow only change
