@@ -21,7 +21,6 @@
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 #include "tools/browser_import.h"
-#include "tools/headless_ports.h"
 #include "tools/import_merge.h"
 #include "tools/netscape_export.h"
 #include "tools/netscape_import.h"
@@ -211,11 +210,15 @@ void ResizeAnswers(std::string_view bytes) {
 // back gives the same addresses. Nothing is loaded or saved.
 // What an import added: one line each, with an address the clipboard would
 // take too, and folder names within their limit.
-void CheckImported(App& app, const std::vector<ImportedLink>& links, const ImportSummary& s) {
-  Check(s.added == app.state.FavList.size(), "the summary counts other additions than made");
+// Links without dates are added as of this time.
+constexpr LocalTime kImportTime{2026, 12, 17, 12, 0, 0};
+
+void CheckImported(const Bookmarks& favs, const std::vector<ImportedLink>& links,
+                   const ImportSummary& s) {
+  Check(s.added == favs.size(), "the summary counts other additions than made");
   for (const ImportedLink& link : links)
     Check(link.folderName().size() <= kMaxFolderNameBytes, "a folder name is over its limit");
-  for (const Line& line : app.state.FavList) {
+  for (const Line& line : favs) {
     Check(line.view().find_first_of("\r\n") == std::string_view::npos, "an added line breaks");
     const FavRecord r = ParseFav(line);
     Check(r.path.find('^') == std::string::npos, "an added path holds a ^");
@@ -225,13 +228,12 @@ void CheckImported(App& app, const std::vector<ImportedLink>& links, const Impor
 }
 
 void NetscapeImport(std::string_view html) {
-  HeadlessProgram program("/nonexistent/");
-  App& app = program.app();
+  Bookmarks favs;
   const auto links = ReadNetscapeBookmarks(html);
-  const ImportSummary s = AddImportedLinks(app, links);
-  CheckImported(app, links, s);
-  const auto exported = NetscapeFileContent(app.state.FavList.lines());
-  Check(exported.links == app.state.FavList.size(), "the export leaves out bookmarks");
+  const ImportSummary s = AddImportedLinks(favs, kImportTime, links);
+  CheckImported(favs, links, s);
+  const auto exported = NetscapeFileContent(favs.lines());
+  Check(exported.links == favs.size(), "the export leaves out bookmarks");
   Check(ReadNetscapeBookmarks(exported.html).size() == exported.links,
         "the export does not read back");
 }
@@ -239,8 +241,7 @@ void NetscapeImport(std::string_view html) {
 // Any bytes as a Chromium-family "Bookmarks" file: refused with a reason, or
 // read into links that are added as above.
 void ChromiumImport(std::string_view json) {
-  HeadlessProgram program("/nonexistent/");
-  App& app = program.app();
+  Bookmarks favs;
   std::vector<ImportedLink> links;
   try {
     links = ReadChromiumBookmarks(json);
@@ -249,7 +250,7 @@ void ChromiumImport(std::string_view json) {
           "a refusal does not say what was expected");
     return;
   }
-  CheckImported(app, links, AddImportedLinks(app, links));
+  CheckImported(favs, links, AddImportedLinks(favs, kImportTime, links));
 }
 
 }  // namespace

@@ -20,13 +20,11 @@
 
 #include "bookmarks/fav_change.h"
 #include "bookmarks/fav_record.h"
-#include "bookmarks/link_file.h"
 #include "bookmarks/open.h"
 #include "core/file_io.h"
 #include "core/text.h"
 #include "tools/bookmarks_command_parts.h"
 #include "tools/browser_import.h"
-#include "tools/headless_ports.h"
 #include "tools/import_merge.h"
 #include "tools/link_check.h"
 #include "tools/netscape_export.h"
@@ -89,20 +87,17 @@ std::string TerminalSafe(std::string_view s) {
 }
 
 // Loads links.txt fresh: the window may have saved since we last looked.
-void Load(HeadlessProgram& program) {
-  LoadLinks(program.app());
-  if (program.app().state.Saves[DataFile::Links].unreadable)
-    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be read"
-                                                     : program.messages().back())};
+void Load(LinksOnDisk& links) {
+  std::string error;
+  if (!links.load(&error)) throw Failure{OneLine(error)};
 }
 
 // Saves as line edits, like the window: a links.txt changed since it was
 // loaded (a running Zelkova saving meanwhile) gets these edits and keeps its
 // own lines, and a running Zelkova picks the change up from the file.
-void Save(HeadlessProgram& program, std::vector<LineEdit> edits) {
-  if (!SaveLinks(program.app(), std::move(edits)))
-    throw Failure{OneLine(program.messages().empty() ? "links.txt could not be written"
-                                                     : program.messages().back())};
+void Save(LinksOnDisk& links, std::vector<LineEdit> edits) {
+  std::string error;
+  if (!links.save(std::move(edits), &error)) throw Failure{OneLine(error)};
 }
 
 void ProgressLine::show(const std::string& text, bool last) {
@@ -128,12 +123,12 @@ bool IsWebLink(std::string_view path) {
   return IsLink(path) && (up.starts_with("HTTP://") || up.starts_with("HTTPS://"));
 }
 
-std::vector<std::string> WebLinks(HeadlessProgram& program,
+std::vector<std::string> WebLinks(LinksOnDisk& program,
                                   const std::function<bool(const Line&)>& leaveOut) {
   Load(program);
   std::vector<std::string> urls;
   std::unordered_set<std::string> seen;
-  for (const Line& line : program.app().state.FavList) {
+  for (const Line& line : program.list()) {
     if (leaveOut && leaveOut(line)) continue;
     std::string path = ParseFav(line).path;
     if (IsWebLink(path) && seen.insert(path).second) urls.push_back(std::move(path));
@@ -296,14 +291,15 @@ void Import(const Options& o, const std::string& folder, const CommandContext& c
       file, [&](std::size_t n) { line.show("read " + std::to_string(n) + " links"); });
   if (links.empty()) throw Failure{file + " holds no link; " + kFileExpected};
 
-  HeadlessProgram program(folder);
+  LinksOnDisk program(folder);
   Load(program);
-  const auto& favs = program.app().state.FavList;
+  const auto& favs = program.list();
   const std::size_t before = favs.size();
   const std::size_t total = links.size();
-  const ImportSummary summary = AddImportedLinks(program.app(), links, [&](std::size_t n) {
-    line.show("looked at " + std::to_string(n) + " of " + std::to_string(total) + " links");
-  });
+  const ImportSummary summary =
+      AddImportedLinks(program.list(), program.clock().now(), links, [&](std::size_t n) {
+        line.show("looked at " + std::to_string(n) + " of " + std::to_string(total) + " links");
+      });
   // The links are in FavList now; their copies are no longer needed while saving.
   std::vector<ImportedLink>().swap(links);
   std::vector<LineEdit> edits;
@@ -322,9 +318,9 @@ void Export(const Options& o, const std::string& folder, std::ostream& out) {
   // Someone else's file is never replaced unasked.
   if (!o.force && std::filesystem::exists(file))
     throw Failure{file + " exists; add --force to replace it"};
-  HeadlessProgram program(folder);
+  LinksOnDisk program(folder);
   Load(program);
-  const NetscapeExport exported = NetscapeFileContent(program.app().state.FavList.lines());
+  const NetscapeExport exported = NetscapeFileContent(program.list().lines());
   std::string error;
   if (!WriteFileAtomic(file, exported.html, &error))
     throw Failure{"cannot write " + file + ": " + error};

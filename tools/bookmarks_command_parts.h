@@ -14,8 +14,8 @@
 
 #include "core/file_writer.h"
 #include "tools/bookmarks_command.h"
-#include "tools/headless_ports.h"
 #include "tools/link_check.h"
+#include "tools/links_on_disk.h"
 
 namespace zk::cli {
 
@@ -43,11 +43,11 @@ struct Options {
 std::string TerminalSafe(std::string_view s);
 
 // Loads links.txt fresh: the window may have saved since we last looked.
-void Load(HeadlessProgram& program);
+void Load(LinksOnDisk& program);
 // Saves as line edits, like the window: a links.txt changed since it was
 // loaded (a running Zelkova saving meanwhile) gets these edits and keeps its
 // own lines, and a running Zelkova picks the change up from the file.
-void Save(HeadlessProgram& program, std::vector<LineEdit> edits);
+void Save(LinksOnDisk& program, std::vector<LineEdit> edits);
 
 // A progress line on a terminal: counts, rewritten in place at most five
 // times a second; ended with a line break once anything was shown.
@@ -75,7 +75,7 @@ class ProgressLine {
 bool IsWebLink(std::string_view path);
 // The addresses of the web bookmarks in links.txt as it is now, each once, in
 // list order; leaveOut, when given, passes over the lines it holds.
-std::vector<std::string> WebLinks(HeadlessProgram& program,
+std::vector<std::string> WebLinks(LinksOnDisk& program,
                                   const std::function<bool(const Line&)>& leaveOut = {});
 // None of count addresses (what: "links", "pages") could be reached: no news
 // about the bookmarks, so nothing is changed.

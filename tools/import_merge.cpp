@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "app/app.h"
+#include "bookmarks/bookmarks.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/open.h"
@@ -43,17 +43,17 @@ std::string TagForLink(const ImportedLink& link) {
   return tag;
 }
 
-ImportSummary AddImportedLinks(App& app, const std::vector<ImportedLink>& links,
+ImportSummary AddImportedLinks(Bookmarks& favs, const LocalTime& today,
+                               const std::vector<ImportedLink>& links,
                                const ReadProgress& progress) {
   ImportSummary summary;
-  auto& favs = app.state.FavList;
   // The same-path rule of FindFavByPath, kept in a set: one look-up per link
   // instead of a pass over every bookmark.
   std::unordered_set<std::string> known;
   known.reserve(favs.size() + links.size());
   for (std::size_t i = 0; i < favs.size(); ++i) known.emplace(UpperPath(favs.upper(i)));
 
-  const std::string now = DateStamp(app.clock.now());
+  const std::string now = DateStamp(today);
   std::size_t looked = 0;
   for (const ImportedLink& link : links) {
     if (progress && ++looked % 4096 == 0) progress(looked);

@@ -11,7 +11,8 @@
 
 namespace zk {
 
-struct App;
+class Bookmarks;
+struct LocalTime;
 
 // The bookmark tag for a link: the TAGS words (comma-separated in a
 // browser's file) joined by blanks when there are any, else the folder
@@ -31,11 +32,12 @@ struct ImportSummary {
                                     // date the file gives but that cannot be read
 };
 
-// Appends to FavList, in file order, every link that is not a bookmark yet,
+// Appends to favs, in file order, every link that is not a bookmark yet,
 // as path^tag^0^added^changed, with the title as a sixth field when there is
-// one. Nothing is saved here. progress, when given, runs now and then with
-// the number of links looked at.
-ImportSummary AddImportedLinks(App& app, const std::vector<ImportedLink>& links,
+// one; a link without a date is added as of now. Nothing is saved here. progress, when given, runs
+// now and then with the number of links looked at.
+ImportSummary AddImportedLinks(Bookmarks& favs, const LocalTime& now,
+                               const std::vector<ImportedLink>& links,
                                const ReadProgress& progress = {});
 
 // "added 3, already there 1, skipped 2 (...)" for the command's output.

@@ -23,7 +23,7 @@ struct Marks {
 // Adds word to the tag of every bookmark whose address answered as dead and
 // takes it off those that answered (any letter case), stamping each change
 // as an edit in the window does; other words and extra fields stay.
-Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
+Marks MarkDead(LinksOnDisk& program, const std::vector<LinkCheck>& results,
                const std::string& word) {
   std::unordered_set<std::string> dead, alive;
   for (const LinkCheck& c : results) {
@@ -32,9 +32,8 @@ Marks MarkDead(HeadlessProgram& program, const std::vector<LinkCheck>& results,
   }
   Marks marks;
   Load(program);
-  App& app = program.app();
-  auto& favs = app.state.FavList;
-  const std::string now = DateStamp(app.clock.now());
+  auto& favs = program.list();
+  const std::string now = DateStamp(program.clock().now());
   std::vector<LineEdit> edits;
   for (std::size_t i = 0; i < favs.size(); ++i) {
     const std::string_view upper = favs.upper(i);
@@ -89,7 +88,7 @@ void Check(const Options& o, const std::string& folder, const CommandContext& co
   if (!o.operands.empty()) throw Failure{"check takes no file (try --help)"};
   if (o.tag && !IsTagWord(*o.tag))
     throw Failure{"--tag wants one word: not empty, without blanks, ^ or control characters"};
-  HeadlessProgram program(folder);
+  LinksOnDisk program(folder);
   const std::vector<std::string> urls = WebLinks(program);
 
   std::vector<LinkCheck> results;
@@ -127,7 +126,7 @@ void Titles(const Options& o, const std::string& folder, const CommandContext& c
   if (!o.operands.empty()) throw Failure{"titles takes no file (try --help)"};
   CheckLimits limits = o.limits;
   if (!o.parallelGiven) limits.parallel = 4;
-  HeadlessProgram program(folder);
+  LinksOnDisk program(folder);
   const std::vector<std::string> urls =
       WebLinks(program, [](const Line& line) { return !TitleOfLine(line.view()).empty(); });
   if (urls.empty()) {
@@ -164,9 +163,8 @@ void Titles(const Options& o, const std::string& folder, const CommandContext& c
   std::size_t filled = 0;
   if (!titleOf.empty()) {
     Load(program);
-    App& app = program.app();
-    auto& favs = app.state.FavList;
-    const std::string now = DateStamp(app.clock.now());
+    auto& favs = program.list();
+    const std::string now = DateStamp(program.clock().now());
     std::vector<LineEdit> edits;
     for (std::size_t i = 0; i < favs.size(); ++i) {
       if (!TitleOfLine(favs[i].view()).empty()) continue;

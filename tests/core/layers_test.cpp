@@ -42,7 +42,9 @@ const std::vector<Rule> kRules = {
     {"settings", kShell, {}},
     {"viewer", {"commands", "ui", "tools", "explorer"}, {}},
     {"commands", {"ui", "tools"}, {}},
-    {"tools", {"commands", "ui"}, {}},
+    // The command line needs no window program: it reaches links.txt
+    // through the writer, not through App.
+    {"tools", {"app", "commands", "ui"}, {}},
 };
 
 // Every breach of the rules under root, one line each.

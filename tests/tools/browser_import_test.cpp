@@ -148,7 +148,7 @@ class BrowserImport : public ::testing::Test {
 
 TEST_F(BrowserImport, ChromiumJsonGivesEveryLinkWithItsInnermostFolderTitleAndDate) {
   const auto links = ReadChromiumBookmarks(test::ReadFile(FixturePath("chromium-bookmarks.json")));
-  const ImportSummary s = AddImportedLinks(f.app, links);
+  const ImportSummary s = AddImportedLinks(f.app.state.FavList, f.app.clock.now(), links);
   EXPECT_EQ(Lines(f.app),
             (std::vector<std::string>{
                 "https://bar.example/^Bookmarks bar^0^23.11.28 21:01:41^23.11.28 21:01:41^"
@@ -217,7 +217,7 @@ TEST_F(BrowserImport, ABrowsersOwnStoreGivesEveryLinkWithEveryFieldAsTheBrowserH
 
     // The lines added: one per address not seen before, every field right.
     test::FakeApp app;
-    const ImportSummary s = AddImportedLinks(app.app, links);
+    const ImportSummary s = AddImportedLinks(app.app.state.FavList, app.app.clock.now(), links);
     std::map<std::string, const StoreBookmark*> first;
     std::size_t repeated = 0, skipped = 0;
     for (const StoreBookmark& b : store) {

@@ -31,7 +31,7 @@ class NetscapeImport : public ::testing::Test {
 
 TEST_F(NetscapeImport, FileWithTagsUsesTagsBeforeFolderAndKeepsBothDates) {
   const auto links = ReadNetscapeBookmarks(Fixture("export-with-tags.html"));
-  const ImportSummary s = AddImportedLinks(f.app, links);
+  const ImportSummary s = AddImportedLinks(f.app.state.FavList, f.app.clock.now(), links);
   EXPECT_EQ(Lines(f.app), (std::vector<std::string>{
                               "https://menu.example/top^^0^23.11.14 22:13:20^23.11.14 22:15:00^"
                               "At the top",
@@ -54,7 +54,7 @@ TEST_F(NetscapeImport, NestedFoldersGiveTheInnermostNameAndMissingDatesTheTimeOf
   EXPECT_FALSE(links[1].addDate.seconds);
   EXPECT_FALSE(links[1].addDate.unreadable);
   EXPECT_FALSE(links[1].tags);
-  const ImportSummary s = AddImportedLinks(f.app, links);
+  const ImportSummary s = AddImportedLinks(f.app.state.FavList, f.app.clock.now(), links);
   EXPECT_EQ(Lines(f.app),
             (std::vector<std::string>{
                 "https://bar.example/^Bookmarks bar^0^20.09.13 12:26:50^20.09.13 12:26:50^Bar",
@@ -73,7 +73,8 @@ TEST_F(NetscapeImport, LinksAlreadyThereInAnyLetterCaseAreSkippedAlsoWithinTheFi
       "<DL><DT><A HREF=\"https://bar.example/\">a</A>"
       "<DT><A HREF=\"https://new.example/\">b</A>"
       "<DT><A HREF=\"https://NEW.example/\">c</A></DL>";
-  const ImportSummary s = AddImportedLinks(f.app, ReadNetscapeBookmarks(html));
+  const ImportSummary s =
+      AddImportedLinks(f.app.state.FavList, f.app.clock.now(), ReadNetscapeBookmarks(html));
   EXPECT_EQ(s.added, 1u);
   EXPECT_EQ(s.alreadyThere, 2u);
   ASSERT_EQ(f.app.state.FavList.size(), 2u);
@@ -96,7 +97,8 @@ TEST_F(NetscapeImport, LinksThatCannotBeBookmarksAreSkippedAndCounted) {
       "<DT><A HREF=\"  https://ok.example/  \">kept</A>"
       "<DT><H3>odd^folder&#10;name</H3><DL><DT><A HREF=\"https://ok2.example/\">kept</A></DL>"
       "</DL>";
-  const ImportSummary s = AddImportedLinks(f.app, ReadNetscapeBookmarks(html));
+  const ImportSummary s =
+      AddImportedLinks(f.app.state.FavList, f.app.clock.now(), ReadNetscapeBookmarks(html));
   EXPECT_EQ(s.added, 2u);
   EXPECT_EQ(s.scriptOrData, 3u);
   EXPECT_EQ(s.unstorable, 3u);
@@ -143,7 +145,7 @@ TEST_F(NetscapeImport, MalformedInputGivesWhatLinksItHoldsAndNeverCrashes) {
   for (const std::string& html : cases) {
     test::FakeApp g;
     const auto links = ReadNetscapeBookmarks(html);
-    AddImportedLinks(g.app, links);
+    AddImportedLinks(g.app.state.FavList, g.app.clock.now(), links);
     for (const Line& l : g.app.state.FavList)
       EXPECT_EQ(l.view().find_first_of("\r\n"), std::string_view::npos);
   }
@@ -161,14 +163,16 @@ TEST_F(NetscapeImport, AHundredThousandLinksAreAllAdded) {
     html += "<DT><A HREF=\"https://many.example/" + std::to_string(i) +
             "\" ADD_DATE=\"1700000000\">t</A>\n";
   html += "</DL><p>\n";
-  const ImportSummary s = AddImportedLinks(f.app, ReadNetscapeBookmarks(html));
+  const ImportSummary s =
+      AddImportedLinks(f.app.state.FavList, f.app.clock.now(), ReadNetscapeBookmarks(html));
   EXPECT_EQ(s.added, 100000u);
   EXPECT_EQ(ParseFav(f.app.state.FavList[99999]).path, "https://many.example/99999");
 }
 
 TEST_F(NetscapeImport, DatesInSecondsMillisecondsAndMicrosecondsAreToldApartBySize) {
   const ImportSummary s =
-      AddImportedLinks(f.app, ReadNetscapeBookmarks(Fixture("dates-three-units.html")));
+      AddImportedLinks(f.app.state.FavList, f.app.clock.now(),
+                       ReadNetscapeBookmarks(Fixture("dates-three-units.html")));
   std::vector<std::string> dates;
   for (const Line& l : f.app.state.FavList) {
     const FavRecord r = ParseFav(l);
@@ -197,7 +201,7 @@ TEST_F(NetscapeImport, TheTitleIsASixthFieldCleanedForTheLineForm) {
       "<DT><A HREF=\"https://c.example/\"></A>"
       "<DT><A HREF=\"https://d.example/\">caf\xC3\xA9 " +
       std::string(3000, 'x') + "</A></DL>";
-  AddImportedLinks(f.app, ReadNetscapeBookmarks(html));
+  AddImportedLinks(f.app.state.FavList, f.app.clock.now(), ReadNetscapeBookmarks(html));
   const auto& favs = f.app.state.FavList;
   ASSERT_EQ(favs.size(), 4u);
   EXPECT_EQ(ExtraFields(favs[0].view()), "^News & more   today   second line");
@@ -227,7 +231,8 @@ TEST_F(NetscapeImport, AddressesWithControlCharactersOrTooLongAreRefusedAndCount
       "\">just fits</A>"
       "<DT><A HREF=\"https://ok.example/&#65;&#x42;\">fine &#0; title</A>"
       "</DL>";
-  const ImportSummary s = AddImportedLinks(f.app, ReadNetscapeBookmarks(html));
+  const ImportSummary s =
+      AddImportedLinks(f.app.state.FavList, f.app.clock.now(), ReadNetscapeBookmarks(html));
   EXPECT_EQ(s.refused, 7u);
   EXPECT_EQ(s.added, 2u);
   ASSERT_EQ(f.app.state.FavList.size(), 2u);
