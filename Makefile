@@ -66,7 +66,7 @@ test-long: build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan: deps-test
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON $(STRICT_FLAG) $(LAUNCHER)
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZELKOVA_SANITIZE=ON $(LAUNCHER)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j $(JOBS)

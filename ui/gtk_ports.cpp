@@ -395,12 +395,12 @@ struct GtkClipboardPort::Watch {
         [weak, id] {
           ClipboardContent none;
           none.complete = false;
-          if (auto w = weak.lock()) finish(w, id, none);
+          if (auto watch = weak.lock()) finish(watch, id, none);
           return false;
         },
         kClipboardReadTimeoutMs);
     ReadClipboard([weak, id](const ClipboardContent& c) {
-      if (auto w = weak.lock()) finish(w, id, c);
+      if (auto watch = weak.lock()) finish(watch, id, c);
     });
   }
 

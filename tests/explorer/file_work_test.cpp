@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Md5Changed,
                                                          ASSERT_EQ(::write(fd, "more", 4), 4);
                                                          ::close(fd);
                                                        }}),
-                         [](const auto& info) { return std::to_string(info.index); });
+                         [](const auto& c) { return std::to_string(c.index); });
 
 // A terminal is no file to digest: the answer comes at once, without a read
 // that would wait for someone to type.

@@ -44,7 +44,7 @@ class FakeScreen : public Screen {
   void repaintButton(Btn b) override { ++buttonRepaints[Index(b)]; }
   bool buttonVisible(Btn b) const override { return buttonVisible_[Index(b)]; }
   void setButtonVisible(Btn b, bool on) override { buttonVisible_[Index(b)] = on; }
-  void showHint(const std::string& caption) override { hint = caption; }
+  void showHint(const std::string& text) override { hint = text; }
   void hideHint() override { hint.reset(); }
   Rect windowBounds() const override { return bounds; }
   void setWindowBounds(const Rect& r) override { bounds = r; }

@@ -28,7 +28,7 @@ constexpr std::int64_t kFileTime = 1714554000;  // 2024-05-01 09:00:00 UTC
 // SelectedPath and closes the file edit panel, as the explorer does.
 class FakeListing : public ViewerListing {
  public:
-  FakeListing(App& app, std::vector<std::string> paths) : app_(app), paths(std::move(paths)) {}
+  FakeListing(App& app, std::vector<std::string> names) : app_(app), paths(std::move(names)) {}
   int count() const override { return static_cast<int>(paths.size()); }
   std::string selectedPath() const override { return app_.state.Explorer.SelectedPath; }
   int entryIndex() const override {
