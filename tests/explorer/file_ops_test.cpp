@@ -23,18 +23,11 @@ namespace zk {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Exists;
+using test::MakeFolder;
 using test::ReadFile;
 using test::TempFolder;
 using test::WriteFile;
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
-void MakeFolder(const std::string& path) {
-  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
-}
 
 // --- rename and move ---------------------------------------------------
 

@@ -2,9 +2,22 @@
 // and an entry that even root cannot remove.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include <string>
 
 namespace zk::test {
+
+// Whether anything (a link included, followed or not) is at path.
+inline bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+inline void MakeFolder(const std::string& path) {
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0) << path;
+}
 
 // The data folder GLib takes as the user's for this test program (its
 // XDG_DATA_HOME, a temporary folder set before anything asks for it), ending
