@@ -194,21 +194,20 @@ std::unique_ptr<LinesReadAgain> LinksToReadAgain(const App& app) {
   return read;
 }
 
+// Each edit goes to its place in the order on show, so that a capture
+// waiting through a long merge does not leave a million lines to sort again.
 void ApplyToFavList(App& app, const LineEdit& e) {
-  auto& list = app.state.FavList;
   if (e.kind == LineEdit::Kind::Add) {
     // Another Zelkova sharing the file may have stored the same copy.
-    if (FindFavByPath(app, std::string(AddressOf(e.to))) < 0) list.append(Line(e.to));
+    if (FindFavByPath(app, std::string(AddressOf(e.to))) < 0) PlaceNewFav(app, Line(e.to));
     return;
   }
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (list[i] != e.from) continue;
-    if (e.kind == LineEdit::Kind::Replace)
-      list.set(i, Line(e.to));
-    else
-      list.erase(i);
-    return;
-  }
+  const int i = FavIndex(app, e.from);
+  if (i < 0) return;
+  if (e.kind == LineEdit::Kind::Replace)
+    SetFavInOrder(app, static_cast<std::size_t>(i), Line(e.to));
+  else
+    EraseFavInOrder(app, static_cast<std::size_t>(i));
 }
 
 // Changes that a closing could not write (another process held the lock of

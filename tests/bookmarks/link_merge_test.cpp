@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "bookmarks/bookmark_order.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
@@ -275,6 +276,44 @@ TEST(ConflictCopies, TheWriterTakesACopyInAndRemovesIt) {
   EXPECT_FALSE(test::ReadFile(f.path(copy)).size() > 0) << "the copy is still there";
   EXPECT_EQ(f.read("dirs.txt"), "/from/there\n");
   EXPECT_TRUE(f.dialogs.messages.empty());
+  std::remove(f.path(DeletedLinksName()).c_str());
+}
+
+// Edits made while the writer merges a copy are made again on the merged
+// list in their places: the list stays in its order, with nothing left for
+// the window to sort (at a million lines, seconds).
+TEST(ConflictCopies, EditsMadeDuringAMergeLandInTheirPlaces) {
+  test::FakeApp f;
+  f.app.state.Saves.useStore(&f.files);
+  f.app.state.List.setOrder(BookmarkOrder::Path);
+  std::vector<std::string> links;
+  for (int i = 1; i < 9; i += 2)
+    links.push_back(B("https://x.example/" + std::to_string(i), "t", kOld));
+  f.write("links.txt", JoinLines(links));
+  LoadLinks(f.app);
+  ASSERT_EQ(f.app.state.FavList.size(), 4u);
+  std::vector<std::string> theirs = links;
+  for (int i = 2; i < 9; i += 2)
+    theirs.push_back(B("https://x.example/" + std::to_string(i), "t", kOld));
+  f.write("links.sync-conflict-20241216-101500-ABCDEFG.txt", JoinLines(theirs));
+
+  f.worker.holdWork = true;
+  f.app.state.Saves.reloadChanged();
+  ASSERT_EQ(f.worker.pending.size(), 1u) << "the merge runs on the worker";
+  ASSERT_TRUE(AddFav(f.app, "https://x.example/0", "tag1"));
+  f.app.state.List.select(FavIndex(f.app, links[3]));
+  ASSERT_TRUE(SetFavTag(f.app, f.app.state.List.selected(), "later"));
+  f.worker.holdWork = false;
+  while (!f.worker.pending.empty()) f.worker.runPending();
+
+  const auto& favs = f.app.state.FavList;
+  std::vector<std::string> paths;
+  for (const Line& line : favs.lines()) paths.push_back(std::string(AddressOf(line.view())));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 9; ++i) expected.push_back("https://x.example/" + std::to_string(i));
+  EXPECT_EQ(paths, expected);
+  EXPECT_FALSE(f.app.state.List.needsSort(favs));
+  EXPECT_NE(f.read("links.txt").find("https://x.example/7^later^"), std::string::npos);
   std::remove(f.path(DeletedLinksName()).c_str());
 }
 
