@@ -41,6 +41,7 @@ event's object). --only runs some of the actions.
 
     bench/latency_probe.py [--program build-bench/zelkova] [--links FILE]
                            [--a11y off|bus|client] [--only start-up,down,...]
+                           [--files 100000]
 """
 import argparse
 import json
@@ -492,12 +493,12 @@ def actions(session, w, runs, only):
     return stalls
 
 
-def make_listing_folder(folder):
-    """A folder of LISTING_FILES empty files."""
+def make_listing_folder(folder, count):
+    """A folder of count empty files."""
     os.mkdir(folder)
     flags = os.O_WRONLY | os.O_CREAT | os.O_EXCL | os.O_CLOEXEC
-    for i in range(LISTING_FILES):
-        os.close(os.open(os.path.join(folder, "file%06d.txt" % i), flags, 0o644))
+    for i in range(count):
+        os.close(os.open(os.path.join(folder, "file%07d.txt" % i), flags, 0o644))
 
 
 def make_photo(path):
@@ -605,6 +606,8 @@ def main():
     parser.add_argument("--links", default=os.path.join(cache, "links-1000000", "links.txt"),
                         help="the links.txt to start with (made by zelkova_file_anchor_bench when missing)")
     parser.add_argument("--runs", type=int, default=RUNS)
+    parser.add_argument("--files", type=int, default=LISTING_FILES,
+                        help="how many files the listed folder holds")
     parser.add_argument("--call", choices=["actions", "peer"], default="actions",
                         help="the D-Bus call timed: org.gtk.Actions.List (the main loop answers it) or "
                              "org.freedesktop.DBus.Peer.Ping (GDBus's own thread answers it, so it shows no stall)")
@@ -635,11 +638,11 @@ def main():
     with tempfile.TemporaryDirectory(prefix="zelkova-probe.") as work:
         folder = os.path.join(work, "program")
         os.mkdir(folder)
-        listing = os.path.join(work, "listing%d" % LISTING_FILES)
+        listing = os.path.join(work, "listing%d" % args.files)
         photo = os.path.join(work, "photo%dx%d" % PHOTO_SIZE, "photo.jpg")
         os.mkdir(os.path.dirname(photo))
         if only & {"listing", "photo", "reload"}:
-            make_listing_folder(listing)
+            make_listing_folder(listing, args.files)
             make_photo(photo)
         else:
             os.mkdir(listing)

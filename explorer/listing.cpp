@@ -36,6 +36,19 @@ int IndexOfPath(const std::vector<FileEntry>& list, std::string_view path) {
   return -1;
 }
 
+// A list of a huge folder is given to a thread of its own to be freed: a
+// million entries take the window's thread tens of milliseconds to free.
+void FreeAside(App& app, std::vector<FileEntry>&& list) {
+  constexpr std::size_t kFreeAsideFrom = 20000;
+  if (list.size() < kFreeAsideFrom) {
+    list.clear();
+    return;
+  }
+  auto old = std::make_shared<std::vector<FileEntry>>(std::move(list));
+  list.clear();
+  app.worker.run([old] { std::vector<FileEntry>().swap(*old); }, [] {});
+}
+
 std::string WithoutTrailingSlash(const std::string& folder) {
   if (folder.size() > 1 && folder.back() == '/') return folder.substr(0, folder.size() - 1);
   return folder;
@@ -178,7 +191,7 @@ void ListingArrival::showPart(ListingPart&& part) {
   const bool first = !partShown_;
   if (first) {
     // The list on show gives way to the new one.
-    list.clear();
+    FreeAside(app_, std::move(list));
     folders_ = 0;
     partShown_ = true;
   }
@@ -196,6 +209,7 @@ void ListingArrival::showPart(ListingPart&& part) {
 bool ListingArrival::showResult(std::vector<FileEntry>&& entries, const std::string& shownFolder) {
   auto& ex = app_.state.Explorer;
   if (!ex.Listing.finish(token_)) return false;
+  FreeAside(app_, std::move(ex.FileList));
   ex.FileList = std::move(entries);
   if (!shownFolder.empty()) {
     ex.ShownFolder = shownFolder;
