@@ -99,6 +99,9 @@ bool DeleteFav(App& app) {
 
 void OpenFavEditPanel(App& app) {
   auto& sc = app.screen;
+  // The fields follow the selection only while the panel shows: a hidden
+  // entry given a long line on every step would lay it out for nothing.
+  if (!sc.visible(Component::PanelInfo)) ShowSelectedInEditPanel(app);
   sc.setVisible(Component::PanelInfo, true);
   const bool note = ContainsIgnoringCase(GetFav(app, app.state.List.selected()).tag, ".text");
   const Component field = note ? Component::MemoPath : Component::MemoTag;

@@ -8,18 +8,24 @@
 
 namespace zk {
 
-FavRecord ParseFav(std::string_view line) {
-  FavRecord r;
-  std::string* fields[] = {&r.path, &r.tag, &r.count, &r.datea, &r.datem};
+FavFieldViews FavFields(std::string_view line) {
+  FavFieldViews v;
+  std::string_view* fields[] = {&v.path, &v.tag, &v.count, &v.datea, &v.datem};
   std::size_t start = 0;
-  for (std::string* field : fields) {
+  for (std::string_view* field : fields) {
     if (start > line.size()) break;
     const auto caret = line.find('^', start);
     const auto end = caret == std::string_view::npos ? line.size() : caret;
-    field->assign(line.substr(start, end - start));
+    *field = line.substr(start, end - start);
     start = end + 1;
   }
-  return r;
+  return v;
+}
+
+FavRecord ParseFav(std::string_view line) {
+  const FavFieldViews v = FavFields(line);
+  return {std::string(v.path), std::string(v.tag), std::string(v.count), std::string(v.datea),
+          std::string(v.datem)};
 }
 
 std::string JoinFav(const FavRecord& r) {
@@ -99,10 +105,14 @@ void SelectFav(App& app, int v) {
   v = rows.wrap(v);
   s.List.setTop(rows.topShowing(v));
   s.List.select(std::max(FavIndexOfRow(app, v), 0));
-  const FavRecord r = GetFav(app, s.List.selected());
+  if (app.screen.visible(Component::PanelInfo)) ShowSelectedInEditPanel(app);
+  app.screen.repaint(Component::BoxSearch);
+}
+
+void ShowSelectedInEditPanel(App& app) {
+  const FavRecord r = GetFav(app, app.state.List.selected());
   app.screen.setText(Component::MemoPath, r.path);
   app.screen.setText(Component::MemoTag, r.tag);
-  app.screen.repaint(Component::BoxSearch);
 }
 
 }  // namespace zk

@@ -18,8 +18,15 @@ struct FavRecord {
   std::string datem;  // last change or visit
 };
 
+// The same fields as views into the line, for readers that copy nothing (a
+// line may be megabytes long).
+struct FavFieldViews {
+  std::string_view path, tag, count, datea, datem;
+};
+
 // Splits a line at "^": the first five pieces are the fields, missing ones
 // are empty, later ones are ignored (see ExtraFields).
+FavFieldViews FavFields(std::string_view line);
 FavRecord ParseFav(std::string_view line);
 // The line form of a record.
 std::string JoinFav(const FavRecord& r);
@@ -41,7 +48,10 @@ int FavIndexOfRow(const App& app, int v);
 int FindFavByPath(const App& app, std::string_view path);
 
 // Selects row v of the list (wrapping at both ends), keeps it in view, selects
-// its bookmark, fills the edit fields and repaints the list.
+// its bookmark, fills the edit fields while the edit panel shows and repaints
+// the list.
 void SelectFav(App& app, int v);
+// Puts the selected bookmark's path and tag into the edit fields.
+void ShowSelectedInEditPanel(App& app);
 
 }  // namespace zk

@@ -53,5 +53,32 @@ TEST(EditPanel, TypedTextStaysThroughACaptureAndAReload) {
   EXPECT_NE(file.find("https://x.example/9^more^"), std::string::npos) << file;
 }
 
+// The fields follow the selection while the panel shows; a hidden panel is
+// filled when it opens, so stepping through a list with a very long line
+// never lays that line out in an entry nobody sees.
+TEST(EditPanel, FieldsFollowTheSelectionOnlyWhileThePanelShows) {
+  test::FakeApp f;
+  f.app.state.Saves.useStore(&f.files);
+  std::vector<std::string> links;
+  for (int i = 0; i < 6; ++i) links.push_back(Line(i, "t" + std::to_string(i)));
+  f.write("links.txt", JoinLines(links));
+  auto& sc = f.app.screen;
+  sc.setVisible(Component::PanelInfo, false);  // as the window starts
+  LoadLinks(f.app);
+  SelectFav(f.app, ViewIndex(f.app, links[2]));
+  EXPECT_EQ(sc.text(Component::MemoPath), "");
+
+  OpenFavEditPanel(f.app);
+  EXPECT_EQ(sc.text(Component::MemoPath), "https://x.example/2");
+  EXPECT_EQ(sc.text(Component::MemoTag), "t2");
+  SelectFav(f.app, ViewIndex(f.app, links[4]));
+  EXPECT_EQ(sc.text(Component::MemoPath), "https://x.example/4");
+
+  // Opening it again (the key pressed twice) keeps what is typed.
+  sc.setText(Component::MemoTag, "typed");
+  OpenFavEditPanel(f.app);
+  EXPECT_EQ(sc.text(Component::MemoTag), "typed");
+}
+
 }  // namespace
 }  // namespace zk

@@ -246,6 +246,7 @@ TEST_F(Lookup, FindsTheLastMatchIgnoringCaseInEveryScript) {
 }
 
 TEST_F(Lookup, SelectWrapsAtBothEndsAndKeepsTheRowInView) {
+  f.screen.setVisible(Component::PanelInfo, true);
   SelectFav(f.app, -1);
   EXPECT_EQ(f.app.state.List.selected(), 3);
   EXPECT_EQ(f.screen.text(Component::MemoPath), "https://äbc.EXAMPLE/");

@@ -32,7 +32,7 @@ TEST_F(ListMouseTest, PressSelectsTheRowUnderThePointer) {
   f.app.state.List.setTop(10);
   press(MouseButton::Left, 50, 2 * row() + 1);
   EXPECT_EQ(f.app.state.List.selected(), 12);
-  EXPECT_EQ(f.screen.text(Component::MemoPath), "p12");
+  EXPECT_EQ(GetFav(f.app, f.app.state.List.selected()).path, "p12");
   EXPECT_FALSE(f.screen.visible(Component::PanelInfo) && f.screen.focus == Component::MemoTag);
 }
 

@@ -111,7 +111,8 @@ TEST_F(SortTest, Reselection) {
     SCOPED_TRACE(std::string(RowOf(c.order).name) + " " + c.search);
     use(lines);
     f.app.state.List.setOrder(c.order);
-    f.app.state.List.select(2);  // "c"
+    f.app.state.List.select(2);                       // "c"
+    f.screen.setVisible(Component::PanelInfo, true);  // its fields show the selection
     f.screen.setText(Component::MemoSearch, c.search);
     RefreshFavs(f.app);
     const std::string selected = GetFav(f.app, f.app.state.List.selected()).path;

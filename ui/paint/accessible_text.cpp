@@ -54,7 +54,7 @@ const char* SignMeaning(Btn b) {
 }
 
 // "heading: value" pieces, the empty values left out.
-void AddColumn(std::string& out, const std::string& heading, const std::string& value) {
+void AddColumn(std::string& out, const std::string& heading, std::string_view value) {
   if (value.empty()) return;
   if (!out.empty()) out += ", ";
   if (!heading.empty()) out += heading + ": ";
@@ -154,11 +154,11 @@ RowText AccessibleRow(const App& app, Component list, int i) {
   switch (list) {
     case C::BoxSearch: {
       const std::string_view line = s.List.rows()[row].view();
-      const FavRecord f = ParseFav(line);
+      const FavFieldViews f = FavFields(line);
       r.name = SpokenText(f.path);
       // The title where the list shows one, then each column under the
       // heading its sort button shows.
-      if (s.Settings.ShowTitles) AddColumn(r.description, "", std::string(TitleOf(line)));
+      if (s.Settings.ShowTitles) AddColumn(r.description, "", TitleOf(line));
       auto heading = [&](Btn b) { return Trimmed(s.button(b).ButtonText); };
       AddColumn(r.description, heading(Btn::btnCompareFavTag), f.tag);
       AddColumn(r.description, heading(Btn::btnCompareFavCount), f.count);

@@ -140,7 +140,7 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
   FontStyle font{set.FontName, m.FontPixels, false, false};
   for (int i = rows.top; i < rows.top + rows.shownRows(); ++i) {
     const Line& line = s.List.rows()[static_cast<std::size_t>(i)];
-    const FavRecord f = ParseFav(line);
+    const FavFieldViews f = FavFields(line.view());
     const int top = rows.yOf(i);
     const int y = top + m.TextTop;
     const int yb = top + rows.rowHeight;
