@@ -54,9 +54,7 @@ struct ExplorerState {
   void select(std::string path) { selectedPath_ = std::move(path); }
   // The folder of the selected path, ending with "/": where a rename puts the
   // new name.
-  std::string selectedParent() const {
-    return std::string(FolderPart(selectedPath_));
-  }
+  std::string selectedParent() const { return std::string(FolderPart(selectedPath_)); }
 
   // The first row drawn, in range for the listing on show (the file panel's
   // rules, explorer/panel_windows.h): the painter, the mouse and the keys

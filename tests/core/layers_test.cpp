@@ -55,8 +55,7 @@ const std::vector<Rule> kRules = {
 // Every breach of the rules under root, one line each.
 std::vector<std::string> Breaches(const fs::path& root, const std::vector<Rule>& rules) {
   const std::regex include(R"re(^\s*#\s*include\s*"(([a-z_]+)/[^"]*)")re");
-      std::vector<std::string>
-          out;
+  std::vector<std::string> out;
   for (const Rule& r : rules) {
     if (!fs::is_directory(root / r.folder)) {
       out.push_back(r.folder + "/ is missing: the rule reads the wrong place");
