@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app.h"
-#include "app/window.h"
+#include "app/window_size.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
 #include "core/file_io.h"

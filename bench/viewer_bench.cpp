@@ -231,14 +231,14 @@ class BenchListing : public ViewerListing {
  public:
   BenchListing(App& app, std::vector<std::string> paths) : app_(app), paths_(std::move(paths)) {}
   int count() const override { return static_cast<int>(paths_.size()); }
-  std::string selectedPath() const override { return app_.state.Explorer.SelectedPath; }
+  std::string selectedPath() const override { return app_.state.Explorer.selectedPath(); }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths_.size(); ++i)
-      if (paths_[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);
+      if (paths_[i] == app_.state.Explorer.selectedPath()) return static_cast<int>(i);
     return -1;
   }
   void selectEntry(int index) override {
-    app_.state.Explorer.SelectedPath = paths_[static_cast<std::size_t>(WrapIndex(index, count()))];
+    app_.state.Explorer.select(paths_[static_cast<std::size_t>(WrapIndex(index, count()))]);
   }
   std::string path(int i) const override { return paths_[static_cast<std::size_t>(i)]; }
   std::string sizeText(int) const override { return "5.00 MB"; }
@@ -265,7 +265,7 @@ void BM_StepWithNextDecodedAhead(benchmark::State& state) {
   }
   BenchListing listing(f.app, paths);
   f.worker.holdWork = true;
-  f.app.state.Explorer.SelectedPath = paths[0];
+  f.app.state.Explorer.select(paths[0]);
   OpenViewer(f.app, listing);
   // The first photo, then the one decoded ahead.
   while (!f.worker.pending.empty()) f.worker.runPending();

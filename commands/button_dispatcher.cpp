@@ -9,6 +9,7 @@
 #include "app/layout.h"
 #include "app/popup.h"
 #include "app/window.h"
+#include "app/window_size.h"
 #include "bookmarks/edit.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"

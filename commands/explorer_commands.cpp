@@ -18,7 +18,8 @@ void ViewerStepImage(App& app, int direction) {
 }
 void ImageViewerMouseDown(App& app, int button, int x, int y) {
   ExplorerListing listing(app);
-  ViewerMouseDown(app, listing, button, x, y);
+  ViewerMouseDown(
+      app, listing, [&app] { CloseTopLayer(app); }, button, x, y);
 }
 void ImageViewerWheel(App& app, int delta) {
   ExplorerListing listing(app);
@@ -39,7 +40,7 @@ void ExplorerLastEntry(App& app) {
 }
 
 void ExplorerOpenEntry(App& app) {
-  const std::string path = app.state.Explorer.SelectedPath;
+  const std::string path = app.state.Explorer.selectedPath();
   const std::int64_t kind = EntrySize(path);
   if (kind == -1) {
     ListFolder(app, path, "");
@@ -59,16 +60,16 @@ void GoUp(App& app) {
   if (!app.screen.visible(Component::PanelFiles)) return;
   const auto& s = app.state;
   // With an empty listing the selection is the shown folder itself.
-  const std::string from = s.Explorer.SelectedPath == s.Explorer.ShownFolder
+  const std::string from = s.Explorer.selectedPath() == s.Explorer.ShownFolder
                                ? s.Explorer.ShownFolder
-                               : FolderOf(s.Explorer.SelectedPath);
+                               : FolderOf(s.Explorer.selectedPath());
   const std::string target = FolderOf(from);
   if (EntrySize(target) == -1) ListFolder(app, target, from);
 }
 
 void ReloadShownFolder(App& app) {
   const std::string shown = app.state.Explorer.ShownFolder;
-  const std::string selected = app.state.Explorer.SelectedPath;
+  const std::string selected = app.state.Explorer.selectedPath();
   ListFolder(app, shown, selected);
 }
 

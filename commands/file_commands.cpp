@@ -28,7 +28,8 @@ std::string WithReason(const std::string& message, const FileResult& r) {
 // The details line shows a job's progress only while its entry is selected:
 // once the user selects another, the line belongs to that one.
 void ShowProgress(App& app, const std::string& path, const std::string& text) {
-  if (app.state.Explorer.SelectedPath == path) SetButtonCaption(app, Btn::btnPanelFilesInfo, text);
+  if (app.state.Explorer.selectedPath() == path)
+    SetButtonCaption(app, Btn::btnPanelFilesInfo, text);
 }
 
 // What the work on the worker may call from its thread: the text reaches the
@@ -59,11 +60,11 @@ constexpr const char* kDeleteRunning = "A folder is still being deleted.";
 // listed again, unless the user has moved on to another folder meanwhile.
 void ListAfterDelete(App& app, const std::string& deleted, const std::string& shownBefore) {
   if (app.state.Explorer.ShownFolder != shownBefore) return;
-  if (app.state.Explorer.SelectedPath == deleted) {
+  if (app.state.Explorer.selectedPath() == deleted) {
     SelectEntry(app, EntryToSelectAfterDelete(
                          EntryIndex(app), static_cast<int>(app.state.Explorer.FileList.size())));
   }
-  ListFolder(app, app.state.Explorer.ShownFolder, app.state.Explorer.SelectedPath);
+  ListFolder(app, app.state.Explorer.ShownFolder, app.state.Explorer.selectedPath());
 }
 
 void DeleteFolderOnWorker(App& app, const std::string& path) {
@@ -99,7 +100,8 @@ void RenameSelectedEntry(App& app) {
   // The box is one line: a line break in it came from a paste, and a name
   // holding one would be hard to see and to type anywhere else.
   const bool oneLine = name.find_first_of("\r\n") == std::string::npos;
-  if (name.empty() || !oneLine || !RenameNoReplace(app.state.Explorer.SelectedPath, target).ok()) {
+  if (name.empty() || !oneLine ||
+      !RenameNoReplace(app.state.Explorer.selectedPath(), target).ok()) {
     ShowPopupMessage(app, app.state.Lang.ErrorRenaming);
     return;
   }
@@ -109,13 +111,13 @@ void RenameSelectedEntry(App& app) {
 void MemoRenameFileKeyUp(App& app) {
   const auto& s = app.state;
   const bool edited = s.Explorer.selectedParent() + app.screen.text(Component::MemoRenameFile) !=
-                      s.Explorer.SelectedPath;
+                      s.Explorer.selectedPath();
   app.screen.setTextColor(Component::MemoRenameFile,
                           edited ? s.Settings.ColorDocument : s.Settings.ColorBright);
 }
 
 void MoveSelectedFileToFolder(App& app) {
-  const std::string file = app.state.Explorer.SelectedPath;
+  const std::string file = app.state.Explorer.selectedPath();
   if (EntrySize(file) < 0) return;
   const std::string name = NameOf(file);
   const auto folder = app.dialogs.inputText(name, "", FolderOf(FolderOf(file)));
@@ -167,7 +169,7 @@ void CreateTextFileInShownFolder(App& app) {
 }
 
 void ShowDigestOfSelected(App& app) {
-  const std::string path = app.state.Explorer.SelectedPath;
+  const std::string path = app.state.Explorer.selectedPath();
   if (EntrySize(path) < 0 || SayWhileBusy(app)) return;
   const Job::Token token = app.state.Explorer.FileWork.begin(kDigestRunning);
   auto result = std::make_shared<DigestResult>();
@@ -199,7 +201,7 @@ void ShowDigestOfSelected(App& app) {
 }
 
 void DeleteSelectedEntry(App& app, const TrashFunction& trash) {
-  const std::string path = app.state.Explorer.SelectedPath;
+  const std::string path = app.state.Explorer.selectedPath();
   const std::int64_t size = EntrySize(path);
   if (size == -2 || SayWhileBusy(app)) return;
   const bool folder = size == -1;

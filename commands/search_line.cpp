@@ -17,7 +17,7 @@ void JumpToFolder(App& app, const std::string& body) {
   const std::string want = UpperCase(body);
   for (const auto& folder : dirs.lines()) {
     if (UpperCase(folder).find(want) != std::string::npos) {
-      ListFolder(app, folder, app.state.Explorer.SelectedPath);
+      ListFolder(app, folder, app.state.Explorer.selectedPath());
       return;
     }
   }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/paths.h"
 #include "core/text.h"
 
 #if defined(__SSE2__)
@@ -303,10 +304,7 @@ std::string ResolveLinks(const std::string& path) {
     const ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
     if (n < 0) return current;
     std::string target(buf, static_cast<std::size_t>(n));
-    if (!target.empty() && target[0] != '/') {
-      const auto slash = current.rfind('/');
-      target = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
-    }
+    if (!target.empty() && target[0] != '/') target = std::string(FolderPart(current)) + target;
     current = target;
   }
   return current;
@@ -416,9 +414,7 @@ class LockFileHold : public FileLockHold {
 
 std::string LockFileOf(const std::string& path) {
   const std::string target = ResolveLinks(path);
-  const auto slash = target.rfind('/');
-  if (slash == std::string::npos) return std::string(".") + target + kLockFileSuffix;
-  return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + kLockFileSuffix;
+  return std::string(FolderPart(target)) + "." + std::string(NamePart(target)) + kLockFileSuffix;
 }
 
 std::unique_ptr<FileLockHold> LockDataFile(const std::string& path) {
@@ -477,9 +473,8 @@ long FlockHolder(const std::string& path) {
 
 int RemoveLeftoverSaves(const std::string& path) {
   const std::string target = ResolveLinks(path);
-  const auto slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = FolderWithSlash(target);
+  const std::string name = NameOf(target);
   GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
   if (!dir) return 0;
   int removed = 0;

@@ -20,4 +20,12 @@ std::string FolderWithSlash(std::string_view path);
 // "." for a path without "/".
 std::string FolderToJoin(std::string_view path);
 
+// The same parts as views into path, for the places that must not copy (a
+// listing's every entry); they live as long as the text of path.
+// NameOf's part.
+std::string_view NamePart(std::string_view path);
+// All up to and with the last "/" ("/a/" of "/a/b", "/" of "/a"); empty for a
+// path without "/", so that a name appended to it stays beside path.
+std::string_view FolderPart(std::string_view path);
+
 }  // namespace zk

@@ -69,7 +69,7 @@ void ShowEntryDetails(App& app) {
   auto& s = app.state;
   s.Explorer.Details.cancel();
   auto& sc = app.screen;
-  const std::string path = s.Explorer.SelectedPath;
+  const std::string path = s.Explorer.selectedPath();
   const std::string_view extension = Extension(path);
   // A name edited but not applied for the entry shown before is gone.
   sc.setTextColor(C::MemoRenameFile, s.Settings.ColorBright);

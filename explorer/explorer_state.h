@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/job.h"
+#include "core/paths.h"
 #include "explorer/dir_list.h"
 #include "explorer/file_entry.h"
 
@@ -32,9 +34,6 @@ struct ExplorerState {
   // Every folder the explorer has shown (dirs.txt).
   DirList Dirs;
   FileOrder SortMode = FileOrder::Name;
-  // The selected entry's true path (the shown folder when the listing is
-  // empty).
-  std::string SelectedPath;
   // The folder on show without a trailing "/" (the root stays "/").
   std::string ShownFolder;
   // The totals of the selected folder that the details line waits for; what
@@ -48,12 +47,14 @@ struct ExplorerState {
   Job Listing;
   ListingPace Pace;
 
-  // The folder of SelectedPath, ending with "/": where a rename puts the new
-  // name.
-  std::string selectedParent() const {
-    const auto slash = SelectedPath.rfind('/');
-    return slash == std::string::npos ? std::string() : SelectedPath.substr(0, slash + 1);
-  }
+  // The selected entry's true path (the shown folder when the listing is
+  // empty).
+  const std::string& selectedPath() const { return selectedPath_; }
+  // The handlers move the selection (explorer/listing.h's SelectEntry).
+  void select(std::string path) { selectedPath_ = std::move(path); }
+  // The folder of the selected path, ending with "/": where a rename puts the
+  // new name.
+  std::string selectedParent() const { return std::string(FolderPart(selectedPath_)); }
 
   // The first row drawn, in range for the listing on show (the file panel's
   // rules, explorer/panel_windows.h): the painter, the mouse and the keys
@@ -64,6 +65,7 @@ struct ExplorerState {
   void scrollTo(int row);
 
  private:
+  std::string selectedPath_;
   int topRow_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/paths.h"
+
 namespace zk {
 
 FileEntry::FileEntry(std::string_view path, std::int64_t size, std::int64_t time)
@@ -20,9 +22,7 @@ FileEntry::FileEntry(std::string_view path, std::int64_t size, std::int64_t time
 }
 
 std::string_view FileEntry::name() const {
-  const std::string_view p = path();
-  const std::size_t slash = p.rfind('/');
-  return slash == std::string_view::npos ? p : p.substr(slash + 1);
+  return NamePart(path());
 }
 
 std::string_view FileEntry::sizeText() const {

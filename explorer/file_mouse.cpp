@@ -36,7 +36,7 @@ void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, i
     return;
   }
   SelectEntry(app, *i);
-  const std::string path = s.Explorer.SelectedPath;
+  const std::string path = s.Explorer.selectedPath();
   switch (button) {
     case MouseButton::Right:
       ShowEntryDetails(app);
@@ -53,7 +53,7 @@ void PaintBox1MouseDown(App& app, MouseButton button, int x, int y, int width, i
 }
 
 void PaintBox1DblClick(App& app) {
-  const std::string path = app.state.Explorer.SelectedPath;
+  const std::string path = app.state.Explorer.selectedPath();
   const std::int64_t kind = EntrySize(path);
   if (kind == -1)
     ListFolder(app, path, "");
@@ -77,7 +77,7 @@ void PaintBoxDirsMouseDown(App& app, MouseButton button, int y) {
   if (button == MouseButton::Left) {
     // Copies: listing changes both the folder list and the selection.
     const std::string folder = s.Explorer.Dirs[row];
-    const std::string select = s.Explorer.SelectedPath;
+    const std::string select = s.Explorer.selectedPath();
     ListFolder(app, folder, select);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/paths.h"
 #include "core/text.h"
 
 namespace zk {
@@ -16,8 +17,7 @@ constexpr std::int64_t kTera = 1000 * kGiga;
 }  // namespace
 
 std::string_view Extension(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = NamePart(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
   return name.substr(dot);

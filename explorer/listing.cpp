@@ -175,7 +175,7 @@ ListingArrival::ListingArrival(App& app, Job::Token token, std::string select, s
       token_(std::move(token)),
       select_(std::move(select)),
       status_(std::move(status)),
-      autoPath_(app.state.Explorer.SelectedPath) {}
+      autoPath_(app.state.Explorer.selectedPath()) {}
 
 PartSink ListingArrival::poster(App& app, std::shared_ptr<ListingArrival> arrival) {
   return [post = app.worker.poster(), arrival = std::move(arrival)](ListingPart&& part) {
@@ -229,14 +229,14 @@ void ListingArrival::select(bool always) {
   auto& ex = app_.state.Explorer;
   const auto& list = ex.FileList;
   // A selection that is no longer the one the listing made is the user's.
-  int index = ex.SelectedPath != autoPath_ ? IndexOfPath(list, ex.SelectedPath) : -1;
+  int index = ex.selectedPath() != autoPath_ ? IndexOfPath(list, ex.selectedPath()) : -1;
   if (index < 0) index = IndexOfPath(list, select_);
   if (index < 0) index = 0;
-  if (always || list.empty() || list[static_cast<std::size_t>(index)].path() != ex.SelectedPath)
+  if (always || list.empty() || list[static_cast<std::size_t>(index)].path() != ex.selectedPath())
     SelectEntry(app_, index);
   else
     app_.screen.repaint(Component::PaintBox1);
-  autoPath_ = ex.SelectedPath;
+  autoPath_ = ex.selectedPath();
 }
 
 void ListFolder(App& app, const std::string& folder, const std::string& select) {
@@ -275,17 +275,17 @@ void SelectEntry(App& app, int n) {
   const std::string shownBefore = s.Explorer.ShownFolder;
   const int count = static_cast<int>(s.Explorer.FileList.size());
   if (count == 0) {
-    s.Explorer.SelectedPath = s.Explorer.ShownFolder;
+    s.Explorer.select(s.Explorer.ShownFolder);
     sc.setText(C::MemoRenameFile, NameOf(s.Explorer.ShownFolder));
-    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.selectedPath());
   } else {
     const ListWindow rows = FileWindow(app);
     n = rows.wrap(n);
-    s.Explorer.SelectedPath = std::string(s.Explorer.FileList[static_cast<std::size_t>(n)].path());
-    s.Explorer.ShownFolder = FolderOf(s.Explorer.SelectedPath);
+    s.Explorer.select(std::string(s.Explorer.FileList[static_cast<std::size_t>(n)].path()));
+    s.Explorer.ShownFolder = FolderOf(s.Explorer.selectedPath());
     SetButtonCaption(app, Btn::btnPanelFilesDir, s.Explorer.ShownFolder);
-    sc.setText(C::MemoRenameFile, NameOf(s.Explorer.SelectedPath));
-    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.SelectedPath);
+    sc.setText(C::MemoRenameFile, NameOf(s.Explorer.selectedPath()));
+    SetButtonCaption(app, Btn::btnPanelFilePath, s.Explorer.selectedPath());
     s.Explorer.scrollTo(rows.topShowing(n));
   }
   if (!sc.visible(C::PanelFiles)) sc.setVisible(C::PanelFiles, true);
@@ -298,7 +298,7 @@ void SelectEntry(App& app, int n) {
 }
 
 int EntryIndex(const App& app) {
-  return IndexOfPath(app.state.Explorer.FileList, app.state.Explorer.SelectedPath);
+  return IndexOfPath(app.state.Explorer.FileList, app.state.Explorer.selectedPath());
 }
 
 FilesRecord GetEntry(const App& app, int i) {

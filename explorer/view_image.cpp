@@ -12,7 +12,7 @@ int ExplorerListing::count() const {
   return static_cast<int>(app_.state.Explorer.FileList.size());
 }
 std::string ExplorerListing::selectedPath() const {
-  return app_.state.Explorer.SelectedPath;
+  return app_.state.Explorer.selectedPath();
 }
 int ExplorerListing::entryIndex() const {
   return EntryIndex(app_);
@@ -37,12 +37,12 @@ ViewerListing::Refresh ExplorerListing::refresher() const {
   return [&app = app_](const std::string& folder) {
     const std::string& shown = app.state.Explorer.ShownFolder;
     if (shown == folder || shown + "/" == folder)
-      ListFolder(app, folder, app.state.Explorer.SelectedPath);
+      ListFolder(app, folder, app.state.Explorer.selectedPath());
   };
 }
 
 void ViewImage(App& app, const std::string& path) {
-  if (path != app.state.Explorer.SelectedPath) return;
+  if (path != app.state.Explorer.selectedPath()) return;
   ExplorerListing listing(app);
   OpenViewer(app, listing);
 }

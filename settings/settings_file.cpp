@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "app/app.h"
-#include "app/window.h"
+#include "app/window_size.h"
 #include "core/file_io.h"
 #include "core/text.h"
 

@@ -206,29 +206,23 @@ bool Pressable(AtkObject* obj) {
   return b && (b->kind == ButtonKind::PushButton || b->kind == ButtonKind::Message);
 }
 
-gint ButtonActions(AtkAction* action) {
-  return Pressable(ATK_OBJECT(action)) ? 1 : 0;
-}
-
-const char* ButtonActionName(AtkAction* action, gint i) {
-  return i == 0 && Pressable(ATK_OBJECT(action)) ? "click" : nullptr;
-}
-
-gboolean ButtonDoAction(AtkAction* action, gint i) {
-  GtkWidget* w = WidgetOf(ATK_OBJECT(action));
-  if (i != 0 || !w || !Pressable(ATK_OBJECT(action))) return FALSE;
-  // The same handler a mouse press on the button runs.
-  auto* button = dynamic_cast<PaintedButton*>(Glib::wrap(w));
-  if (!button || !button->onPress) return FALSE;
-  return ActLater(w, [button] {
-    if (button->onPress) button->onPress();
-  });
-}
+// A pressable button's "click": the same handler a mouse press on it runs.
+struct ButtonAction {
+  static constexpr const char* kAction = "click";
+  static bool Ready(AtkObject* obj) { return Pressable(obj); }
+  static GtkWidget* Widget(AtkObject* obj) { return WidgetOf(obj); }
+  static std::function<void()> Act(AtkObject* obj) {
+    GtkWidget* w = WidgetOf(obj);
+    auto* button = w ? dynamic_cast<PaintedButton*>(Glib::wrap(w)) : nullptr;
+    if (!button || !button->onPress) return nullptr;
+    return [button] {
+      if (button->onPress) button->onPress();
+    };
+  }
+};
 
 void ButtonActionInit(AtkActionIface* iface) {
-  iface->get_n_actions = ButtonActions;
-  iface->get_name = ButtonActionName;
-  iface->do_action = ButtonDoAction;
+  SingleActionInit<ButtonAction>(iface);
 }
 
 void zk_button_class_init(ZkButtonClass* klass) {

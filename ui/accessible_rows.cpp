@@ -110,13 +110,24 @@ void RowComponentInit(AtkComponentIface* iface) {
   iface->get_extents = RowExtents;
 }
 
-gint RowActions(AtkAction* action) {
-  return Exists(ATK_OBJECT(action)) ? 1 : 0;
-}
-
-const char* RowActionName(AtkAction* action, gint i) {
-  return i == 0 && Exists(ATK_OBJECT(action)) ? "activate" : nullptr;
-}
+// A row's "activate": what Enter on it does (a click, in the folder panel).
+struct RowAction {
+  static constexpr const char* kAction = "activate";
+  static bool Ready(AtkObject* obj) { return Exists(obj); }
+  static GtkWidget* Widget(AtkObject* obj) { return WidgetOf(RowSource(obj)->accessible); }
+  static std::function<void()> Act(AtkObject* obj) {
+    Source* src = RowSource(obj);
+    // The row acted on is the one the caller read: a list sorted or searched
+    // meanwhile holds another row at this index, which is left alone.
+    const int index = IndexOf(obj);
+    const std::string name = AccessibleRow(*src->app, src->c, index).name;
+    App* app = src->app;
+    const Component list = src->c;
+    return [app, list, index, name] {
+      if (AccessibleRow(*app, list, index).name == name) AccessibleActivateRow(*app, list, index);
+    };
+  }
+};
 
 const char* RowActionDescription(AtkAction* action, gint i) {
   Source* src = RowSource(ATK_OBJECT(action));
@@ -124,26 +135,9 @@ const char* RowActionDescription(AtkAction* action, gint i) {
   return src->c == Component::PaintBoxDirs ? "Show the folder" : "Open";
 }
 
-gboolean RowDoAction(AtkAction* action, gint i) {
-  AtkObject* obj = ATK_OBJECT(action);
-  Source* src = RowSource(obj);
-  if (i != 0 || !src || !Exists(obj)) return FALSE;
-  // The row acted on is the one the caller read: a list sorted or searched
-  // meanwhile holds another row at this index, which is left alone.
-  const int index = IndexOf(obj);
-  const std::string name = AccessibleRow(*src->app, src->c, index).name;
-  App* app = src->app;
-  const Component list = src->c;
-  return ActLater(WidgetOf(src->accessible), [app, list, index, name] {
-    if (AccessibleRow(*app, list, index).name == name) AccessibleActivateRow(*app, list, index);
-  });
-}
-
 void RowActionInit(AtkActionIface* iface) {
-  iface->get_n_actions = RowActions;
-  iface->get_name = RowActionName;
+  SingleActionInit<RowAction>(iface);
   iface->get_description = RowActionDescription;
-  iface->do_action = RowDoAction;
 }
 
 void RowFinalize(GObject* obj) {

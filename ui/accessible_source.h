@@ -65,6 +65,26 @@ std::optional<ShownRows> RowsOnShow(Source* src);
 // input: the action would run under the question.
 bool ActLater(GtkWidget* w, std::function<void()> act);
 
+// The action interface of a part with one action (number 0), there while
+// Part::Ready(obj) holds and called Part::kAction. Doing it runs what
+// Part::Act(obj) gives (nothing: refused) through ActLater on
+// Part::Widget(obj).
+template <class Part>
+void SingleActionInit(AtkActionIface* iface) {
+  iface->get_n_actions = [](AtkAction* action) -> gint {
+    return Part::Ready(ATK_OBJECT(action)) ? 1 : 0;
+  };
+  iface->get_name = [](AtkAction* action, gint i) -> const char* {
+    return i == 0 && Part::Ready(ATK_OBJECT(action)) ? Part::kAction : nullptr;
+  };
+  iface->do_action = [](AtkAction* action, gint i) -> gboolean {
+    AtkObject* obj = ATK_OBJECT(action);
+    if (i != 0 || !Part::Ready(obj)) return FALSE;
+    std::function<void()> act = Part::Act(obj);
+    return act && ActLater(Part::Widget(obj), std::move(act));
+  };
+}
+
 // The accessible types of the painted parts.
 GType AreaType();
 GType ButtonType();

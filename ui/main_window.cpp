@@ -8,7 +8,7 @@
 #include "app/chrome.h"
 #include "app/layout.h"
 #include "app/startup.h"
-#include "app/window.h"
+#include "app/window_size.h"
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/list_mouse.h"
 #include "bookmarks/search.h"

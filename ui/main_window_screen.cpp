@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "app/layout.h"
-#include "app/window.h"
+#include "app/window_size.h"
 #include "ui/accessible_objects.h"
 #include "ui/main_window.h"
 

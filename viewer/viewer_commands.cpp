@@ -8,7 +8,7 @@
 
 #include "app/app.h"
 #include "app/popup.h"
-#include "app/window.h"
+#include "app/window_size.h"
 #include "core/local_time.h"
 #include "core/paths.h"
 #include "viewer/caption.h"
@@ -148,12 +148,10 @@ void StartCopy(App& app, const ViewerListing& l, const std::string& source, Copy
   }
   const std::string saving = "Saving a copy of " + NameOf(source) + " ...";
   ShowPopupMessage(app, saving);
-  ++app.state.Viewer.SavesRunning;
   auto result = std::make_shared<CopyResult>();
   app.worker.run([result, source, format, percent,
                   quality] { *result = WriteResizedCopy(source, format, percent, quality); },
                  [&app, result, source, saving, refresh = l.refresher()] {
-                   --app.state.Viewer.SavesRunning;
                    const bool popupIsOurs = app.screen.visible(C::PanelPopup) &&
                                             app.state.button(Btn::btnMessage).ButtonText == saving;
                    if (!result->ok) {
@@ -213,8 +211,8 @@ void OpenViewer(App& app, ViewerListing& l) {
   ShowSelected(app, l);
 }
 
-void CloseViewer(App& app) {
-  CloseTopLayer(app);
+void CloseViewer(App& app, const EscapeChain& closeTopLayer) {
+  closeTopLayer();
   if (!app.screen.visible(C::PanelImageViewer)) ForgetPictures(app.state.Viewer);
 }
 
@@ -259,10 +257,10 @@ void RandomImage(App& app, ViewerListing& l) {
 
 namespace {
 
-void Act(App& app, ViewerListing& l, ViewerAction a) {
+void Act(App& app, ViewerListing& l, const EscapeChain& closeTopLayer, ViewerAction a) {
   switch (a) {
     case ViewerAction::Close:
-      CloseViewer(app);
+      CloseViewer(app, closeTopLayer);
       break;
     case ViewerAction::Previous:
       StepImage(app, l, -1);
@@ -280,12 +278,14 @@ void Act(App& app, ViewerListing& l, ViewerAction a) {
 
 }  // namespace
 
-void ViewerMouseDown(App& app, ViewerListing& l, int button, int x, int y) {
-  Act(app, l, ViewerClickAction(button, x, y, ViewerBox(app).width));
+void ViewerMouseDown(App& app, ViewerListing& l, const EscapeChain& closeTopLayer, int button,
+                     int x, int y) {
+  Act(app, l, closeTopLayer, ViewerClickAction(button, x, y, ViewerBox(app).width));
 }
 
 void ViewerWheel(App& app, ViewerListing& l, int delta) {
-  Act(app, l, ViewerWheelAction(delta));
+  // The wheel only steps: it never closes the viewer.
+  Act(app, l, nullptr, ViewerWheelAction(delta));
 }
 
 void ResizeImageAsJpg(App& app, ViewerListing& l) {

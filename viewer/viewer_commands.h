@@ -49,11 +49,15 @@ void PrepareWindowForViewer(App& app);
 // further step would show.
 void ShowImage(App& app, ViewerListing& listing, const std::string& path, int width, int height);
 
+// The program's Escape chain, lent to the viewer: it hides the uppermost open
+// layer, which is the viewer unless a panel or popup lies above it.
+using EscapeChain = std::function<void()>;
+
 // Enter or the middle button on an image in the explorer: prepare the
 // window, show the viewer and draw SelectedPath.
 void OpenViewer(App& app, ViewerListing& listing);
 // Escape's chain, and the picture is forgotten once the viewer is gone.
-void CloseViewer(App& app);
+void CloseViewer(App& app, const EscapeChain& closeTopLayer);
 // Closes the viewer itself, whatever lies above it: the window back to its
 // configured size, the picture forgotten.
 void HideViewer(App& app);
@@ -63,8 +67,10 @@ void StepImage(App& app, ViewerListing& listing, int direction);
 // Alt+M and the right button.
 void RandomImage(App& app, ViewerListing& listing);
 
-// A button pressed at (x, y) in the viewer (1 left, 2 middle, 3 right).
-void ViewerMouseDown(App& app, ViewerListing& listing, int button, int x, int y);
+// A button pressed at (x, y) in the viewer (1 left, 2 middle, 3 right); a
+// click that closes the viewer runs closeTopLayer.
+void ViewerMouseDown(App& app, ViewerListing& listing, const EscapeChain& closeTopLayer, int button,
+                     int x, int y);
 // The wheel turned over the viewer; positive is away from the user.
 void ViewerWheel(App& app, ViewerListing& listing, int delta);
 

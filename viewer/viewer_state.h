@@ -58,9 +58,6 @@ struct ViewerState {
   // ahead waits as the job's afterwards; closing the viewer cancels both, and
   // a result that comes back after that is dropped.
   Job Decode;
-
-  // Copies being written on the worker thread.
-  int SavesRunning = 0;
 };
 
 // Drops the picture and what was decoded ahead (the viewer was closed).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window.h"
+#include "app/window_size.h"
 #include "settings/settings_file.h"
 #include "support/fakes.h"
 

@@ -35,7 +35,7 @@ struct ExplorerDesk {
     d.f.screen.setVisible(C::PanelFilesBottom, p.fileEdit);
     d.f.screen.setVisible(C::PanelImageViewer, p.viewer);
   }
-  std::string selected() const { return d.f.app.state.Explorer.SelectedPath; }
+  std::string selected() const { return d.f.app.state.Explorer.selectedPath(); }
   void key(Key k) { FormKeyDown(d.f.app, Plain(k)); }
 
   Desk d;

@@ -35,7 +35,7 @@ class FileCommands : public ::testing::Test {
   // What selecting the entry at path in its folder's listing leaves behind.
   void Select(const std::string& path) {
     const std::size_t slash = path.rfind('/');
-    f.app.state.Explorer.SelectedPath = path;
+    f.app.state.Explorer.select(path);
     f.app.state.Explorer.ShownFolder = path.substr(0, slash);
     f.screen.setText(Component::MemoRenameFile, path.substr(slash + 1));
   }
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that folder's name and the rename applies to it.
 TEST_F(FileCommands, RenameOfTheShownEmptyFolder) {
   MakeFolder("empty");
-  f.app.state.Explorer.SelectedPath = In("empty");
+  f.app.state.Explorer.select(In("empty"));
   f.app.state.Explorer.ShownFolder = In("empty");
   Type("renamed");
   RenameSelectedEntry(f.app);

@@ -1,6 +1,7 @@
 // The folders stay layered: the ground floor (core/) knows nothing above it,
 // no feature reaches up into the commands or the GTK shell, and the viewer
-// reaches the explorer only through its own interface. Read from the
+// reaches the explorer only through its own interface and closes only
+// through the Escape chain lent to it. Read from the
 // sources, so a stray include fails here at once; each rule is also tried
 // on a small tree that breaks it, so a rule that no longer catches anything
 // fails too.
@@ -27,6 +28,8 @@ struct Rule {
   // Words it may not use: state it must reach only through an interface of
   // its own, although app/app.h would let it.
   std::vector<std::string> unsaid = {};
+  // Single headers it may not include from folders it may otherwise use.
+  std::set<std::string> forbiddenHeaders = {};
 };
 
 const std::set<std::string> kShell = {"commands", "ui", "tools"};
@@ -40,7 +43,9 @@ const std::vector<Rule> kRules = {
     {"bookmarks", kShell, {}},
     {"explorer", kShell, {}},
     {"settings", kShell, {}},
-    {"viewer", {"commands", "ui", "tools", "explorer"}, {}},
+    // The viewer closes through the Escape chain the program lends it:
+    // app/window.h holds that chain, which reaches every feature.
+    {"viewer", {"commands", "ui", "tools", "explorer"}, {}, {}, {"app/window.h"}},
     {"commands", {"ui", "tools"}, {}},
     // The command line needs no window program: it reaches links.txt
     // through the writer, not through App.
@@ -49,7 +54,7 @@ const std::vector<Rule> kRules = {
 
 // Every breach of the rules under root, one line each.
 std::vector<std::string> Breaches(const fs::path& root, const std::vector<Rule>& rules) {
-  const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
+  const std::regex include(R"re(^\s*#\s*include\s*"(([a-z_]+)/[^"]*)")re");
   std::vector<std::string> out;
   for (const Rule& r : rules) {
     if (!fs::is_directory(root / r.folder)) {
@@ -64,9 +69,12 @@ std::vector<std::string> Breaches(const fs::path& root, const std::vector<Rule>&
       std::string line;
       std::smatch m;
       while (std::getline(in, line)) {
-        if (std::regex_search(line, m, include) && r.forbidden.count(m[1]) == 1 &&
-            r.exempt.count(file) == 0)
-          out.push_back(file + " includes from " + m[1].str() + "/");
+        if (std::regex_search(line, m, include) && r.exempt.count(file) == 0) {
+          if (r.forbidden.count(m[2]) == 1)
+            out.push_back(file + " includes from " + m[2].str() + "/");
+          else if (r.forbiddenHeaders.count(m[1]) == 1)
+            out.push_back(file + " includes " + m[1].str());
+        }
         for (const std::string& word : r.unsaid)
           if (line.find(word) != std::string::npos && line.find("//") == std::string::npos)
             out.push_back(file + " uses " + word);
@@ -92,6 +100,12 @@ TEST(Layers, EveryRuleCatchesWhatBreaksIt) {
       Write(fs::path(tree.path()) / r.folder / "part.cpp", "#include \"" + above + "/thing.h\"\n");
       EXPECT_EQ(Breaches(fs::path(tree.path()), {r}).size(), 1u)
           << r.folder << " including " << above;
+    }
+    for (const std::string& header : r.forbiddenHeaders) {
+      zk::test::TempFolder tree;
+      Write(fs::path(tree.path()) / r.folder / "part.cpp", "#include \"" + header + "\"\n");
+      EXPECT_EQ(Breaches(fs::path(tree.path()), {r}).size(), 1u)
+          << r.folder << " including " << header;
     }
     for (const std::string& word : r.unsaid) {
       zk::test::TempFolder tree;

@@ -56,7 +56,7 @@ TEST_F(FileMouseTest, ScrollBandSetsTheTopRow) {
 TEST_F(FileMouseTest, RightButtonShowsDetailsMiddleOpens) {
   press(MouseButton::Right, 50, 1);
   EXPECT_TRUE(f.screen.visible(Component::PanelFilesBottom));
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, dir + "/sub");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), dir + "/sub");
   press(MouseButton::Middle, 50, row() + 1);
   press(MouseButton::Middle, 50, 41 * row() + 1);
   EXPECT_EQ(f.desktop.paths, std::vector<std::string>{dir + "/f100.txt"});
@@ -88,10 +88,10 @@ TEST_F(FileMouseTest, FolderPanelListsOrRemovesARow) {
   const int rowH = s.Metrics.DirRowHeight;
   PaintBoxDirsMouseDown(f.app, MouseButton::Right, rowH + 1);
   EXPECT_EQ(s.Explorer.Dirs.lines(), (std::vector<std::string>{dir}));
-  const std::string selected = s.Explorer.SelectedPath;
+  const std::string selected = s.Explorer.selectedPath();
   PaintBoxDirsMouseDown(f.app, MouseButton::Left, 5 * rowH);  // below the last row
   PaintBoxDirsMouseDown(f.app, MouseButton::Left, 1);
-  EXPECT_EQ(s.Explorer.SelectedPath, selected);
+  EXPECT_EQ(s.Explorer.selectedPath(), selected);
   EXPECT_EQ(s.Explorer.ShownFolder, dir);
   PaintBoxDirsDblClick(f.app);
   EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{dir}));

@@ -55,7 +55,7 @@ TEST_F(FileSearchTest, FindsNamesInEveryRememberedFolderButNotBelow) {
   EXPECT_EQ(got,
             (std::vector<std::string>{one + "/Photo.jpg", two + "/GRAPH.TXT", two + "/phone"}));
   EXPECT_EQ(info(), "3 items   /   0 ms to find");
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, found()[0]);
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), found()[0]);
   EXPECT_TRUE(f.screen.visible(Component::PanelFiles));
   // The folder list is left as it was.
   EXPECT_EQ(f.app.state.Explorer.Dirs.size(), 3u);
@@ -125,7 +125,7 @@ TEST_F(FileSearchTest, AScreenfulFoundShowsEarlyInTheOrderFoundUnlessAnOrderFoll
   ASSERT_EQ(whole.size(), 301u);
   EXPECT_TRUE(std::equal(early.begin(), early.end(), whole.begin()));
   EXPECT_EQ(info(), "301 items   /   0 ms to find");
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, whole[0]);
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), whole[0]);
 }
 
 TEST_F(FileSearchTest, AListingBegunMeanwhileDropsTheSearchResult) {

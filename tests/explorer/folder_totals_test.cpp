@@ -80,7 +80,7 @@ TEST_F(DetailsTest, BigFolderShowsItsTotalsAndCannotBeDeleted) {
   Sparse(dir + "/one", 3000000000LL);
   Sparse(dir + "/sub/two", 3000000000LL);
   ListFolder(f.app, t.path(), "");
-  ASSERT_EQ(f.app.state.Explorer.SelectedPath, dir);
+  ASSERT_EQ(f.app.state.Explorer.selectedPath(), dir);
   ShowEntryDetails(f.app);
   EXPECT_TRUE(f.screen.visible(Component::PanelFilesBottom));
   EXPECT_EQ(details(), "   6.00 GB   /   6 000 000 000 bytes   /   Dirs: 1   /   Files: 2");
@@ -98,7 +98,7 @@ TEST_F(DetailsTest, ALinkToABigFolderCanBeDeleted) {
   const std::string link = t.path() + "link";
   ASSERT_EQ(::symlink(dir.c_str(), link.c_str()), 0);
   ListFolder(f.app, t.path(), link);
-  ASSERT_EQ(f.app.state.Explorer.SelectedPath, link);
+  ASSERT_EQ(f.app.state.Explorer.selectedPath(), link);
   ShowEntryDetails(f.app);
   EXPECT_EQ(details(), "   6.00 GB   /   6 000 000 000 bytes   /   Dirs: 0   /   Files: 1");
   EXPECT_TRUE(f.screen.buttonVisible(Btn::btnFileDel));
@@ -116,7 +116,7 @@ TEST_F(DetailsTest, TheRenameBoxStartsBrightForEachEntry) {
   MemoRenameFileKeyUp(f.app);
   ASSERT_EQ(f.screen.textColors[Index(Component::MemoRenameFile)], MakeColor(183, 183, 255));
   SelectEntry(f.app, 1);
-  ASSERT_EQ(f.app.state.Explorer.SelectedPath, dir + "/b.txt");
+  ASSERT_EQ(f.app.state.Explorer.selectedPath(), dir + "/b.txt");
   ShowEntryDetails(f.app);
   EXPECT_EQ(f.screen.textColors[Index(Component::MemoRenameFile)], MakeColor(250, 250, 250));
 }

@@ -135,18 +135,18 @@ TEST_F(ListingTest, SelectionWrapsAtBothEnds) {
   list(p + "b");
   EXPECT_EQ(EntryIndex(f.app), 1);
   SelectEntry(f.app, 3);
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "a");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), p + "a");
   SelectEntry(f.app, -1);
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "c");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), p + "c");
   EXPECT_EQ(f.app.state.Explorer.selectedParent(), p);
   EXPECT_EQ(f.app.state.Explorer.ShownFolder, dir);
   EXPECT_EQ(f.screen.text(Component::MemoRenameFile), "c");
   EXPECT_EQ(f.app.state.button(Btn::btnPanelFilePath).ButtonText, p + "c");
   // From "not found" the next entry is the first, the previous the last.
-  f.app.state.Explorer.SelectedPath = "/elsewhere";
+  f.app.state.Explorer.select("/elsewhere");
   ExplorerNextEntry(f.app);
   EXPECT_EQ(EntryIndex(f.app), 0);
-  f.app.state.Explorer.SelectedPath = "/elsewhere";
+  f.app.state.Explorer.select("/elsewhere");
   ExplorerPreviousEntry(f.app);
   EXPECT_EQ(EntryIndex(f.app), 2);
 }
@@ -180,7 +180,7 @@ TEST_F(ListingTest, EmptyFolderSelectsItselfAndIsRemembered) {
   const auto& s = f.app.state;
   EXPECT_TRUE(s.Explorer.FileList.empty());
   EXPECT_EQ(s.Explorer.ShownFolder, dir);
-  EXPECT_EQ(s.Explorer.SelectedPath, dir);
+  EXPECT_EQ(s.Explorer.selectedPath(), dir);
   EXPECT_EQ(s.Explorer.selectedParent(), t.path());
   EXPECT_EQ(f.screen.text(Component::MemoRenameFile), "shown");
   EXPECT_EQ(info(), "0 items   /   0 ms to load");
@@ -222,7 +222,7 @@ TEST_F(ListingTest, NameWithTheFieldMarkKeepsItsTruePath) {
   EXPECT_EQ(r.Path, p + "what?.txt");
   EXPECT_EQ(r.Size, "2");
   SelectEntry(f.app, 1);
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "what?.txt");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), p + "what?.txt");
   EXPECT_EQ(EntryIndex(f.app), 1);
   ExplorerOpenEntry(f.app);
   EXPECT_EQ(f.desktop.paths, (std::vector<std::string>{p + "what?.txt"}));
@@ -325,7 +325,7 @@ TEST_F(ListingTest, ASecondListingMakesTheFirstStaleAndItsReadStopsAtOnce) {
   done2();
   EXPECT_EQ(names(), (std::vector<std::string>{"only"}));
   EXPECT_EQ(info(), "1 items   /   0 ms to load");
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, other + "/only");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), other + "/only");
   EXPECT_FALSE(f.app.state.Explorer.Listing.pending());
 }
 
@@ -359,7 +359,7 @@ TEST_F(ListingTest, ASlowReadShowsItsPartsInTheOrderFoundThenTheWholeInOrder) {
     EXPECT_EQ(info(), std::to_string(shown) + " items   /   listing…");
     // The entry asked for is selected once it is there, the first before.
     const bool there = std::find(got.begin(), got.end(), "f7") != got.end();
-    EXPECT_EQ(f.app.state.Explorer.SelectedPath, there ? p + "f7" : p + got[0]);
+    EXPECT_EQ(f.app.state.Explorer.selectedPath(), there ? p + "f7" : p + got[0]);
   }
   EXPECT_LT(shown, 180u);
   done();
@@ -369,7 +369,7 @@ TEST_F(ListingTest, ASlowReadShowsItsPartsInTheOrderFoundThenTheWholeInOrder) {
   EXPECT_EQ(got[1], "d10");  // "?" sorts after the digits
   EXPECT_EQ(got[30], "f0");
   EXPECT_EQ(info(), "180 items   /   0 ms to load");
-  EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + "f7");
+  EXPECT_EQ(f.app.state.Explorer.selectedPath(), p + "f7");
 }
 
 TEST_F(ListingTest, TheSelectionTheUserMovedToMeanwhileIsKeptByPath) {
@@ -391,11 +391,11 @@ TEST_F(ListingTest, TheSelectionTheUserMovedToMeanwhileIsKeptByPath) {
     ListFolder(f.app, dir, p + "b");
     if (*c.moveTo) {
       SelectEntry(f.app, 0);
-      while (f.app.state.Explorer.SelectedPath != p + c.moveTo) ExplorerNextEntry(f.app);
+      while (f.app.state.Explorer.selectedPath() != p + c.moveTo) ExplorerNextEntry(f.app);
     }
     f.worker.holdWork = false;
     f.worker.runPending();
-    EXPECT_EQ(f.app.state.Explorer.SelectedPath, p + c.want) << c.moveTo;
+    EXPECT_EQ(f.app.state.Explorer.selectedPath(), p + c.want) << c.moveTo;
   }
 }
 

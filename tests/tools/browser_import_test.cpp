@@ -146,19 +146,34 @@ class BrowserImport : public ::testing::Test {
   const std::string now = "24.05.05 09:03:07";
 };
 
+// Chromium's own store (scripts/make-browser-fixtures) with one date spoilt:
+// Chromium itself never writes a date it cannot read back.
 TEST_F(BrowserImport, ChromiumJsonGivesEveryLinkWithItsInnermostFolderTitleAndDate) {
-  const auto links = ReadChromiumBookmarks(test::ReadFile(FixturePath("chromium-bookmarks.json")));
+  std::string json = test::ReadFile(FixturePath("chromium-Bookmarks"));
+  const auto url = json.find("\"https://untitled.example/\"");
+  ASSERT_NE(url, std::string::npos);
+  const std::string key = "\"date_added\": \"";
+  const auto date = json.rfind(key, url) + key.size();
+  json.replace(date, json.find('"', date) - date, "x");
+  const auto links = ReadChromiumBookmarks(json);
   const ImportSummary s = AddImportedLinks(f.app.state.FavList, f.app.clock.now(), links);
-  EXPECT_EQ(Lines(f.app),
-            (std::vector<std::string>{
-                "https://bar.example/^Bookmarks bar^0^23.11.28 21:01:41^23.11.28 21:01:41^"
-                "Example page",
-                "https://deep.example/^Inner^0^22.06.18 04:26:40^22.06.18 04:26:40^Deep",
-                "https://mid.example/^Outer^0^22.06.18 04:26:40^22.06.18 04:26:40^Mid link",
-                "https://other.example/^Other bookmarks^0^" + now + "^" + now + "^O",
-            }));
-  EXPECT_EQ(s.added, 4u);
-  EXPECT_EQ(s.unreadableDates, 1u);  // "x" as date_added
+  std::map<std::string, std::string> lines;
+  for (const std::string& l : Lines(f.app)) lines.emplace(l.substr(0, l.find('^')), l);
+  // The dates are those of the source Chromium imported, in UTC.
+  EXPECT_EQ(lines["https://toolbar.example/b/0"],
+            "https://toolbar.example/b/0^Bookmarks bar^0^01.11.23 17:57:29^01.11.23 17:57:29^"
+            "Toolbar page 1");
+  EXPECT_EQ(lines["https://last.example/"],
+            "https://last.example/^Imported^0^23.11.14 22:13:20^23.11.14 22:13:20^"
+            "The last bookmark");
+  EXPECT_EQ(lines["https://recipesdeep.example/c/0"],
+            "https://recipesdeep.example/c/0^Deepest^0^12.09.01 15:51:24^12.09.01 15:51:24^"
+            "Recipesdeep page 1");
+  EXPECT_EQ(lines["https://untitled.example/"],
+            "https://untitled.example/^Imported^0^" + now + "^" + now);
+  EXPECT_EQ(s.added, 291u);
+  EXPECT_EQ(s.alreadyThere, 1u);  // the same page in two folders
+  EXPECT_EQ(s.unreadableDates, 1u);
 }
 
 TEST_F(BrowserImport, JsonThatIsNoChromiumBookmarkFileIsRefusedSayingWhatWasExpected) {
@@ -338,8 +353,9 @@ TEST(BookmarksCommand, ImportReadsEachKindOfFileAndRefusesWhatHoldsNoLink) {
     int status;
     const char* says;  // in stdout for 0, in stderr for 1
   } cases[] = {
-      {FixturePath("chromium-bookmarks.json"), 0, "added 4,"},
       {places, 0, "added 291, already there 1, skipped 2"},
+      // Chromium's store, made from the same source: every link is there.
+      {FixturePath("chromium-Bookmarks"), 0, "added 0, already there 292, skipped 1"},
       {FixturePath("notes.txt"), 1, "holds no link; expected a bookmark file"},
       {FixturePath("firefox-places.sqlite.gz"), 1, "holds no link"},
       {files.path(), 1, "is a folder"},
@@ -353,7 +369,7 @@ TEST(BookmarksCommand, ImportReadsEachKindOfFileAndRefusesWhatHoldsNoLink) {
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
   }
-  EXPECT_EQ(SplitLines(test::ReadFile(dir.path() + "links.txt")).size(), 4u + 291u);
+  EXPECT_EQ(SplitLines(test::ReadFile(dir.path() + "links.txt")).size(), 291u);
 }
 
 TEST(BookmarksCommand, ImportFromABrowserFindsTheDefaultProfilesFile) {
@@ -375,7 +391,7 @@ TEST(BookmarksCommand, ImportFromABrowserFindsTheDefaultProfilesFile) {
   // Chromium-family browsers: the profile "Default" under their own folder.
   const std::string brave = home.path() + ".config/BraveSoftware/Brave-Browser/Default/";
   std::filesystem::create_directories(brave);
-  std::filesystem::copy_file(FixturePath("chromium-bookmarks.json"), brave + "Bookmarks");
+  std::filesystem::copy_file(FixturePath("chromium-Bookmarks"), brave + "Bookmarks");
 
   EXPECT_EQ(FindBrowserBookmarks("firefox", home.path()).file,
             ff + "abcd.default-release/places.sqlite");
@@ -387,9 +403,11 @@ TEST(BookmarksCommand, ImportFromABrowserFindsTheDefaultProfilesFile) {
             "https or ftp links)\n");
   EXPECT_EQ(r.err, "reading firefox profile \"default-release\" (" + ff +
                        "abcd.default-release/places.sqlite)\n");
+  // Brave's store holds the links Firefox's did, all there already.
   r = Command({"import", "--from", "brave"}, dir.path());
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.out.find("added 4, already there 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("added 0, already there 292"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find(brave + "Bookmarks"), std::string::npos) << r.err;
 
   r = Command({"import", "--from", "chromium"}, dir.path());
   EXPECT_EQ(r.status, 1);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/window.h"
 #include "commands/key_dispatcher.h"
 #include "explorer/listing.h"
 #include "settings/settings_file.h"
@@ -30,15 +31,15 @@ class FakeListing : public ViewerListing {
  public:
   FakeListing(App& app, std::vector<std::string> names) : app_(app), paths(std::move(names)) {}
   int count() const override { return static_cast<int>(paths.size()); }
-  std::string selectedPath() const override { return app_.state.Explorer.SelectedPath; }
+  std::string selectedPath() const override { return app_.state.Explorer.selectedPath(); }
   int entryIndex() const override {
     for (std::size_t i = 0; i < paths.size(); ++i)
-      if (paths[i] == app_.state.Explorer.SelectedPath) return static_cast<int>(i);
+      if (paths[i] == app_.state.Explorer.selectedPath()) return static_cast<int>(i);
     return -1;
   }
   void selectEntry(int index) override {
     selected.push_back(WrapIndex(index, count()));
-    app_.state.Explorer.SelectedPath = paths[static_cast<std::size_t>(selected.back())];
+    app_.state.Explorer.select(paths[static_cast<std::size_t>(selected.back())]);
     app_.screen.setVisible(C::PanelFilesBottom, false);
   }
   std::string path(int i) const override { return paths.at(static_cast<std::size_t>(i)); }
@@ -77,9 +78,15 @@ struct Viewer : FakeApp {
     }
     app.state.Explorer.ShownFolder = folder.substr(0, folder.size() - 1);
   }
-  void select(const std::string& name) { app.state.Explorer.SelectedPath = folder + name; }
+  void select(const std::string& name) { app.state.Explorer.select(folder + name); }
+  // The program's Escape chain, as the explorer's commands lend it.
+  EscapeChain escape() {
+    return [this] { CloseTopLayer(app); };
+  }
   const ViewerState& v() const { return app.state.Viewer; }
-  std::string shownName() const { return v().Shown ? NameOf(app.state.Explorer.SelectedPath) : ""; }
+  std::string shownName() const {
+    return v().Shown ? NameOf(app.state.Explorer.selectedPath()) : "";
+  }
 
   FakeListing listing;
 };
@@ -157,7 +164,7 @@ TEST(StepImage, NoImageLeavesTheSelectionWhereItWas) {
   Viewer t({"a.txt", "b.txt", "c.txt"});
   t.select("b.txt");
   StepImage(t.app, t.listing, +1);
-  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "b.txt");
+  EXPECT_EQ(t.app.state.Explorer.selectedPath(), t.folder + "b.txt");
   EXPECT_EQ(t.listing.selected, (std::vector<int>{2, 0, 1}));
   EXPECT_FALSE(t.v().Shown);
 }
@@ -186,9 +193,9 @@ TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
   t.select("a.png");
   OpenViewer(t.app, t.listing);
   const int W = t.v().BoxWidth;
-  ViewerMouseDown(t.app, t.listing, 1, W - 60, 10);
+  ViewerMouseDown(t.app, t.listing, t.escape(), 1, W - 60, 10);
   EXPECT_EQ(t.shownName(), "c.png");
-  ViewerMouseDown(t.app, t.listing, 1, W - 59, 10);
+  ViewerMouseDown(t.app, t.listing, t.escape(), 1, W - 59, 10);
   EXPECT_FALSE(t.screen.visible(C::PanelImageViewer));
   EXPECT_FALSE(t.v().Shown);
   EXPECT_FALSE(t.v().Picture.ok());
@@ -200,7 +207,7 @@ TEST(ViewerMouse, CloseCornerAndNextJustOutsideIt) {
 TEST(EnterOnAnImage, OpensTheViewerThenClosesWhatLiesAboveFirst) {
   Viewer t({"a.png", "b.txt", "c.png"});
   ListFolder(t.app, t.folder, t.folder + "a.png");
-  ASSERT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "a.png");
+  ASSERT_EQ(t.app.state.Explorer.selectedPath(), t.folder + "a.png");
   const KeyPress enter{Key::Enter, false};
   FormKeyDown(t.app, enter);
   EXPECT_TRUE(t.screen.visible(C::PanelImageViewer));
@@ -214,7 +221,7 @@ TEST(EnterOnAnImage, OpensTheViewerThenClosesWhatLiesAboveFirst) {
   EXPECT_FALSE(t.screen.visible(C::PanelImageViewer));
   EXPECT_FALSE(t.v().Shown);
   EXPECT_TRUE(t.screen.visible(C::PanelFiles));
-  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "a.png");
+  EXPECT_EQ(t.app.state.Explorer.selectedPath(), t.folder + "a.png");
 }
 
 TEST(DecodeAhead, TheNextImageIsReadyBeforeTheStep) {
@@ -252,7 +259,7 @@ TEST(DecodeAhead, AResultAfterClosingIsDropped) {
   t.worker.holdWork = true;
   t.select("a.png");
   OpenViewer(t.app, t.listing);
-  CloseViewer(t.app);
+  CloseViewer(t.app, t.escape());
   t.worker.runPending();
   EXPECT_TRUE(t.v().Ready.path.empty());
   EXPECT_FALSE(t.v().Decode.pending());
@@ -269,7 +276,7 @@ TEST(DecodeAhead, QuickStepsDecodeOnlyTheLastPicture) {
   StepImage(t.app, t.listing, +1);
   StepImage(t.app, t.listing, +1);
   StepImage(t.app, t.listing, +1);
-  EXPECT_EQ(t.app.state.Explorer.SelectedPath, t.folder + "d.jpg");
+  EXPECT_EQ(t.app.state.Explorer.selectedPath(), t.folder + "d.jpg");
   ASSERT_EQ(t.worker.pending.size(), 1u) << "one decode at a time";
   EXPECT_FALSE(t.v().Shown) << "a.png is no longer wanted";
   t.worker.runPending();  // a.png ends: kept aside, d.jpg starts
@@ -388,13 +395,16 @@ TEST(ResizeImage, ATakenNameIsKeptAndTheNewOneTold) {
 
 TEST(ResizeImage, APipeUnderAPicturesNameIsRefusedWithTheReason) {
   Resize t;
+  t.worker.holdWork = true;
   ::unlink(t.path("b.png").c_str());
   ASSERT_EQ(::mkfifo(t.path("b.png").c_str(), 0600), 0);
   t.dialogs.inputAnswers = {std::string("50 80")};
   ResizeImageAsJpg(t.app, t.listing);
   EXPECT_EQ(t.popup(), "Could not write a copy of b.png: not a regular file");
+  // Nothing was given to the worker to write.
+  EXPECT_TRUE(t.worker.pending.empty());
+  t.worker.runPending();
   EXPECT_FALSE(t.exists("b-j1.jpg"));
-  EXPECT_EQ(t.v().SavesRunning, 0);
 }
 
 TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {
@@ -404,10 +414,12 @@ TEST(ResizeImage, SavingShowsUntilTheFileIsWritten) {
   ResizeImageAsPng(t.app, t.listing);
   EXPECT_TRUE(t.screen.visible(C::PanelPopup));
   EXPECT_EQ(t.popup(), "Saving a copy of b.png ...");
-  EXPECT_EQ(t.v().SavesRunning, 1);
+  // The copy is written on the worker, not before it runs.
+  EXPECT_EQ(t.worker.pending.size(), 1u);
+  EXPECT_FALSE(t.exists("b-p1.png"));
   t.worker.runPending();
   EXPECT_FALSE(t.screen.visible(C::PanelPopup));
-  EXPECT_EQ(t.v().SavesRunning, 0);
+  EXPECT_TRUE(t.worker.pending.empty());
   EXPECT_TRUE(t.exists("b-p1.png"));
 }
 

@@ -10,6 +10,7 @@
 #include "bookmarks/list_mouse.h"
 #include "commands/explorer_commands.h"
 #include "core/local_time.h"
+#include "core/paths.h"
 #include "core/text.h"
 #include "explorer/file_types.h"
 #include "explorer/listing.h"
@@ -65,8 +66,7 @@ std::string FolderLabel(const std::string& folder) {
   if (folder.size() <= 2) return folder;
   std::string_view f(folder);
   if (f.back() == '/') f.remove_suffix(1);
-  const auto slash = f.rfind('/');
-  return std::string(slash == std::string_view::npos ? f : f.substr(slash + 1));
+  return std::string(NamePart(f));
 }
 
 // The title a bookmark carries after its five fields, if any.
@@ -202,7 +202,7 @@ std::optional<int> AccessibleSelectedRow(const App& app, Component list) {
     case C::PaintBox1: {
       const ListWindow w = FileWindow(app);
       return FindRow(count, w.top, w.fit + 1, [&](int i) {
-        return s.Explorer.FileList[static_cast<std::size_t>(i)].path() == s.Explorer.SelectedPath;
+        return s.Explorer.FileList[static_cast<std::size_t>(i)].path() == s.Explorer.selectedPath();
       });
     }
     case C::PaintBoxDirs:
@@ -229,7 +229,7 @@ bool AccessibleActivateRow(App& app, Component list, int i) {
     case C::PaintBoxDirs: {
       // Copies: listing changes both the folder list and the selection.
       const std::string folder = s.Explorer.Dirs[static_cast<std::size_t>(i)];
-      const std::string select = s.Explorer.SelectedPath;
+      const std::string select = s.Explorer.selectedPath();
       ListFolder(app, folder, select);
       return true;
     }

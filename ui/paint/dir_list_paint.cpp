@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "core/paths.h"
 #include "core/text.h"
 #include "explorer/panel_windows.h"
 
@@ -17,10 +18,8 @@ constexpr const char* kEmptyHint = "PRESS Alt+D";
 // "/a") and the root show whole.
 std::string Label(const std::string& folder) {
   if (folder.size() == 2) return folder;
-  const std::size_t slash = folder.rfind('/');
-  if (slash == std::string::npos) return folder;
-  std::string label = folder.substr(slash + 1);
-  return label.empty() ? folder : label;
+  const std::string_view label = NamePart(folder);
+  return label.empty() ? folder : std::string(label);
 }
 
 // One step of indentation per folder level below the first.

@@ -53,7 +53,7 @@ void PaintBox1Paint(const App& app, const LocalTime& now, Canvas& canvas) {
     const int top = rows.yOf(i);
     const int bottom = top + rows.rowHeight;
     const int y = top + m.TextTop;
-    const bool selected = e.path() == s.Explorer.SelectedPath;
+    const bool selected = e.path() == s.Explorer.selectedPath();
     font.bold = selected;
 
     canvas.text(m.XNum, y, std::to_string(i + 1), font, set.ColorNumber);

@@ -195,7 +195,7 @@ TEST_F(PanelPaintTest, ColoursByFileType) {
 
 TEST_F(PanelPaintTest, SelectedRowIsBoldAndUnderlined) {
   entries(20);
-  f.app.state.Explorer.SelectedPath = "/d/f2";
+  f.app.state.Explorer.select("/d/f2");
   paintFiles();
   for (const auto& t : canvas->texts) EXPECT_EQ(t.bold, t.y / m().RowHeight == 2) << t.s;
   auto under = [&](int k) { return pixel(W / 2, (k + 1) * m().RowHeight - 1); };
