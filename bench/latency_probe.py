@@ -435,13 +435,16 @@ def line_of(links, needle):
         for raw in f:
             if needle in raw:
                 return raw.decode("utf-8", "replace").rstrip("\n")
-    raise ProbeError(f"links.txt holds no line with {needle!r}: is it the generated 1,000,000-line file?")
+    raise ProbeError(f"links.txt holds no line with {needle!r}: is it a generated links.txt?")
 
 
 def actions(session, w, runs, only):
     watch = FileWatch(w.links)
     stalls = {a: [] for a in ("capture", "tag edit", "open", "typing", "down") if a in only}
     clips = []
+    # Bookmarks from the middle of the generated file, whatever its size.
+    with open(w.links, "rb") as f:
+        middle = sum(1 for _ in f) * 424 // 1000
     try:
         for run in range(runs if stalls else 0):
             link = "https://probe.example/capture-%d-%d" % (os.getpid(), run)
@@ -457,7 +460,7 @@ def actions(session, w, runs, only):
             if "capture" in stalls:
                 stalls["capture"].append(measure(w, copy, lambda: watch.holds(link + "^")))
 
-            item = "/item%d?" % (424242 + run)
+            item = "/item%d?" % (middle + run)
             path = line_of(w.links, item.encode()).split("^")[0]
             tag = "probe tag %d" % run
             prepare(w, ["Escape"], item)
@@ -470,7 +473,7 @@ def actions(session, w, runs, only):
             if "tag edit" in stalls:
                 stalls["tag edit"].append(measure(w, edit_tag, lambda: watch.holds(path + "^" + tag + "^")))
 
-            item = "/item%d?" % 777777
+            item = "/item%d?" % (middle * 777 // 424)
             fields = line_of(w.links, item.encode()).split("^")
             prepare(w, ["Escape", "Escape"], item)
             visited = "^".join(fields[:2] + [str(int(fields[2]) + 1)]) + "^"

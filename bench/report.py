@@ -381,7 +381,8 @@ def measure(build):
 # Sections of the report written by hand, kept as they are when the report
 # is written anew: the import and export figures come from
 # bench/import_export_bench.py, which takes minutes and prints its own table.
-KEPT_SECTIONS = ["## zelkova-bookmarks import and export", "## Accessibility at 1,000,000 bookmarks"]
+KEPT_SECTIONS = ["## Longest main-loop stall at a heavy user's size (100,000 bookmarks, 10,000 files)",
+                 "## zelkova-bookmarks import and export", "## Accessibility at 1,000,000 bookmarks"]
 
 
 def kept_sections(old_report):
