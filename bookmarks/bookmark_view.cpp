@@ -1,45 +1,22 @@
 #include "bookmarks/bookmark_view.h"
 
-#include <numeric>
 #include <utility>
 
 namespace zk {
 
-bool BookmarkView::followOneChange(const Bookmarks& favs) {
-  const std::size_t n = favs.size();
-  const auto& c = favs.lastChange();
-  if (ChangesSince(positionsVersion_, favs) != 1 || c.index >= n + 1 ||
-      positions_.size() != rows_.size())
-    return false;
-  using K = Bookmarks::Change::Kind;
-  const auto at = static_cast<std::ptrdiff_t>(c.index);
-  if (c.kind == K::Set && rows_.size() == n) {
-    rows_[c.index] = favs[c.index];
-  } else if (c.kind == K::Insert && rows_.size() + 1 == n) {
-    rows_.insert(rows_.begin() + at, favs[c.index]);
-    positions_.push_back(static_cast<std::uint32_t>(n - 1));
-  } else if (c.kind == K::Erase && rows_.size() == n + 1) {
-    rows_.erase(rows_.begin() + at);
-    positions_.pop_back();
-  } else {
-    return false;
-  }
-  return true;
-}
-
 void BookmarkView::showAll(const Bookmarks& favs) {
-  if (!followOneChange(favs)) {
-    rows_ = favs.lines();
-    positions_.resize(rows_.size());
-    std::iota(positions_.begin(), positions_.end(), 0u);
-  }
-  positionsVersion_ = favs.version();
+  all_ = &favs;
+  rows_ = {};
+  positions_ = {};
+  positionsVersion_ = kNever;
 }
 
 void BookmarkView::showFound(const Bookmarks& favs, std::vector<std::uint32_t> positions) {
-  const bool showsAll = ChangesSince(positionsVersion_, favs) == 0 && rows_.size() == favs.size() &&
-                        positions.size() == favs.size();
-  if (showsAll) return;
+  // Every line found while all of favs shows: the list stays as it is.
+  const bool showsAll =
+      all_ == &favs || (ChangesSince(positionsVersion_, favs) == 0 && rows_.size() == favs.size());
+  if (showsAll && positions.size() == favs.size()) return;
+  all_ = nullptr;
   std::vector<Line> rows;
   rows.reserve(positions.size());
   for (std::uint32_t k : positions) rows.push_back(favs[k]);
@@ -49,14 +26,23 @@ void BookmarkView::showFound(const Bookmarks& favs, std::vector<std::uint32_t> p
 }
 
 void BookmarkView::clear() {
+  all_ = nullptr;
   rows_.clear();
   positions_.clear();
   positionsVersion_ = kNever;
 }
 
 int BookmarkView::favIndexOfRow(const Bookmarks& favs, int row) const {
-  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return -1;
+  if (row < 0 || static_cast<std::size_t>(row) >= size()) return -1;
   const auto r = static_cast<std::size_t>(row);
+  if (all_ == &favs) {
+    // Row r is line r; of equal lines the last counts.
+    if (favs.unique(r)) return row;
+    for (std::size_t i = favs.size(); i-- > 0;)
+      if (favs[i] == favs[r]) return static_cast<int>(i);
+    return -1;
+  }
+  if (all_) return -1;
   const Line& line = rows_[r];
   // The position the search found answers when favs has not changed since
   // and no other line equals it; otherwise the last equal line counts and
@@ -71,8 +57,9 @@ int BookmarkView::favIndexOfRow(const Bookmarks& favs, int row) const {
 }
 
 int BookmarkView::rowOf(std::string_view line) const {
-  for (std::size_t i = rows_.size(); i-- > 0;)
-    if (rows_[i] == line) return static_cast<int>(i);
+  const std::vector<Line>& rows = this->rows();
+  for (std::size_t i = rows.size(); i-- > 0;)
+    if (rows[i] == line) return static_cast<int>(i);
   return -1;
 }
 

@@ -25,13 +25,16 @@ class BookmarkView {
   // --- What the list shows.
 
   // The lines on show: handles to the texts of FavList (an edit puts a new
-  // line into FavList only).
-  const std::vector<Line>& rows() const { return rows_; }
-  std::size_t size() const { return rows_.size(); }
-  bool empty() const { return rows_.empty(); }
+  // line into FavList only). While all of FavList shows, they are FavList's
+  // own lines, read through, as FavList is now.
+  const std::vector<Line>& rows() const { return all_ ? all_->lines() : rows_; }
+  std::size_t size() const { return rows().size(); }
+  bool empty() const { return rows().empty(); }
 
-  // Shows every line of favs. A view that showed all of favs one change ago
-  // follows that change instead of copying every line for one that changed.
+  // Shows every line of favs, which the view then reads through until the
+  // next search or clear(): no line is copied, at a million lines or at
+  // one, and every later change of favs shows at once. favs must outlive
+  // the view's showing it.
   void showAll(const Bookmarks& favs);
   // Shows the lines of favs at positions (ascending), as the search found
   // them. When every line was found and all of favs is on show already, the
@@ -91,12 +94,12 @@ class BookmarkView {
   static constexpr std::uint64_t kNever = ~std::uint64_t{0};
 
   // How many changes favs had since a fact was noted at version: 0 while
-  // the fact holds, 1 when a view may still follow the last change.
+  // the fact holds.
   static std::uint64_t ChangesSince(std::uint64_t version, const Bookmarks& favs) {
     return favs.version() - version;
   }
-  bool followOneChange(const Bookmarks& favs);
-
+  // The list shown whole, or null while rows_ holds what the search found.
+  const Bookmarks* all_ = nullptr;
   std::vector<Line> rows_;
   // Where each row sits in FavList, as the search found it, while FavList
   // is at version positionsVersion_.

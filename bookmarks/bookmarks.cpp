@@ -94,11 +94,18 @@ bool Bookmarks::unique(std::size_t i) const {
 }
 
 std::vector<Line>& Bookmarks::ownLines() {
-  if (lines_.use_count() > 1) lines_ = std::make_shared<std::vector<Line>>(*lines_);
+  if (lines_.use_count() > 1) {
+    auto own = std::make_shared<std::vector<Line>>();
+    own->reserve(lines_->size() + RoomToGrow(lines_->size()));
+    own->assign(lines_->begin(), lines_->end());
+    lines_ = std::move(own);
+  }
   return *lines_;
 }
 
 void Bookmarks::assign(std::vector<Line> lines) {
+  if (lines.capacity() < lines.size() + RoomToGrow(lines.size()))
+    lines.reserve(lines.size() + RoomToGrow(lines.size()));
   lines_ = std::make_shared<std::vector<Line>>(std::move(lines));
   const std::vector<Line>& all = *lines_;
   upper_.rebuild(all);
@@ -108,6 +115,7 @@ void Bookmarks::assign(std::vector<Line> lines) {
   // Each half hashed and sorted on a thread of its own, then merged.
   const std::size_t n = all.size();
   const bool two = WorthTwoThreads(n);
+  hashes_.reserve(n + RoomToGrow(n));
   hashes_.resize(n);
   RunInTwoParts(two, [&](int p) {
     const auto from = PartStart(n, p), to = PartStart(n, p + 1);
@@ -137,7 +145,7 @@ void Bookmarks::set(std::size_t i, Line line) {
   hashAdd(line);
   lines[i] = std::move(line);
   upper_.set(i, lines[i]);
-  changed(Change::Kind::Set, i);
+  changed();
 }
 
 void Bookmarks::append(Line line) {
@@ -145,7 +153,7 @@ void Bookmarks::append(Line line) {
   hashAdd(line);
   lines.push_back(std::move(line));
   upper_.append(lines.back());
-  changed(Change::Kind::Insert, lines.size() - 1);
+  changed();
 }
 
 void Bookmarks::insert(std::size_t i, Line line) {
@@ -153,7 +161,7 @@ void Bookmarks::insert(std::size_t i, Line line) {
   hashAdd(line);
   lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(i), std::move(line));
   upper_.insert(i, lines[i]);
-  changed(Change::Kind::Insert, i);
+  changed();
 }
 
 void Bookmarks::erase(std::size_t i) {
@@ -161,12 +169,12 @@ void Bookmarks::erase(std::size_t i) {
   hashRemove(lines.at(i));
   lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
   upper_.erase(i);
-  changed(Change::Kind::Erase, i);
+  changed();
 }
 
 void Bookmarks::reorder(const std::vector<std::uint32_t>& order) {
   std::vector<Line> sorted;
-  sorted.reserve(order.size());
+  sorted.reserve(order.size() + RoomToGrow(order.size()));
   // Lines a reader shares are copied, never moved out from under it.
   if (lines_.use_count() > 1)
     for (std::uint32_t k : order) sorted.push_back((*lines_)[k]);

@@ -63,16 +63,6 @@ class Bookmarks {
     return upper_.find(needle);
   }
 
-  // The last change, for a view made of the version before it to follow
-  // instead of being made again: one line set, put in or taken out at
-  // index. A load or a sort is Other.
-  struct Change {
-    enum class Kind { Other, Set, Insert, Erase };
-    Kind kind = Kind::Other;
-    std::size_t index = 0;
-  };
-  const Change& lastChange() const { return lastChange_; }
-
   // Goes up with every change, a sort included: what was worked out for one
   // version (a search's positions, a known order) holds while it stays.
   std::uint64_t version() const { return version_; }
@@ -85,10 +75,9 @@ class Bookmarks {
   friend bool operator==(const Bookmarks& a, const std::vector<Line>& b) { return *a.lines_ == b; }
 
  private:
-  void changed(Change::Kind kind = Change::Kind::Other, std::size_t index = 0) {
+  void changed() {
     lastNeedle_.clear();
     ++version_;
-    lastChange_ = {kind, index};
   }
   void hashAdd(const Line& line);
   void hashRemove(const Line& line);
@@ -110,7 +99,6 @@ class Bookmarks {
   mutable std::vector<std::uint64_t> added_;
   mutable std::vector<std::uint64_t> removed_;
   std::uint64_t version_ = 0;
-  Change lastChange_;
   // The last search, for narrowing: a needle that contains it can only be in
   // these lines. Any change to the lines forgets it.
   mutable std::string lastNeedle_;

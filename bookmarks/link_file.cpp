@@ -33,7 +33,7 @@ namespace {
 void SortAndIndex(std::vector<Line> lines, BookmarkOrder order, std::uint32_t seed,
                   Bookmarks& list) {
   std::vector<Line> sorted;
-  sorted.reserve(lines.size());
+  sorted.reserve(lines.size() + RoomToGrow(lines.size()));
   for (std::uint32_t i : OrderOfLines(lines, order, seed)) sorted.push_back(std::move(lines[i]));
   list.assign(std::move(sorted));
 }

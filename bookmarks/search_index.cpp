@@ -204,7 +204,9 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
   // takes no memory until it is used.
   const std::size_t slack = total / 16;
   const std::size_t lent = 4096 + total / 512;
-  starts_.assign(n + 1, 0);
+  starts_.clear();
+  starts_.reserve(n + 1 + RoomToGrow(n));
+  starts_.resize(n + 1, 0);
   starts_[0] = room;
   if (WorthTwoThreads(n)) {
     // Each half is upper-cased on a thread of its own into a part of the one
@@ -329,7 +331,9 @@ void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
   // memory front to back; each half of the new order on a thread of its own.
   const std::size_t used = blob_.size() - starts_[0];
   const std::size_t room = FrontRoomFor(used);
-  std::vector<std::uint64_t> starts(order.size() + 1);
+  std::vector<std::uint64_t> starts;
+  starts.reserve(order.size() + 1 + RoomToGrow(order.size()));
+  starts.resize(order.size() + 1);
   starts[0] = room;
   for (std::size_t k = 0; k < order.size(); ++k)
     starts[k + 1] = starts[k] + (starts_[order[k] + 1] - starts_[order[k]]);

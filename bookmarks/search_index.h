@@ -20,6 +20,14 @@
 
 namespace zk {
 
+// Room kept free at the end of the list's arrays when they are made whole (a
+// load, a reload, a sort), so that the next captures do not move a million
+// handles to a bigger block, and fault its pages in, on the window's thread.
+// Room not used costs address space only.
+constexpr std::size_t RoomToGrow(std::size_t n) {
+  return n / 64 + 16;
+}
+
 // The upper-cased form the search compares: plain ASCII folded by table, any
 // line with other bytes through UpperCase (core/text.h), so the result is byte
 // for byte that of UpperCase.
