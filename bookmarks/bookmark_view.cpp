@@ -6,8 +6,8 @@ namespace zk {
 
 void BookmarkView::showAll(const Bookmarks& favs) {
   all_ = &favs;
-  rows_ = {};
-  positions_ = {};
+  rows_.clear();
+  positions_.clear();
   positionsVersion_ = kNever;
 }
 
@@ -17,10 +17,12 @@ void BookmarkView::showFound(const Bookmarks& favs, std::vector<std::uint32_t> p
       all_ == &favs || (ChangesSince(positionsVersion_, favs) == 0 && rows_.size() == favs.size());
   if (showsAll && positions.size() == favs.size()) return;
   all_ = nullptr;
-  std::vector<Line> rows;
-  rows.reserve(positions.size());
-  for (std::uint32_t k : positions) rows.push_back(favs[k]);
-  rows_ = std::move(rows);
+  // The rows' block is kept from one search to the next: each key typed
+  // narrows the rows, which then fit where the last ones were, in memory
+  // already touched.
+  rows_.clear();
+  rows_.reserve(positions.size());
+  for (std::uint32_t k : positions) rows_.push_back(favs[k]);
   positions_ = std::move(positions);
   positionsVersion_ = favs.version();
 }
