@@ -37,19 +37,13 @@ void BookmarkView::clear() {
 int BookmarkView::favIndexOfRow(const Bookmarks& favs, int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= size()) return -1;
   const auto r = static_cast<std::size_t>(row);
-  if (all_ == &favs) {
-    // Row r is line r; of equal lines the last counts.
-    if (favs.unique(r)) return row;
-    for (std::size_t i = favs.size(); i-- > 0;)
-      if (favs[i] == favs[r]) return static_cast<int>(i);
-    return -1;
-  }
-  if (all_) return -1;
-  const Line& line = rows_[r];
-  // The position the search found answers when favs has not changed since
-  // and no other line equals it; otherwise the last equal line counts and
-  // only a scan finds it.
-  if (ChangesSince(positionsVersion_, favs) == 0 && positions_.size() == rows_.size()) {
+  const Line& line = rows()[r];
+  // While favs shows whole, row r is its line r; otherwise the position the
+  // search found answers when favs has not changed since. Either holds only
+  // when no other line equals it: the last equal line counts, and only a
+  // scan finds it.
+  if (all_ == &favs && favs.unique(r)) return row;
+  if (!all_ && ChangesSince(positionsVersion_, favs) == 0 && positions_.size() == rows_.size()) {
     const std::size_t p = positions_[r];
     if (p < favs.size() && favs[p] == line && favs.unique(p)) return static_cast<int>(p);
   }

@@ -45,6 +45,13 @@ std::string_view ExtraFields(std::string_view line) {
   return line.substr(caret);
 }
 
+std::string_view TitleOf(std::string_view line) {
+  std::string_view extra = ExtraFields(line);
+  if (extra.empty()) return {};
+  extra.remove_prefix(1);
+  return extra.substr(0, extra.find('^'));
+}
+
 namespace {
 
 FavRecord RecordAt(const std::vector<Line>& list, int i) {

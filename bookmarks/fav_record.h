@@ -33,6 +33,9 @@ std::string JoinFav(const FavRecord& r);
 // What follows the fifth field, from its "^" on ("^x^y"), or empty: fields a
 // newer version may have added, which a rewritten line keeps as they were.
 std::string_view ExtraFields(std::string_view line);
+// The title a line carries as its sixth field (an import or the title
+// command put it there), or empty.
+std::string_view TitleOf(std::string_view line);
 
 // The record on line i of FavList; empty outside the list.
 FavRecord GetFav(const App& app, int i);

@@ -58,14 +58,6 @@ bool IsTagWord(const std::string& word) {
   return true;
 }
 
-// The title a line carries as its sixth field, if any.
-std::string_view TitleOfLine(std::string_view line) {
-  std::string_view extra = ExtraFields(line);
-  if (extra.empty()) return {};
-  extra.remove_prefix(1);
-  return extra.substr(0, extra.find('^'));
-}
-
 // The line with title as its sixth field, stamped as changed at stamp; its
 // other fields, and any after the title, stay as they were.
 std::string LineWithTitle(std::string_view line, const std::string& title,
@@ -128,7 +120,7 @@ void Titles(const Options& o, const std::string& folder, const CommandContext& c
   if (!o.parallelGiven) limits.parallel = 4;
   LinksOnDisk program(folder);
   const std::vector<std::string> urls =
-      WebLinks(program, [](const Line& line) { return !TitleOfLine(line.view()).empty(); });
+      WebLinks(program, [](const Line& line) { return !TitleOf(line.view()).empty(); });
   if (urls.empty()) {
     err << "every web bookmark has a title; nothing to fetch\n";
     return;
@@ -167,7 +159,7 @@ void Titles(const Options& o, const std::string& folder, const CommandContext& c
     const std::string now = DateStamp(program.clock().now());
     std::vector<LineEdit> edits;
     for (std::size_t i = 0; i < favs.size(); ++i) {
-      if (!TitleOfLine(favs[i].view()).empty()) continue;
+      if (!TitleOf(favs[i].view()).empty()) continue;
       const auto it = titleOf.find(ParseFav(favs[i]).path);
       if (it == titleOf.end()) continue;
       std::string line = LineWithTitle(favs[i].view(), it->second, now);

@@ -74,14 +74,6 @@ void DateAttribute(std::string& out, const char* name, std::string_view stamp) {
     out.append(" ").append(name).append("=\"").append(std::to_string(*t)).append("\"");
 }
 
-// The title an import kept as the sixth field, if any.
-std::string_view TitleOf(std::string_view line) {
-  std::string_view extra = ExtraFields(line);
-  if (extra.empty()) return {};
-  extra.remove_prefix(1);
-  return extra.substr(0, extra.find('^'));
-}
-
 // The words of a tag, separated by commas: blanks and commas part them.
 std::string TagWords(std::string_view tag) {
   std::string words;

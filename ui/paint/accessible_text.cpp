@@ -69,14 +69,6 @@ std::string FolderLabel(const std::string& folder) {
   return std::string(NamePart(f));
 }
 
-// The title a bookmark carries after its five fields, if any.
-std::string_view TitleOf(std::string_view line) {
-  std::string_view extra = ExtraFields(line);
-  if (extra.empty()) return {};
-  extra.remove_prefix(1);
-  return extra.substr(0, extra.find('^'));
-}
-
 // Looks for the selected row among the rows on show, then in the whole list.
 template <typename IsSelected>
 std::optional<int> FindRow(int count, int top, int shown, IsSelected&& selected) {

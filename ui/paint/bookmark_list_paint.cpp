@@ -27,14 +27,6 @@ bool IsHiddenControl(unsigned char b1, unsigned char b2) {
   return false;
 }
 
-// The title a bookmark carries as its sixth field, if any.
-std::string_view TitleField(std::string_view line) {
-  std::string_view extra = ExtraFields(line);
-  if (extra.empty()) return {};
-  extra.remove_prefix(1);
-  return extra.substr(0, extra.find('^'));
-}
-
 // A colour between the text's and the background's: the title beside an
 // address is read second.
 Color Dimmed(Color text, Color background) {
@@ -156,7 +148,7 @@ void BoxSearchPaint(App& app, Canvas& canvas) {
     // so that a search hit on a word of the title shows; cut at the tag
     // column like the address.
     if (set.ShowTitles) {
-      if (const std::string_view title = TitleField(line.view()); !title.empty()) {
+      if (const std::string_view title = TitleOf(line.view()); !title.empty()) {
         const int x = m.XPath + 8 + canvas.textWidth(path, font) + m.FontPixels;
         if (x < m.XTag - m.FontPixels) {
           FontStyle titleFont = font;
