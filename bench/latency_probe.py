@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-"""The longest main-loop stall of the real window with 1,000,000 bookmarks.
+"""The longest main-loop stall of the real window with a big links.txt.
 
 A GApplication answers org.gtk.Actions on its main loop, so a call sent every
 20 ms and timed from send to reply shows how long the window could not react.
 The program runs from a temporary program folder on a private Xvfb and a
 private session bus, and is driven as a user drives it: xclip for the
-clipboard, xdotool for keys. Eight actions, each run three times:
+clipboard, xdotool for keys and the mouse. Twelve actions, each run three
+times:
 
   start-up    from the first answer on the bus until the caption is set
               (the list is loaded) and the window is quiet again
@@ -16,20 +17,37 @@ clipboard, xdotool for keys. Eight actions, each run three times:
   typing      ten characters typed into the search line, 100 ms apart
   down        Down pressed ten times in the bookmark list, 100 ms apart: each
               press moves the selection, which an assistive technology hears
-  listing     a folder of 100,000 empty files listed from the search line
-              (its path and "-d" typed, 50 ms apart) until dirs.txt is
-              written again and the program is idle
+  sort        a click on a sort button above the whole list, the tag order
+              and the path order in turn, so that every run sorts, until the
+              list's first rows are painted anew and the program is idle
+              (the list is put back in the path order afterwards)
+  wheel       ten notches of the mouse wheel down over the whole list, 100 ms
+              apart, until its first rows are painted anew and the program
+              is idle
+  listing     a folder of 100,000 empty files (--files) listed from the
+              search line (its path and "-d" typed, 50 ms apart) until
+              dirs.txt is written again and the program is idle
   photo       Enter on a 6000 x 4000 JPEG in the explorer until the program
               has read the file and is idle; Escape closes the viewer between
-              runs, so each run decodes afresh
+              runs, so each run decodes afresh. Three more such photos lie
+              in the same folder, so the viewer also decodes the one a step
+              would show next.
+  next picture
+              Down in the viewer, which shows the next of the four photos,
+              until the program has read the one after it (the viewer
+              decodes it ahead on its worker) and is idle: the step a user
+              takes after looking at a picture for a moment, its own picture
+              decoded ahead while the one before was shown
   reload      links.txt replaced by another program (a copy with one line
               more written beside it and renamed over it, as an editor saves)
               until the program has read it and is idle
 
 "Idle" is the program's own processor time: below a fifth of a core over
-half a second, so work moved to another thread is waited for too. Every
-action ends when the window has been quiet (no answer slower than 50 ms) for
-a second after it was done, so a repaint after a save counts too.
+half a second, so work moved to another thread is waited for too. "Painted
+anew" is read from the screen: the pixels of the list's first rows differ
+from those before the action. Every action ends when the window has been
+quiet (no answer slower than 50 ms) for a second after it was done, so a
+repaint after a save counts too.
 Prints one JSON object per line on standard output. Needs GObject
 introspection, which the system Python has: run it with /usr/bin/python3.
 
@@ -37,11 +55,12 @@ introspection, which the system Python has: run it with /usr/bin/python3.
 without it (NO_AT_BRIDGE=1), "bus" with an accessibility bus and no client on
 it, "client" with bench/atspi_listener.py listening for focus and selection
 events as a screen reader does (it reads the name, role and states of each
-event's object). --only runs some of the actions.
+event's object). --only runs some of the actions; --verbose tells on
+standard error when the slow answers came.
 
     bench/latency_probe.py [--program build-bench/zelkova] [--links FILE]
                            [--a11y off|bus|client] [--only start-up,down,...]
-                           [--files 100000]
+                           [--files 100000] [--runs 3] [--verbose]
 """
 import argparse
 import json
@@ -69,7 +88,9 @@ PHOTO_SIZE = (6000, 4000)
 ACTION_TIMEOUT_S = 120.0
 RUNS = 3
 VERBOSE = False
-ACTIONS = ("start-up", "capture", "tag edit", "open", "typing", "down", "listing", "photo", "reload")
+PHOTOS = 4
+ACTIONS = ("start-up", "capture", "tag edit", "open", "typing", "down", "sort", "wheel", "listing", "photo",
+           "next picture", "reload")
 
 
 class ProbeError(Exception):
@@ -438,6 +459,25 @@ def line_of(links, needle):
     raise ProbeError(f"links.txt holds no line with {needle!r}: is it a generated links.txt?")
 
 
+def observed(w, result, seen=None):
+    """done() for measure(): result(activity) and then the program idle; the
+    time from now until result held is appended to seen."""
+    activity = Activity(w.process.pid)
+    start = time.monotonic()
+    state = {}
+
+    def done():
+        w.running()
+        if "seen" not in state:
+            if not result(activity):
+                return False
+            state["seen"] = time.monotonic()
+            if seen is not None:
+                seen.append(round((state["seen"] - start) * 1000))
+        return activity.idle()
+    return done
+
+
 def actions(session, w, runs, only):
     watch = FileWatch(w.links)
     stalls = {a: [] for a in ("capture", "tag edit", "open", "typing", "down") if a in only}
@@ -496,6 +536,108 @@ def actions(session, w, runs, only):
     return stalls
 
 
+def window_layout(w):
+    """Where the window puts the tag and path sort buttons and the first rows
+    of the bookmark list: the window's layout worked out again from its size
+    (sizes in hundredths of the width, rows of 4.2 % of the height, halves
+    rounded to even). Answers centres (x, y) and the rows as (x, y, width,
+    height), all inside the window."""
+    out = sh("xdotool", "getwindowgeometry", "--shell", w.id, env=w.session.env)
+    geometry = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    width, height = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+    def part(size, percent):
+        return max(1, round(size * (percent / 100.0)))
+
+    row = round(height * 42 / 1000.0)
+    gap, top_gap = part(width, 0.4), part(width, 0.66)
+    buttons_top = 3 * top_gap + 2 * row
+    # The column buttons, right to left: date changed, date added, count, tag.
+    tag_left = width - gap - part(width, 13) - gap - part(width, 11) - gap - part(width, 4) - gap - part(width, 15)
+    path_width = width - 6 * gap - (part(width, 13) + part(width, 11) + part(width, 4) + part(width, 15))
+    list_height = height - 3 * row - 4 * top_gap
+    list_top = height - part(height, 0.5) - list_height
+    if row < 4 or list_height < 6 * row or path_width < 8:
+        raise ProbeError("the window is too small for the list actions: %d x %d" % (width, height))
+    return dict(tag=(tag_left + part(width, 15) // 2, buttons_top + row // 2),
+                path=(gap + path_width // 2, buttons_top + row // 2),
+                middle=(width // 2, list_top + list_height // 2),
+                rows=(0, list_top, width - part(width, 2), 4 * row))
+
+
+class Screen:
+    """Reads the window's pixels from the X server, as a screenshot does."""
+
+    def __init__(self, display):
+        gi.require_version("Gdk", "3.0")
+        gi.require_version("GdkX11", "3.0")
+        from gi.repository import Gdk, GdkX11
+        self.gdk, self.x11 = Gdk, GdkX11
+        self.display = Gdk.Display.open(display)
+        if self.display is None:
+            raise ProbeError("could not open the display " + display)
+
+    def pixels(self, window_id, rect):
+        window = self.x11.X11Window.foreign_new_for_display(self.display, int(window_id))
+        picture = self.gdk.pixbuf_get_from_window(window, *rect)
+        if picture is None:
+            raise ProbeError("could not read the window's pixels")
+        return picture.read_pixel_bytes().get_data()
+
+
+def list_actions(w, runs, only):
+    """A sort button clicked and the wheel turned over the whole list, each
+    run three times: the list's first rows are read from the screen before,
+    and each action is done once they look different and the program is
+    idle."""
+    stalls = {a: [] for a in ("sort", "wheel") if a in only}
+    if not stalls:
+        return stalls
+    screen = Screen(w.session.env["DISPLAY"])
+    pointer = dict(line.split("=", 1) for line in sh("xdotool", "getmouselocation", "--shell",
+                                                    env=w.session.env).split() if "=" in line)
+    prepare(w, ["Escape", "Escape"], "")
+    where = window_layout(w)
+
+    def rows():
+        return screen.pixels(w.id, where["rows"])
+
+    def painted_anew():
+        before = rows()
+        return observed(w, lambda a: rows() != before)
+
+    def click(place):
+        w.xdotool("mousemove", "--window", w.id, "--sync", str(place[0]), str(place[1]), "click", "1")
+
+    def settle():
+        wait_until(Activity(w.process.pid).idle, "the program idle", pinger=w.pinger)
+        w.pinger.wait_quiet(time.monotonic())
+
+    if "sort" in stalls:
+        # The list is loaded in the path order; a click on its button makes
+        # sure, at no cost when it is.
+        click(where["path"])
+        settle()
+        for run in range(runs):
+            button = where["tag" if run % 2 == 0 else "path"]
+            stalls["sort"].append(measure(w, lambda: click(button), painted_anew(),
+                                          "the list's first rows painted anew, and the program idle"))
+        if runs % 2:
+            click(where["path"])  # back to the order the other actions had
+            settle()
+
+    if "wheel" in stalls:
+        w.xdotool("mousemove", "--window", w.id, "--sync", *map(str, where["middle"]))
+        settle()
+        for run in range(runs):
+            stalls["wheel"].append(measure(w, lambda: w.xdotool("click", "--repeat", "10", "--delay", "100", "5"),
+                                           painted_anew(),
+                                           "the list's first rows painted anew, and the program idle"))
+    w.xdotool("mousemove", "--sync", pointer["X"], pointer["Y"])
+    settle()
+    return stalls
+
+
 def make_listing_folder(folder, count):
     """A folder of count empty files."""
     os.mkdir(folder)
@@ -528,54 +670,52 @@ def typed_path(folder):
     return folder
 
 
-def more_actions(w, listing, photo, runs):
-    """Listing a big folder, showing a photo and a reload of links.txt, each
-    run three times; answers the stalls and, per run, how long after the
-    action its result was seen (dirs.txt written, the file read)."""
+def more_actions(w, listing, photos, runs, only):
+    """Listing a big folder, showing a photo, stepping to the next one and a
+    reload of links.txt, each run three times; answers the stalls and, per
+    run, how long after the action its result was seen (dirs.txt written,
+    the file read)."""
     dirs = FileWatch(os.path.join(os.path.dirname(w.links), "dirs.txt"))
-    stalls = {"listing": [], "photo": [], "reload": []}
+    stalls = {a: [] for a in ("listing", "photo", "next picture", "reload") if a in only}
     seen = {action: [] for action in stalls}
-
-    def observed(action, result):
-        """done() for measure(): result() and then the program idle."""
-        activity = Activity(w.process.pid)
-        start = time.monotonic()
-        state = {}
-
-        def done():
-            w.running()
-            if "seen" not in state:
-                if not result(activity):
-                    return False
-                state["seen"] = time.monotonic()
-                seen[action].append(round((state["seen"] - start) * 1000))
-            return activity.idle()
-        return done
 
     def listed(folder):
         w.xdotool("type", "--delay", "50", typed_path(folder) + "-d")
 
-    for run in range(runs):
+    for run in range(runs if "listing" in stalls else 0):
         prepare(w, ["Escape", "Escape", "Escape"], "")
         dirs.replaced()
         stalls["listing"].append(measure(w, lambda: listed(listing),
-                                         observed("listing", lambda a: dirs.replaced()),
+                                         observed(w, lambda a: dirs.replaced(), seen["listing"]),
                                          "dirs.txt written after the listing, and the program idle"))
 
-    prepare(w, ["Escape", "Escape", "Escape"], "")
-    listed(os.path.dirname(photo))
-    wait_until(dirs.replaced, "dirs.txt written after listing the photo's folder", pinger=w.pinger)
-    w.pinger.wait_quiet(time.monotonic())
-    size = os.path.getsize(photo)
-    for run in range(runs):
-        if run:
-            prepare(w, ["Escape"], "")  # closes the viewer, which forgets its pictures
-        stalls["photo"].append(measure(w, lambda: w.xdotool("key", "Return"),
-                                       observed("photo", lambda a: a.has_read(size)),
-                                       "the photo read by the program, and the program idle"))
+    if {"photo", "next picture"} & set(stalls):
+        prepare(w, ["Escape", "Escape", "Escape"], "")
+        listed(os.path.dirname(photos[0]))
+        wait_until(dirs.replaced, "dirs.txt written after listing the photos' folder", pinger=w.pinger)
+        w.pinger.wait_quiet(time.monotonic())
+        # Whichever photo is selected, the program reads at least this much.
+        size = min(os.path.getsize(p) for p in photos)
+        # Enter shows the selected photo and, once it is shown, decodes the
+        # next one ahead; "idle" waits for that too.
+        for run in range(runs if "photo" in stalls else 1):
+            if run:
+                prepare(w, ["Escape"], "")  # closes the viewer, which forgets its pictures
+            stall = measure(w, lambda: w.xdotool("key", "Return"),
+                            observed(w, lambda a: a.has_read(size), seen.get("photo")),
+                            "the photo read by the program, and the program idle")
+            if "photo" in stalls:
+                stalls["photo"].append(stall)
+        # Each step shows the photo decoded ahead and decodes the one after
+        # it: four photos, so no step finds its next one decoded already.
+        for run in range(runs if "next picture" in stalls else 0):
+            stalls["next picture"].append(measure(
+                w, lambda: w.xdotool("key", "Down"), observed(w, lambda a: a.has_read(size), seen["next picture"]),
+                "the photo after the next one read by the program, and the program idle"))
 
-    prepare(w, ["Escape", "Escape", "Escape"], "")
-    for run in range(runs):
+    if "reload" in stalls:
+        prepare(w, ["Escape", "Escape", "Escape"], "")
+    for run in range(runs if "reload" in stalls else 0):
         with open(w.links, "rb") as f:
             content = f.read()
         if content and not content.endswith(b"\n"):
@@ -588,7 +728,7 @@ def more_actions(w, listing, photo, runs):
             f.write(content)
         w.pinger.wait_quiet(time.monotonic())
         stalls["reload"].append(measure(w, lambda: os.replace(beside, w.links),
-                                        observed("reload", lambda a: a.has_read(len(content))),
+                                        observed(w, lambda a: a.has_read(len(content)), seen["reload"]),
                                         "links.txt read by the program, and the program idle"))
     return stalls, seen
 
@@ -632,9 +772,11 @@ def main():
     if not os.access(program, os.X_OK):
         raise ProbeError(f"no program at {program}")
     if not os.path.exists(args.links):
+        # The benchmarks' generator makes links-N/links.txt with N lines.
         maker = os.path.join(os.path.dirname(program), "zelkova_file_anchor_bench")
-        if os.path.exists(maker):
-            subprocess.run([maker, "--benchmark_filter=BM_Cat/1000000$"], stdout=subprocess.DEVNULL, check=True)
+        lines = os.path.basename(os.path.dirname(os.path.abspath(args.links)))[len("links-"):]
+        if os.path.exists(maker) and lines.isdigit():
+            subprocess.run([maker, "--benchmark_filter=BM_Cat/%s$" % lines], stdout=subprocess.DEVNULL, check=True)
         if not os.path.exists(args.links):
             raise ProbeError(f"no {args.links}: run zelkova_file_anchor_bench once to make it")
 
@@ -642,17 +784,19 @@ def main():
         folder = os.path.join(work, "program")
         os.mkdir(folder)
         listing = os.path.join(work, "listing%d" % args.files)
-        photo = os.path.join(work, "photo%dx%d" % PHOTO_SIZE, "photo.jpg")
-        os.mkdir(os.path.dirname(photo))
-        if only & {"listing", "photo", "reload"}:
+        photos = [os.path.join(work, "photo%dx%d" % PHOTO_SIZE, "photo%d.jpg" % (n + 1)) for n in range(PHOTOS)]
+        os.mkdir(os.path.dirname(photos[0]))
+        if "listing" in only:
             make_listing_folder(listing, args.files)
-            make_photo(photo)
         else:
             os.mkdir(listing)
+        if only & {"photo", "next picture"}:
+            for photo in photos:
+                make_photo(photo)
         # The search line lists only folders of the folder list, and only
         # from a list of two or more.
         with open(os.path.join(folder, "dirs.txt"), "w") as f:
-            f.write("%s\n%s\n" % (listing, os.path.dirname(photo)))
+            f.write("%s\n%s\n" % (listing, os.path.dirname(photos[0])))
         shutil.copy(program, folder)
         for name in ("settings.txt", "language.txt"):
             beside = os.path.join(os.path.dirname(program), name)
@@ -678,11 +822,11 @@ def main():
             heard = session.heard()
             for action, stalls in actions(session, w, args.runs, only).items():
                 print(json.dumps(result(action, stalls)), flush=True)
-            if only & {"listing", "photo", "reload"}:
-                more, seen = more_actions(w, listing, photo, args.runs)
-                for action, stalls in more.items():
-                    if action in only:
-                        print(json.dumps(result(action, stalls, seen_ms=seen[action])), flush=True)
+            for action, stalls in list_actions(w, args.runs, only).items():
+                print(json.dumps(result(action, stalls)), flush=True)
+            more, seen = more_actions(w, listing, photos, args.runs, only)
+            for action, stalls in more.items():
+                print(json.dumps(result(action, stalls, seen_ms=seen[action])), flush=True)
             w.quit()
         finally:
             session.close()
