@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
 """Runs every benchmark program of a build folder and writes bench/RESULTS.md:
 a table per area with our median, the anchor's median measured in the same
-run on the same data, and their ratio.
+run on the same data, and their ratio; the whole program's start-up and
+memory; and the window's longest main-loop stalls (bench/latency_probe.py)
+at 100,000 bookmarks with folders of 10,000 files and at 1,000,000 with
+folders of 100,000. The Targets table at the top holds each target with this
+run's figure, and says for every miss by how much and why.
 
     bench/report.py BUILD_FOLDER OUTPUT.md
+    bench/report.py BUILD_FOLDER OUTPUT.md --again   (anew from BUILD's report-data.json)
 """
 import datetime
 import json
@@ -155,51 +160,102 @@ def startup(build, cache):
 # What could not be measured: the report is written, and make bench fails.
 FAILURES = []
 
-# The ceiling for the longest stall of each action the probe times.
-STALL_TARGETS = {"capture": 50, "tag edit": 50, "open": 50, "typing": 50, "listing": 50, "photo": 50,
-                 "reload": 50}
+# The sizes the latency probe runs at: (label, what, links folder in the
+# cache, files in the listed folder, the ceiling for the longest stall of
+# every user action in ms).
+STALL_SIZES = [
+    ("100000", "100,000 bookmarks and folders of 10,000 files", "links-100000", 10000, 16),
+    ("1000000", "1,000,000 bookmarks and folders of 100,000 files", "links-1000000", 100000, 50),
+]
+# The user's actions the probe times, each held to its size's ceiling; the
+# start-up's stall is shown beside them, its target is the painted list's time.
+STALL_ACTIONS = ["capture", "tag edit", "open", "typing", "down", "sort", "wheel", "listing", "photo",
+                 "next picture", "reload"]
 STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the painted list",
                "capture": "capturing one link (xclip)", "tag edit": "a tag edit (Alt+E, Enter)",
                "open": "opening a bookmark (Enter)", "typing": "typing ten characters into the search line",
-               "listing": "listing a folder of 100,000 files from the search line (its path, then -d)",
+               "down": "Down ten times in the list",
+               "sort": "a sort button clicked over the whole list (the tag and the path order in turn)",
+               "wheel": "ten notches of the wheel over the whole list",
+               "listing": "listing a folder of {files:,} files from the search line (its path, then -d)",
                "photo": "showing a 6000 x 4000 photo (Enter in the explorer)",
+               "next picture": "stepping to the next 6000 x 4000 photo in the viewer (Down)",
                "reload": "reloading links.txt after another program replaced it (one line more)"}
 
 # What runs on the window's thread during an action, where its target is missed.
-SAVE_WHY = ("What stays on the window's thread for a save at a million bookmarks: the line put into "
-            "the list and into its search copy (the lines on the shorter side of its place move), and "
-            "for a capture the look-up of the link (one pass over the 100 MB copy). The writer shares "
-            "the list's lines; a change made while a save runs copies the million handles once.")
+SAVE_WHY = ("What stays on the window's thread for a save: the line put into the list and into its "
+            "search copy (the lines on the shorter side of its place move), and for a capture the "
+            "look-up of the link (one pass over the search copy, about 100 bytes a bookmark). The "
+            "writer shares the list's lines; a change made while a save runs copies the list's "
+            "handles once.")
 STALL_WHY = {
     "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
-    "typing": "Each key press searches the million lines while the window waits for the result (the "
-              "search itself runs on two threads), then shows the rows found.",
+    "typing": "Each key press searches every line while the window waits for the result (the search "
+              "itself runs on two threads), then shows the rows found.",
+    "down": "Each press finds the selected bookmark's row among the rows on show, selects the next "
+            "one, tells whether another line equals it (a look-up in the sorted hashes of all "
+            "lines) and paints the rows on show again.",
+    "sort": "The whole sort runs on the window's thread while the window waits: a folded copy of "
+            "each line's key is made and the keys sorted (both on two threads), the list's handles "
+            "are put in the new order, the search copy is copied in the new order (on two threads), and the rows "
+            "for the search text are found again and shown. None of it goes to the worker.",
+    "wheel": "Each notch moves the list's top row by four rows and paints the rows on show again.",
     "listing": "The folder is read, each entry examined (a stat per file) and put in order on the "
                "worker; the window's thread takes the list over, selects an entry, shows the first "
                "screenful and saves dirs.txt.",
     "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
              "to the work area, lays it out again and paints the fitted picture.",
+    "next picture": "The step selects the next entry in the explorer's listing, takes the picture the "
+                    "worker decoded ahead and paints it with its caption; the decode of the picture "
+                    "after it starts on the worker, which then shares the two cores with the window.",
     "reload": "The writer's thread reads the file once it has stood still for its settle time, sorts "
               "and indexes it; the window's thread swaps the list in, drops the old one and shows the "
               "rows that match the search text.",
 }
 # The painted list at a million bookmarks, from the start of the process.
-STARTUP_LIMIT_MS = 1500
+STARTUP_LIMIT_MS = 1000
 STARTUP_WHY = ("links.txt is read, cut, sorted and indexed on the worker from the window's making on, "
                "while the start-up waits its 600 ms; the list is shown when both are done.")
+# Peak resident memory at a million bookmarks, against the size of the file.
+PEAK_LIMIT = 2.5
+PEAK_WHY = ("While links.txt loads, the lines (each with its bytes), the keys the sort cuts from them "
+            "and then the upper-cased search copy (as large as the file) and the hashes of the lines "
+            "are resident together, besides what GTK and the window hold.")
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
 
 
-def measure_stalls(build):
-    """The results of bench/latency_probe.py, run on the build's program (the
-    probe needs the system Python's GObject introspection): one dict per
-    action, or a dict with the probe's error."""
+def stall_name(action, files):
+    return STALL_NAMES.get(action, action).format(files=files)
+
+
+def ensure_links(cache, lines):
+    """links-N/links.txt in the cache, made when missing from the first N
+    lines of the generated million (which is what the benchmarks' generator
+    writes for N lines: each line is drawn the same whatever N is)."""
+    path = os.path.join(cache, "links-%d" % lines, "links.txt")
+    source = os.path.join(cache, "links-1000000", "links.txt")
+    if os.path.exists(path) or not os.path.exists(source) or lines >= 1000000:
+        return path
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(source, "rb") as f, open(path + ".part", "wb") as out:
+        for _, line in zip(range(lines), f):
+            out.write(line)
+    os.rename(path + ".part", path)
+    return path
+
+
+def measure_stalls(build, links, files):
+    """The results of bench/latency_probe.py, run on the build's program with
+    links and a listed folder of files (the probe needs the system Python's
+    GObject introspection): one dict per action, or a dict with the probe's
+    error."""
     program = os.path.join(build, "zelkova")
     if not os.path.exists(program):
         return [{"error": "no program at " + program}]
     probe = os.path.join(os.path.dirname(os.path.abspath(__file__)), "latency_probe.py")
-    run = subprocess.run(["/usr/bin/python3", probe, "--program", program],
+    run = subprocess.run(["/usr/bin/python3", probe, "--program", program, "--links", links,
+                          "--files", str(files)],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     if run.returncode != 0:
         print(run.stderr, file=sys.stderr)
@@ -207,31 +263,49 @@ def measure_stalls(build):
     return [json.loads(line) for line in run.stdout.splitlines() if line.strip()]
 
 
-def stall_lines(results):
-    lines = ["## Longest main-loop stall, 1,000,000 bookmarks (real window under Xvfb)", "",
-             "The longest time the window took to answer a D-Bus call to its application "
-             "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
-             "quiet again; three runs of each (`bench/latency_probe.py`). The listing, the photo and the "
-             "reload are done once the program has done the work (dirs.txt written again; the file "
-             "read) and then used less than a fifth of a core for half a second, so work handed to "
-             "another thread is waited for as well.", ""]
-    errors = [r["error"] for r in results if "error" in r]
-    if errors:
-        FAILURES.append("the latency probe")
-        return lines + ["The probe failed: " + errors[0], ""]
-    first, load = None, "an unknown load"
-    lines += ["| action | longest stall (worst run) | median of the runs | target |", "|---|---|---|---|"]
-    for r in results:
-        if "action" in r:
-            target = STALL_TARGETS.get(r["action"])
-            lines.append(f"| {STALL_NAMES.get(r['action'], r['action'])} | {ms(r['longest_ms'])} | "
-                         f"{ms(r['median_ms'])} | {f'below {target} ms' if target else '—'} |")
-        if "first_answer_ms" in r:
-            first = statistics.median(r["first_answer_ms"])
-        if "load_at_start" in r:
-            load = f"load average {r['load_at_start']} at the start, {r['load_at_end']} at the end"
-    lines += ["", f"The program answered on the bus {ms(first)} after its start (median). Measured with "
-              f"{load}.", ""]
+def stalls_by_size(data):
+    """The probe's results per size label; a report-data.json from before
+    the probe ran at two sizes holds one list, made at a million."""
+    stalls = data.get("stalls") or {}
+    return {"1000000": stalls} if isinstance(stalls, list) else stalls
+
+
+def stall_lines(stalls):
+    lines = []
+    for label, what, folder, files, limit in STALL_SIZES:
+        results = stalls.get(label)
+        if results is None:
+            continue
+        lines += [f"## Longest main-loop stall, {what} (real window under Xvfb)", "",
+                  "The longest time the window took to answer a D-Bus call to its application "
+                  "(org.gtk.Actions.List, sent every 20 ms) during each action, until it was done and "
+                  "quiet again; three runs of each (`bench/latency_probe.py --links "
+                  f"~/.cache/zelkova-bench/{folder}/links.txt "
+                  f"--files {files}`). The sort and the wheel are done once the list's first rows look "
+                  "different on the screen and the program is idle; the listing, the photo, the step to "
+                  "the next photo and the reload once the program has done the work (dirs.txt written "
+                  "again; the file read) and then used less than a fifth of a core for half a second, so "
+                  "work handed to another thread is waited for as well. A frame at 60 Hz is 16.7 ms; the "
+                  "probe's calls time the D-Bus round trip as well.", ""]
+        errors = [r["error"] for r in results if "error" in r]
+        if errors:
+            FAILURES.append(f"the latency probe at {int(label):,} bookmarks")
+            lines += ["The probe failed: " + errors[0], ""]
+            continue
+        first, load = None, "an unknown load"
+        lines += ["| action | longest stall (worst run) | the runs | limit |", "|---|---|---|---|"]
+        for r in results:
+            if "action" in r:
+                runs = ", ".join(f"{v:.1f}" for v in r.get("runs_ms", []))
+                target = f"at most {limit} ms" if r["action"] in STALL_ACTIONS else "—"
+                lines.append(f"| {stall_name(r['action'], files)} | {ms(r['longest_ms'])} | {runs} | "
+                             f"{target} |")
+            if "first_answer_ms" in r:
+                first = statistics.median(r["first_answer_ms"])
+            if "load_at_start" in r:
+                load = f"load average {r['load_at_start']} at the start, {r['load_at_end']} at the end"
+        lines += ["", f"The program answered on the bus {ms(first)} after its start (median). Measured with "
+                  f"{load}.", ""]
     return lines
 
 
@@ -298,7 +372,7 @@ RATIO_TARGETS = [
 
 
 def target_lines(data):
-    starts, stall_results = data["starts"], data["stalls"]
+    starts = data["starts"]
     pair = data.get("capture_pair") or {}
     medians = dict(data["medians"])
     lines = ["## Targets", "",
@@ -327,23 +401,30 @@ def target_lines(data):
         lines.append(f"| {what} | {ratio:.2f}x | {limit:.2f}x | {'yes' if met else f'no, by {over}'} |")
         if not met:
             notes.append(f"- {what}: missed by {over}. {why}".rstrip())
-    by_action = {r["action"]: r for r in stall_results if "action" in r}
-    for action, target in STALL_TARGETS.items():
-        name = STALL_NAMES[action]
-        what = f"longest stall of the window at 1,000,000 bookmarks, {name}"
-        r = by_action.get(action)
-        if r is None:
-            lines.append(f"| {what} | not measured | below {target} ms | — |")
-            continue
-        over = r["longest_ms"] - target
-        met = over < 0
-        lines.append(f"| {what} | {ms(r['longest_ms'])} | below {target} ms | "
-                     f"{'yes' if met else f'no, by {ms(over)}'} |")
-        if not met:
-            runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
-            notes.append(f"- {name}: missed by {ms(over)} ({r['longest_ms'] / target:.1f}x the limit); "
-                         f"the worst run took {ms(r['longest_ms'])}, the runs took {runs}. "
-                         f"{STALL_WHY[action]} {SHARED_NOTE}")
+    stalls = stalls_by_size(data)
+    for label, what, _, files, limit in STALL_SIZES:
+        results = stalls.get(label) or []
+        by_action = {r["action"]: r for r in results if "action" in r}
+        for action in STALL_ACTIONS:
+            name = stall_name(action, files)
+            row = f"longest stall of the window at {what}, {name}"
+            r = by_action.get(action)
+            if r is None:
+                lines.append(f"| {row} | not measured | at most {limit} ms | — |")
+                continue
+            over = r["longest_ms"] - limit
+            met = over <= 0
+            lines.append(f"| {row} | {ms(r['longest_ms'])} | at most {limit} ms | "
+                         f"{'yes' if met else f'no, by {ms(over)}'} |")
+            if not met:
+                runs = ", ".join(ms(v) for v in r.get("runs_ms", []))
+                missed = sum(1 for v in r.get("runs_ms", []) if v > limit)
+                # Where some runs met the limit, how the cores were shared
+                # decided the others.
+                shared = f" {SHARED_NOTE}" if missed < len(r.get("runs_ms", [])) else ""
+                notes.append(f"- {name}, at {what}: missed by {ms(over)} ({r['longest_ms'] / limit:.1f}x "
+                             f"the limit), in {missed} of {len(r.get('runs_ms', []))} runs; the runs took "
+                             f"{runs}. {STALL_WHY[action]}{shared}")
     if "1000000" in starts:
         painted = starts["1000000"][0]
         met = painted <= STARTUP_LIMIT_MS
@@ -354,11 +435,15 @@ def target_lines(data):
             notes.append(f"- start-up: the painted list came {ms(painted - STARTUP_LIMIT_MS)} late. "
                          f"{STARTUP_WHY}")
         _, peak, _, size = starts["1000000"]
-        met = peak < 3 * size
+        met = peak <= PEAK_LIMIT * size
         lines.append(f"| peak resident memory at start-up with 1,000,000 bookmarks, against the "
-                     f"file's size | {peak / size:.2f}x | 3.00x | {'yes' if met else 'no'} |")
+                     f"file's size | {peak / size:.2f}x | {PEAK_LIMIT:.2f}x | "
+                     f"{'yes' if met else f'no, by {peak - PEAK_LIMIT * size:.0f} MB'} |")
         if not met:
-            notes.append(f"- peak memory: {peak:.0f} MB for a {size:.0f} MB file.")
+            alone = starts.get("empty", (0, 0))[1]
+            notes.append(f"- peak memory: {peak:.0f} MB for a {size:.0f} MB file ({peak / size:.2f}x), "
+                         f"{peak - PEAK_LIMIT * size:.0f} MB above {PEAK_LIMIT:.2f}x. {PEAK_WHY}"
+                         + (f" With an empty links.txt the peak is {alone:.0f} MB." if alone else ""))
     lines.append("")
     if notes:
         lines += ["Missed:", ""] + notes + [""]
@@ -371,17 +456,22 @@ def measure(build):
         medians.update(run(build, p))
     cache = os.environ.get("ZELKOVA_BENCH_CACHE") or os.path.join(
         os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "zelkova-bench")
+    for _, _, folder, _, _ in STALL_SIZES:
+        ensure_links(cache, int(folder[len("links-"):]))
     starts = startup(build, cache)
-    stall_results = measure_stalls(build) if starts else []
+    stalls = {}
+    if starts:
+        for label, _, folder, files, _ in STALL_SIZES:
+            stalls[label] = measure_stalls(build, os.path.join(cache, folder, "links.txt"), files)
     return {"date": datetime.date.today().isoformat(), "cores": os.cpu_count(),
             "medians": medians, "capture_pair": capture_pair(build), "starts": starts,
-            "stalls": stall_results}
+            "stalls": stalls}
 
 
 # Sections of the report written by hand, kept as they are when the report
 # is written anew: the import and export figures come from
 # bench/import_export_bench.py, which takes minutes and prints its own table.
-KEPT_SECTIONS = ["## Longest main-loop stall at a heavy user's size (100,000 bookmarks, 10,000 files)",
+KEPT_SECTIONS = ["## Stalls measured by hand",
                  "## zelkova-bookmarks import and export", "## Accessibility at 1,000,000 bookmarks"]
 
 
@@ -439,7 +529,7 @@ def render(data, command, kept=()):
                 lines.append(f"| {int(label):,} lines | {ms(t)} | empty links.txt | {ms(empty)} | "
                              f"{t / empty:.2f} |" if empty else f"| {label} | {ms(t)} | | | |")
         lines.append("")
-        lines += stall_lines(data["stalls"])
+        lines += stall_lines(stalls_by_size(data))
         lines += ["## Resident memory", "", "| links.txt | file size | peak | ratio to the file | after the first paint |",
                   "|---|---|---|---|---|"]
         for label in ("100000", "1000000"):
