@@ -13,6 +13,7 @@
 #endif
 
 #include "bookmarks/two_threads.h"
+#include "core/allocator.h"
 #include "core/text.h"
 
 namespace zk {
@@ -213,6 +214,7 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
     // buffer; then the second half moves down to follow the first.
     blob_.clear();
     blob_.reserve(room + total + slack);
+    AskForLargePages(blob_.data(), blob_.capacity());
     blob_.resize(room + total + 2 * lent);
     std::memset(blob_.data(), '\n', room);
     const std::size_t region[3] = {room, room + totals[0] + lent, room + total + 2 * lent};
@@ -241,6 +243,7 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
   }
   blob_.clear();
   blob_.reserve(room + total + slack);
+  AskForLargePages(blob_.data(), blob_.capacity());
   blob_.assign(room, '\n');
   for (std::size_t i = 0; i < n; ++i) {
     AppendUpper(blob_, lines[i]);

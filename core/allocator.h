@@ -1,6 +1,8 @@
 // How the program asks the C library to manage its heap.
 #pragma once
 
+#include <cstddef>
+
 namespace zk {
 
 // Blocks of a megabyte and more (the scratch arrays of a sort or a search
@@ -9,5 +11,12 @@ namespace zk {
 // large frees and keeps tens of megabytes of freed scratch resident for good.
 // Called once, first thing at start-up.
 void ReturnLargeBlocksToTheSystem();
+
+// Asks the system to back the block [data, data + size) with large pages
+// where it can (transparent huge pages, in the system's "madvise" mode): a
+// block of a hundred megabytes written once from start to end (links.txt as
+// read, the search copy) then takes a fault per 2 MiB instead of per 4 KiB.
+// Does nothing for blocks below a few megabytes, or where the system says no.
+void AskForLargePages(void* data, std::size_t size);
 
 }  // namespace zk

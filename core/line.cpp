@@ -5,6 +5,8 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "core/allocator.h"
+
 namespace zk {
 
 namespace {
@@ -34,6 +36,7 @@ void Line::release() noexcept {
 LineBlock::LineBlock(std::size_t capacity) {
   if (capacity >= kMaxLine) throw std::length_error("a block of 4 GiB or more");
   rep_ = ::new (::operator new(sizeof(Line::Rep) + capacity)) Line::Rep{1};
+  AskForLargePages(rep_, sizeof(Line::Rep) + capacity);
 }
 
 LineBlock::~LineBlock() {
