@@ -14,6 +14,7 @@
 #include "bookmarks/clipboard_watcher.h"
 #include "bookmarks/link_file.h"
 #include "core/file_writer.h"
+#include "core/job.h"
 #include "core/line.h"
 #include "explorer/explorer_state.h"
 #include "settings/language_file.h"
@@ -61,6 +62,8 @@ struct ProgramState {
   Writer Saves;
   // links.txt read while the start-up waits.
   LinksReadAhead LinksAhead;
+  // A sort of a long bookmark list, made on the worker.
+  Job Sorting;
 };
 
 }  // namespace zk

@@ -172,16 +172,28 @@ void Bookmarks::erase(std::size_t i) {
   changed();
 }
 
-void Bookmarks::reorder(const std::vector<std::uint32_t>& order) {
-  std::vector<Line> sorted;
-  sorted.reserve(order.size() + RoomToGrow(order.size()));
+void Bookmarks::reorderLines(const std::vector<std::uint32_t>& order, std::vector<Line> slots) {
+  slots.resize(order.size());
   // Lines a reader shares are copied, never moved out from under it.
   if (lines_.use_count() > 1)
-    for (std::uint32_t k : order) sorted.push_back((*lines_)[k]);
+    for (std::size_t k = 0; k < order.size(); ++k) slots[k] = (*lines_)[order[k]];
   else
-    for (std::uint32_t k : order) sorted.push_back(std::move((*lines_)[k]));
-  lines_ = std::make_shared<std::vector<Line>>(std::move(sorted));
+    for (std::size_t k = 0; k < order.size(); ++k) slots[k] = std::move((*lines_)[order[k]]);
+  lines_ = std::make_shared<std::vector<Line>>(std::move(slots));
+}
+
+void Bookmarks::reorder(const std::vector<std::uint32_t>& order) {
+  std::vector<Line> slots;
+  slots.reserve(order.size() + RoomToGrow(order.size()));
+  reorderLines(order, std::move(slots));
   upper_.reorder(order);
+  changed();
+}
+
+void Bookmarks::reorder(const std::vector<std::uint32_t>& order, SearchIndex upper,
+                        std::vector<Line> slots) {
+  reorderLines(order, std::move(slots));
+  upper_ = std::move(upper);
   changed();
 }
 

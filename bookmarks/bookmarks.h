@@ -52,6 +52,11 @@ class Bookmarks {
   void erase(std::size_t i);
   // After a sort: the line now at position k is the one that was at order[k].
   void reorder(const std::vector<std::uint32_t>& order);
+  // The same with the search copy made elsewhere (a sort off this thread):
+  // upper is SearchIndex::rebuild of these lines with the same order, and
+  // slots empty lines made there too, room for order.size() or more, which
+  // the lines move into (so that its pages are not first touched here).
+  void reorder(const std::vector<std::uint32_t>& order, SearchIndex upper, std::vector<Line> slots);
 
   // The positions, ascending, of the lines whose upper-cased form contains
   // needle (upper-cased by the caller, not empty).
@@ -87,6 +92,9 @@ class Bookmarks {
   // The lines to change: a copy of their own first while a reader shares
   // them.
   std::vector<Line>& ownLines();
+  // The lines put in order into slots (handles moved, or copied while
+  // shared).
+  void reorderLines(const std::vector<std::uint32_t>& order, std::vector<Line> slots);
   SearchIndex upper_;
   // Puts the hashes added and removed since the last question into hashes_:
   // one sort and one pass for any number of changes, so that appending a

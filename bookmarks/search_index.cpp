@@ -192,11 +192,11 @@ bool WriteUpper(char* base, std::size_t& at, std::size_t limit, std::string_view
 
 }  // namespace
 
-void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  const std::size_t n = lines.size();
+template <typename LineAt>
+void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
   const std::size_t mid = PartStart(n, 1);
   std::size_t totals[2] = {0, 0};
-  for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lines[i].size() + 1;
+  for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lineAt(i).size() + 1;
   const std::size_t total = totals[0] + totals[1];
   const std::size_t room = FrontRoomFor(total);
   // The room kept after the lines for lines put in later. A little of it is
@@ -223,7 +223,7 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
     RunInTwoParts(true, [&](int p) {
       std::size_t at = region[p];
       for (std::size_t i = PartStart(n, p); i < PartStart(n, p + 1); ++i) {
-        if (!WriteUpper(blob_.data(), at, region[p + 1], lines[i])) {
+        if (!WriteUpper(blob_.data(), at, region[p + 1], lineAt(i))) {
           fits[p] = false;
           return;
         }
@@ -246,10 +246,19 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
   AskForLargePages(blob_.data(), blob_.capacity());
   blob_.assign(room, '\n');
   for (std::size_t i = 0; i < n; ++i) {
-    AppendUpper(blob_, lines[i]);
+    AppendUpper(blob_, lineAt(i));
     blob_ += '\n';
     starts_[i + 1] = blob_.size();
   }
+}
+
+void SearchIndex::rebuild(const std::vector<Line>& lines) {
+  rebuildFrom(lines.size(), [&lines](std::size_t i) { return std::string_view(lines[i]); });
+}
+
+void SearchIndex::rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order) {
+  rebuildFrom(order.size(),
+              [&lines, &order](std::size_t k) { return std::string_view(lines[order[k]]); });
 }
 
 void SearchIndex::shiftFrom(std::size_t i, std::int64_t delta) {

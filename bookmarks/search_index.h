@@ -36,6 +36,9 @@ std::string UpperLine(std::string_view line);
 class SearchIndex {
  public:
   void rebuild(const std::vector<Line>& lines);
+  // The copy of lines in another order: its line k is lines[order[k]]. Only
+  // reads lines, so a sort may make it on another thread.
+  void rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order);
   void set(std::size_t i, std::string_view line);
   void append(std::string_view line);
   void insert(std::size_t i, std::string_view line);
@@ -56,6 +59,8 @@ class SearchIndex {
                                        const std::vector<std::uint32_t>& candidates) const;
 
  private:
+  template <typename LineAt>
+  void rebuildFrom(std::size_t n, LineAt lineAt);
   void shiftFrom(std::size_t i, std::int64_t delta);
   void shiftRange(std::size_t from, std::size_t to, std::int64_t delta);
   // Makes the room before the first line at least need bytes.

@@ -1,12 +1,15 @@
 #include "bookmarks/sort.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "app/app.h"
 #include "bookmarks/fav_record.h"
 #include "bookmarks/search.h"
+#include "core/job.h"
 
 namespace zk {
 
@@ -66,14 +69,16 @@ void EraseFavInOrder(App& app, std::size_t index) {
   if (inOrder) s.List.noteInOrder(s.FavList, s.List.order());
 }
 
-void RefreshFavs(App& app) {
+namespace {
+
+// The refresh around putInOrder, the step that puts FavList in the view's
+// order (a sort here, or a sort's result from the worker).
+void RefreshAround(App& app, const std::function<void()>& putInOrder) {
   auto& s = app.state;
   const std::string t = app.screen.text(Component::MemoSearch);
   // While a suffix command is being typed the list stays as it is.
   if (t.size() == 1 ? t[0] == '-' : t.size() >= 2 && t[t.size() - 2] == '-') return;
   const BookmarkOrder order = s.List.order();
-  // A capture or a load put the lines in place: the list is in order already.
-  const bool sort = s.List.needsSort(s.FavList);
   // A text order keeps the selected bookmark selected; the others, whose
   // first rows are what the user looks for (the newest, the most visited),
   // select the first row.
@@ -86,9 +91,7 @@ void RefreshFavs(App& app) {
   } else if (keepsSelection) {
     s.List.select(0);
   }
-  if (sort)
-    s.FavList.reorder(
-        OrderOfLines(s.FavList.lines(), order, [&app](int n) { return app.random.next(n); }));
+  putInOrder();
   s.List.noteSorted(s.FavList);
   SearchFavs(app, t);
   if (!keepsSelection)
@@ -98,9 +101,65 @@ void RefreshFavs(App& app) {
   MarkOrderButtons(app);
 }
 
+// What a sort on the worker gives: the new order, the search copy in it and
+// the empty lines the list's lines move into.
+struct SortedAside {
+  std::vector<std::uint32_t> order;
+  SearchIndex upper;
+  std::vector<Line> slots;
+};
+
+}  // namespace
+
+void RefreshFavs(App& app) {
+  RefreshAround(app, [&app] {
+    auto& s = app.state;
+    // A capture or a load put the lines in place: the list is in order already.
+    if (s.List.needsSort(s.FavList))
+      s.FavList.reorder(OrderOfLines(s.FavList.lines(), s.List.order(),
+                                     [&app](int n) { return app.random.next(n); }));
+  });
+}
+
 void SortFavsBy(App& app, BookmarkOrder order) {
-  app.state.List.setOrder(order);
-  RefreshFavs(app);
+  auto& s = app.state;
+  if (s.FavList.size() < kSortAsideFrom) {
+    s.Sorting.cancel();
+    s.List.setOrder(order);
+    RefreshFavs(app);
+    return;
+  }
+  // The keys, their sort and the search copy in the new order are made on
+  // the worker from the lines as they are now; the window keeps showing the
+  // old order meanwhile. The worker only reads the lines: the share keeps
+  // them unchanged (a change here copies them first) and is dropped on this
+  // thread, by the arrival.
+  const Job::Token token = s.Sorting.begin("sorting the bookmarks");
+  std::shared_ptr<const std::vector<Line>> lines = s.FavList.share();
+  const std::vector<Line>* read = lines.get();
+  auto sorted = std::make_shared<SortedAside>();
+  const auto seed = static_cast<std::uint32_t>(app.random.next(1 << 30));
+  app.worker.run(
+      [read, sorted, order, seed] {
+        sorted->order = OrderOfLines(*read, order, seed);
+        sorted->upper.rebuild(*read, sorted->order);
+        const std::size_t n = sorted->order.size();
+        sorted->slots.reserve(n + RoomToGrow(n));
+        sorted->slots.resize(n);
+      },
+      [&app, token, order, sorted, lines = std::move(lines),
+       version = s.FavList.version()]() mutable {
+        auto& s = app.state;
+        if (!s.Sorting.finish(token)) return;
+        lines.reset();  // so that the handles move instead of being copied
+        // A capture, an edit or a reload came in meanwhile: sorted again, with
+        // them.
+        if (s.FavList.version() != version) return SortFavsBy(app, order);
+        s.List.setOrder(order);
+        RefreshAround(app, [&] {
+          s.FavList.reorder(sorted->order, std::move(sorted->upper), std::move(sorted->slots));
+        });
+      });
 }
 
 }  // namespace zk

@@ -15,8 +15,11 @@ struct App;
 // Sorts FavList by the view's order, searches again, reselects and marks the
 // active column button.
 void RefreshFavs(App& app);
-// Picks order for the list and refreshes it.
+// Picks order for the list and refreshes it. A list of kSortAsideFrom lines
+// or more is sorted on the worker: the window shows the old order until the
+// new one is made, and a change made meanwhile has the sort made again.
 void SortFavsBy(App& app, BookmarkOrder order);
+inline constexpr std::size_t kSortAsideFrom = 20000;
 
 // Puts a new bookmark's line into FavList and answers its index. The line
 // has the newest stamps and no visits, so when FavList is in the view's

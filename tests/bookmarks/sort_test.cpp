@@ -248,6 +248,51 @@ TEST(OrderOfLines, MatchesAPlainStableSort) {
   }
 }
 
+// A long list is sorted on the worker from the lines as they were when the
+// button was pressed: the window shows the old order until the new one
+// arrives, which is the plain order, with the search copy in step; a change
+// made meanwhile has it sorted again, and only the order picked last counts.
+TEST_F(SortTest, ALongListIsSortedOnTheWorkerAndAChangeMeanwhileSortsAgain) {
+  const auto lines = AwkwardLines(kSortAsideFrom + 10, 5);
+  auto& s = f.app.state;
+  f.worker.holdWork = true;
+  auto shown = [&] { return ToStrings(s.List.rows()); };
+  // Finds, after a sort, the rows of a fresh list of the same lines: the
+  // search copy moved with them.
+  auto searchMatchesAFreshCopy = [&](const std::string& text) {
+    Bookmarks fresh;
+    fresh.assign(std::vector<Line>(s.FavList.lines()));
+    EXPECT_EQ(s.FavList.find(text), fresh.find(text)) << text;
+  };
+
+  use(lines);
+  SortFavsBy(f.app, BookmarkOrder::Path);
+  SortFavsBy(f.app, BookmarkOrder::Tag);  // picked again before the first was made
+  ASSERT_EQ(f.worker.pending.size(), 2u);
+  EXPECT_EQ(ToStrings(s.FavList.lines()), lines);  // the old order meanwhile
+  f.worker.runPending();
+  EXPECT_EQ(s.List.order(), BookmarkOrder::Tag);
+  EXPECT_TRUE(ToStrings(s.FavList.lines()) == ReferenceOrder(lines, BookmarkOrder::Tag, {}));
+  EXPECT_EQ(shown(), ToStrings(s.FavList.lines()));
+  EXPECT_EQ(s.button(Btn::btnCompareFavTag).IsSelected, 1);
+  searchMatchesAFreshCopy("X Y");
+  searchMatchesAFreshCopy("HTTPS://WWW.EXAMPLE.COM/A");
+
+  // A bookmark captured while the path sort is being made.
+  SortFavsBy(f.app, BookmarkOrder::Path);
+  const std::string captured = "https://captured.example/^^^^";
+  PlaceNewFav(f.app, Line(captured));
+  const std::vector<std::string> withIt = ToStrings(s.FavList.lines());
+  f.worker.runPending();
+  ASSERT_EQ(f.worker.pending.size(), 1u);  // made again, with the new line
+  EXPECT_EQ(s.List.order(), BookmarkOrder::Tag);
+  f.worker.runPending();
+  EXPECT_EQ(s.List.order(), BookmarkOrder::Path);
+  // Equal keys keep the order they had: the tag order, with the new line.
+  EXPECT_TRUE(ToStrings(s.FavList.lines()) == ReferenceOrder(withIt, BookmarkOrder::Path, {}));
+  searchMatchesAFreshCopy("CAPTURED");
+}
+
 // Each order has a row of its own, with a button and a column no other
 // order claims: a row copied for a new order and left half edited shows.
 TEST(BookmarkOrders, EachOrderHasOneRowWithItsOwnButtonAndColumn) {
