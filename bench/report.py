@@ -195,10 +195,10 @@ STALL_WHY = {
     "down": "Each press finds the selected bookmark's row among the rows on show, selects the next "
             "one, tells whether another line equals it (a look-up in the sorted hashes of all "
             "lines) and paints the rows on show again.",
-    "sort": "The whole sort runs on the window's thread while the window waits: a folded copy of "
-            "each line's key is made and the keys sorted (both on two threads), the list's handles "
-            "are put in the new order, the search copy is copied in the new order (on two threads), and the rows "
-            "for the search text are found again and shown. None of it goes to the worker.",
+    "sort": "The keys, their sort, the search copy in the new order and the lines' new array are "
+            "made on the worker; the window's thread moves the list's handles into that array (one "
+            "random read per line), drops the old search copy, finds the selected bookmark's row "
+            "again and paints the rows on show.",
     "wheel": "Each notch moves the list's top row by four rows and paints the rows on show again.",
     "listing": "The folder is read, each entry examined (a stat per file) and put in order on the "
                "worker; the window's thread takes the list over, selects an entry, shows the first "
@@ -218,9 +218,12 @@ STARTUP_WHY = ("links.txt is read, cut, sorted and indexed on the worker from th
                "while the start-up waits its 600 ms; the list is shown when both are done.")
 # Peak resident memory at a million bookmarks, against the size of the file.
 PEAK_LIMIT = 2.5
-PEAK_WHY = ("While links.txt loads, the lines (each with its bytes), the keys the sort cuts from them "
-            "and then the upper-cased search copy (as large as the file) and the hashes of the lines "
-            "are resident together, besides what GTK and the window hold.")
+PEAK_WHY = ("The list keeps two copies of the text, the file as read (whose bytes the lines are) and "
+            "the upper-cased copy the search reads, each as large as the file: 2.0x before anything "
+            "else. Beside them a handle (16 bytes), a line start (8) and a hash (8) per line, and "
+            "what GTK and the window hold with an empty list (about 39 MB, 0.36x of this file). "
+            "Meeting 2.5x needs a search that reads the file's own bytes, folding case as it goes, "
+            "instead of a copy.")
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
 
