@@ -214,8 +214,12 @@ STALL_WHY = {
 }
 # The painted list at a million bookmarks, from the start of the process.
 STARTUP_LIMIT_MS = 1000
-STARTUP_WHY = ("links.txt is read, cut, sorted and indexed on the worker from the window's making on, "
-               "while the start-up waits its 600 ms; the list is shown when both are done.")
+STARTUP_WHY = ("links.txt is read on the worker from the window's making on, about 120 ms after the "
+               "process starts (GTK's start-up and the session bus come first). Timed inside the program "
+               "on this machine: reading and cutting the file took 120-310 ms, the sort in the first "
+               "order (date added, whose keys tie on the date for hundreds of lines each, so that most "
+               "comparisons go past the first eight bytes) 540 ms, and the search copy and the hashes "
+               "300-490 ms; the list is painted right after.")
 # Peak resident memory at a million bookmarks, against the size of the file.
 PEAK_LIMIT = 2.5
 PEAK_WHY = ("The list keeps two copies of the text, the file as read (whose bytes the lines are) and "
