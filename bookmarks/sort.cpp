@@ -149,15 +149,15 @@ void SortFavsBy(App& app, BookmarkOrder order) {
       },
       [&app, token, order, sorted, lines = std::move(lines),
        version = s.FavList.version()]() mutable {
-        auto& s = app.state;
-        if (!s.Sorting.finish(token)) return;
+        ProgramState& state = app.state;
+        if (!state.Sorting.finish(token)) return;
         lines.reset();  // so that the handles move instead of being copied
         // A capture, an edit or a reload came in meanwhile: sorted again, with
         // them.
-        if (s.FavList.version() != version) return SortFavsBy(app, order);
-        s.List.setOrder(order);
+        if (state.FavList.version() != version) return SortFavsBy(app, order);
+        state.List.setOrder(order);
         RefreshAround(app, [&] {
-          s.FavList.reorder(sorted->order, std::move(sorted->upper), std::move(sorted->slots));
+          state.FavList.reorder(sorted->order, std::move(sorted->upper), std::move(sorted->slots));
         });
       });
 }
