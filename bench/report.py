@@ -478,7 +478,7 @@ def measure(build):
 # Sections of the report written by hand, kept as they are when the report
 # is written anew: the import and export figures come from
 # bench/import_export_bench.py, which takes minutes and prints its own table.
-KEPT_SECTIONS = ["## Stalls measured by hand",
+KEPT_SECTIONS = ["## Two recorded runs on one commit", "## Stalls measured by hand",
                  "## zelkova-bookmarks import and export", "## Accessibility at 1,000,000 bookmarks"]
 
 
