@@ -140,8 +140,10 @@ void SortFavsBy(App& app, BookmarkOrder order) {
   auto sorted = std::make_shared<SortedAside>();
   const auto seed = static_cast<std::uint32_t>(app.random.next(1 << 30));
   app.worker.run(
-      [read, sorted, order, seed] {
+      [read, sorted, order, seed, token] {
         sorted->order = OrderOfLines(*read, order, seed);
+        // Another order picked meanwhile: the search copy would go unused.
+        if (token->load()) return;
         sorted->upper.rebuild(*read, sorted->order);
         const std::size_t n = sorted->order.size();
         sorted->slots.reserve(n + RoomToGrow(n));
