@@ -57,6 +57,48 @@ std::vector<std::uint32_t> OrderByNumber(const std::vector<Line>& favs,
   return order;
 }
 
+// A date as the program writes it, "yy.mm.dd hh:mm:ss", as the number of its
+// twelve digits (which orders as the text does); -1 for any other text.
+std::int64_t DateNumber(std::string_view date) {
+  static constexpr std::string_view kShape = "00.00.00 00:00:00";
+  if (date.size() != kShape.size()) return -1;
+  std::int64_t number = 0;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const char c = date[i];
+    if (kShape[i] != '0') {
+      if (c != kShape[i]) return -1;
+    } else if (c < '0' || c > '9') {
+      return -1;
+    } else {
+      number = number * 10 + (c - '0');
+    }
+  }
+  return number;
+}
+
+// The dates' keys as numbers, when every date has the program's shape and
+// every number drawn has at most five digits: the date's twelve digits, then
+// the drawn number as its decimal text orders (each digit plus one in base
+// 11, five places, a shorter text padded with 0 so that it comes first).
+// Empty when a key does not fit; the keys as texts order those.
+std::vector<std::uint64_t> DateKeysAsNumbers(const std::vector<Line>& favs, BookmarkColumn column,
+                                             const std::vector<int>& drawn) {
+  constexpr int kPlaces = 5;
+  constexpr unsigned kDrawnBits = 18;  // 11^5 < 2^18; 10^12 < 2^40
+  std::vector<std::uint64_t> keys(favs.size());
+  for (std::size_t i = 0; i < favs.size(); ++i) {
+    const std::int64_t date = DateNumber(Field(favs[i], column));
+    if (date < 0 || drawn[i] < 0 || drawn[i] > 99999) return {};
+    char digits[8];
+    const int count = std::snprintf(digits, sizeof digits, "%d", drawn[i]);
+    std::uint64_t rank = 0;
+    for (int k = 0; k < kPlaces; ++k)
+      rank = rank * 11 + (k < count ? static_cast<std::uint64_t>(digits[k] - '0' + 1) : 0);
+    keys[i] = static_cast<std::uint64_t>(date) << kDrawnBits | rank;
+  }
+  return keys;
+}
+
 // Equal dates fall into a random order: each bookmark's key carries a
 // number drawn for this sort, and an empty date sorts as the first of
 // January 2020 with that number as its time of day.
@@ -65,6 +107,10 @@ std::vector<std::uint32_t> OrderByDate(const std::vector<Line>& favs, const Book
   // Drawn in the order of the lines, before the keys are made on two threads.
   std::vector<int> drawn(favs.size());
   for (int& d : drawn) d = draw(99999);
+  // Dates the program wrote (all but odd lines edited by hand) sort as
+  // numbers, several times quicker than their texts.
+  if (const auto numbers = DateKeysAsNumbers(favs, row.column, drawn); !numbers.empty())
+    return SortNumberKeys(numbers, row.greatestFirst);
   return OrderByKeys(
       favs.size(), row.greatestFirst,
       [&](std::size_t i, std::string& out) {

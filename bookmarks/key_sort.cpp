@@ -1,7 +1,9 @@
 #include "bookmarks/key_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace zk {
 
@@ -160,7 +162,40 @@ std::vector<std::uint32_t> SortKeys(const std::vector<KeyText>& keys) {
   return result;
 }
 
+struct NumberItem {
+  std::uint64_t key;
+  std::uint32_t line;
+};
+
 }  // namespace
+
+std::vector<std::uint32_t> SortNumberKeys(const std::vector<std::uint64_t>& keys,
+                                          bool greaterFirst) {
+  const std::size_t n = keys.size();
+  // Least significant byte first; each pass keeps the order of the one
+  // before among equal bytes, so equal keys keep the order of their lines.
+  // The greater first is the complement's order.
+  const std::uint64_t flip = greaterFirst ? ~std::uint64_t{0} : 0;
+  std::vector<NumberItem> items(n), spare(n);
+  std::vector<std::array<std::uint32_t, 256>> counts(8);
+  for (auto& c : counts) c.fill(0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint64_t key = keys[i] ^ flip;
+    items[i] = {key, static_cast<std::uint32_t>(i)};
+    for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
+  }
+  for (int b = 0; b < 8; ++b) {
+    auto& count = counts[b];
+    if (n == 0 || count[(items[0].key >> (8 * b)) & 0xFF] == n) continue;  // all alike
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (const NumberItem& item : items) spare[count[(item.key >> (8 * b)) & 0xFF]++] = item;
+    items.swap(spare);
+  }
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = items[i].line;
+  return order;
+}
 
 std::vector<std::uint32_t> SortKeyTexts(const std::vector<KeyText>& keys, bool greaterFirst) {
   return greaterFirst ? SortKeys<true>(keys) : SortKeys<false>(keys);

@@ -29,6 +29,12 @@ struct KeyText {
 // first when greaterFirst.
 std::vector<std::uint32_t> SortKeyTexts(const std::vector<KeyText>& keys, bool greaterFirst);
 
+// The line numbers in the order of keys that are numbers (a line's key at
+// its index), the greater first when greaterFirst; lines with equal keys keep
+// their order. A radix sort: a few passes over the keys whatever their order.
+std::vector<std::uint32_t> SortNumberKeys(const std::vector<std::uint64_t>& keys,
+                                          bool greaterFirst);
+
 // The line numbers in the order of their keys: appendKey(i, buffer) appends
 // line i's key, which is then folded; at most room(i) bytes. greaterFirst
 // reverses the order. appendKey is called from two threads at once, each

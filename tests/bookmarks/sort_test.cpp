@@ -233,18 +233,34 @@ TEST_F(SortTest, TextAndDateOrdersMatchAPlainStableSort) {
   }
 }
 
-// The order a load sorts by, with its own generator for the dates' ties.
+// Lines whose dates all have the shape the program writes, few of them, so
+// that most lines tie on the date and the numbers drawn decide.
+std::vector<std::string> WrittenDateLines(std::size_t n, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const std::string dates[] = {"24.01.02 10:00:00", "24.01.02 10:00:01", "23.12.31 23:59:59",
+                               "09.10.11 00:00:00", "99.99.99 99:99:99"};
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < n; ++i)
+    lines.push_back("https://example.com/" + std::to_string(rng() % 100) + "^t^1^" +
+                    dates[rng() % std::size(dates)] + "^" + dates[rng() % std::size(dates)]);
+  return lines;
+}
+
+// The order a load sorts by, with its own generator for the dates' ties:
+// for odd lines, and for lines whose dates are all as the program writes
+// them (which sort as numbers).
 TEST(OrderOfLines, MatchesAPlainStableSort) {
-  const auto lines = AwkwardLines(40000, 99);
-  const std::vector<Line> handles = ToLines(lines);
-  for (const BookmarkOrder order : kTextAndDateOrders) {
-    SCOPED_TRACE(RowOf(order).name);
-    std::minstd_rand numbers(1234);
-    std::vector<int> drawn(lines.size());
-    for (int& d : drawn) d = static_cast<int>(numbers() % 99999u);
-    std::vector<std::string> got;
-    for (std::uint32_t i : OrderOfLines(handles, order, 1234)) got.push_back(lines[i]);
-    EXPECT_TRUE(got == ReferenceOrder(lines, order, drawn));
+  for (const auto& lines : {AwkwardLines(40000, 99), WrittenDateLines(40000, 5)}) {
+    const std::vector<Line> handles = ToLines(lines);
+    for (const BookmarkOrder order : kTextAndDateOrders) {
+      SCOPED_TRACE(RowOf(order).name);
+      std::minstd_rand numbers(1234);
+      std::vector<int> drawn(lines.size());
+      for (int& d : drawn) d = static_cast<int>(numbers() % 99999u);
+      std::vector<std::string> got;
+      for (std::uint32_t i : OrderOfLines(handles, order, 1234)) got.push_back(lines[i]);
+      EXPECT_TRUE(got == ReferenceOrder(lines, order, drawn));
+    }
   }
 }
 
