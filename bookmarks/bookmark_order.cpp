@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bookmarks/key_sort.h"
+#include "bookmarks/two_threads.h"
 #include "core/text.h"
 
 namespace zk {
@@ -85,17 +86,27 @@ std::vector<std::uint64_t> DateKeysAsNumbers(const std::vector<Line>& favs, Book
                                              const std::vector<int>& drawn) {
   constexpr int kPlaces = 5;
   constexpr unsigned kDrawnBits = 18;  // 11^5 < 2^18; 10^12 < 2^40
-  std::vector<std::uint64_t> keys(favs.size());
-  for (std::size_t i = 0; i < favs.size(); ++i) {
-    const std::int64_t date = DateNumber(Field(favs[i], column));
-    if (date < 0 || drawn[i] < 0 || drawn[i] > 99999) return {};
-    char digits[8];
-    const int count = std::snprintf(digits, sizeof digits, "%d", drawn[i]);
-    std::uint64_t rank = 0;
-    for (int k = 0; k < kPlaces; ++k)
-      rank = rank * 11 + (k < count ? static_cast<std::uint64_t>(digits[k] - '0' + 1) : 0);
-    keys[i] = static_cast<std::uint64_t>(date) << kDrawnBits | rank;
-  }
+  const std::size_t n = favs.size();
+  std::vector<std::uint64_t> keys(n);
+  bool fit[2] = {true, true};
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    for (std::size_t i = PartStart(n, p); i < PartStart(n, p + 1); ++i) {
+      const std::int64_t date = DateNumber(Field(favs[i], column));
+      const int number = drawn[i];
+      if (date < 0 || number < 0 || number > 99999) {
+        fit[p] = false;
+        return;
+      }
+      int digits[kPlaces];  // the last digit first
+      int count = 0;
+      for (int rest = number; count == 0 || rest > 0; rest /= 10) digits[count++] = rest % 10;
+      std::uint64_t rank = 0;
+      for (int k = 0; k < kPlaces; ++k)
+        rank = rank * 11 + (k < count ? static_cast<std::uint64_t>(digits[count - 1 - k]) + 1 : 0);
+      keys[i] = static_cast<std::uint64_t>(date) << kDrawnBits | rank;
+    }
+  });
+  if (!fit[0] || !fit[1]) return {};
   return keys;
 }
 

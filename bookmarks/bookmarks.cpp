@@ -103,28 +103,36 @@ std::vector<Line>& Bookmarks::ownLines() {
   return *lines_;
 }
 
+std::vector<std::uint64_t> Bookmarks::SortedHashes(const std::vector<Line>& lines) {
+  // Each half hashed and sorted on a thread of its own, then merged.
+  const std::size_t n = lines.size();
+  std::vector<std::uint64_t> hashes;
+  hashes.reserve(n + RoomToGrow(n));
+  hashes.resize(n);
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    const auto from = PartStart(n, p), to = PartStart(n, p + 1);
+    for (std::size_t i = from; i < to; ++i) hashes[i] = HashOf(lines[i]);
+    std::sort(hashes.begin() + static_cast<std::ptrdiff_t>(from),
+              hashes.begin() + static_cast<std::ptrdiff_t>(to));
+  });
+  std::inplace_merge(hashes.begin(), hashes.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1)),
+                     hashes.end());
+  return hashes;
+}
+
 void Bookmarks::assign(std::vector<Line> lines) {
+  std::vector<std::uint64_t> hashes = SortedHashes(lines);
+  assign(std::move(lines), std::move(hashes));
+}
+
+void Bookmarks::assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes) {
   if (lines.capacity() < lines.size() + RoomToGrow(lines.size()))
     lines.reserve(lines.size() + RoomToGrow(lines.size()));
   lines_ = std::make_shared<std::vector<Line>>(std::move(lines));
-  const std::vector<Line>& all = *lines_;
-  upper_.rebuild(all);
-  hashes_.clear();
+  upper_.rebuild(*lines_);
+  hashes_ = std::move(sortedHashes);
   added_.clear();
   removed_.clear();
-  // Each half hashed and sorted on a thread of its own, then merged.
-  const std::size_t n = all.size();
-  const bool two = WorthTwoThreads(n);
-  hashes_.reserve(n + RoomToGrow(n));
-  hashes_.resize(n);
-  RunInTwoParts(two, [&](int p) {
-    const auto from = PartStart(n, p), to = PartStart(n, p + 1);
-    for (std::size_t i = from; i < to; ++i) hashes_[i] = HashOf(all[i]);
-    std::sort(hashes_.begin() + static_cast<std::ptrdiff_t>(from),
-              hashes_.begin() + static_cast<std::ptrdiff_t>(to));
-  });
-  std::inplace_merge(hashes_.begin(),
-                     hashes_.begin() + static_cast<std::ptrdiff_t>(PartStart(n, 1)), hashes_.end());
   changed();
 }
 

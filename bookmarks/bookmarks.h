@@ -42,6 +42,12 @@ class Bookmarks {
 
   // Replaces every line (a load).
   void assign(std::vector<Line> lines);
+  // The same with the lines' hashes made already by SortedHashes of these
+  // lines in any order (a load off the user-interface thread hashes the
+  // lines as read, where their bytes lie one after another).
+  void assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes);
+  // The hashes of lines, sorted, as a list of them keeps them.
+  static std::vector<std::uint64_t> SortedHashes(const std::vector<Line>& lines);
   // Takes over the lines of a list built elsewhere (a load off the
   // user-interface thread), with its search copy.
   void assign(Bookmarks&& built);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace zk {
@@ -110,9 +111,9 @@ class KeySort {
 
 // The number of items of a (sorted, na of them) among the first k of their
 // merge with b (sorted, nb of them).
-template <typename Before>
-std::size_t TakenFromA(const SortItem* a, std::size_t na, const SortItem* b, std::size_t nb,
-                       std::size_t k, Before before) {
+template <typename Item, typename Before>
+std::size_t TakenFromA(const Item* a, std::size_t na, const Item* b, std::size_t nb, std::size_t k,
+                       Before before) {
   std::size_t lo = k > nb ? k - nb : 0;
   std::size_t hi = std::min(k, na);
   while (lo < hi) {
@@ -167,34 +168,65 @@ struct NumberItem {
   std::uint32_t line;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> SortNumberKeys(const std::vector<std::uint64_t>& keys,
-                                          bool greaterFirst) {
-  const std::size_t n = keys.size();
-  // Least significant byte first; each pass keeps the order of the one
-  // before among equal bytes, so equal keys keep the order of their lines.
-  // The greater first is the complement's order.
-  const std::uint64_t flip = greaterFirst ? ~std::uint64_t{0} : 0;
-  std::vector<NumberItem> items(n), spare(n);
-  std::vector<std::array<std::uint32_t, 256>> counts(8);
-  for (auto& c : counts) c.fill(0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint64_t key = keys[i] ^ flip;
-    items[i] = {key, static_cast<std::uint32_t>(i)};
-    for (int b = 0; b < 8; ++b) ++counts[b][(key >> (8 * b)) & 0xFF];
-  }
+// Sorts the n items at items by key, equal keys in the order they have:
+// least significant byte first, each pass keeping the order of the one
+// before among equal bytes. spare is as long; returns the one that holds
+// the result.
+NumberItem* RadixSort(NumberItem* items, NumberItem* spare, std::size_t n) {
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (std::size_t i = 0; i < n; ++i)
+    for (int b = 0; b < 8; ++b) ++counts[b][(items[i].key >> (8 * b)) & 0xFF];
   for (int b = 0; b < 8; ++b) {
     auto& count = counts[b];
     if (n == 0 || count[(items[0].key >> (8 * b)) & 0xFF] == n) continue;  // all alike
     std::uint32_t at = 0;
     for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (const NumberItem& item : items) spare[count[(item.key >> (8 * b)) & 0xFF]++] = item;
-    items.swap(spare);
+    for (std::size_t i = 0; i < n; ++i) spare[count[(items[i].key >> (8 * b)) & 0xFF]++] = items[i];
+    std::swap(items, spare);
   }
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) order[i] = items[i].line;
-  return order;
+  return items;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> SortNumberKeys(const std::vector<std::uint64_t>& keys,
+                                          bool greaterFirst) {
+  const std::size_t n = keys.size();
+  // The greater first is the complement's order.
+  const std::uint64_t flip = greaterFirst ? ~std::uint64_t{0} : 0;
+  // Each written before it is read: no time spent clearing them.
+  const std::unique_ptr<NumberItem[]> items(new NumberItem[n]), spare(new NumberItem[n]);
+  const bool two = WorthTwoThreads(n);
+  const std::size_t mid = two ? PartStart(n, 1) : n;
+  NumberItem* sorted[2] = {nullptr, nullptr};
+  RunInTwoParts(two, [&](int p) {
+    const std::size_t from = p == 0 ? 0 : mid, to = p == 0 ? mid : n;
+    for (std::size_t i = from; i < to; ++i)
+      items[i] = {keys[i] ^ flip, static_cast<std::uint32_t>(i)};
+    sorted[p] = RadixSort(items.get() + from, spare.get() + from, to - from);
+  });
+  std::vector<std::uint32_t> result(n);
+  if (!two) {
+    for (std::size_t i = 0; i < n; ++i) result[i] = sorted[0][i].line;
+    return result;
+  }
+  // The two halves merged, each half of the merge on a thread of its own.
+  const auto before = [](const NumberItem& x, const NumberItem& y) {
+    return x.key != y.key ? x.key < y.key : x.line < y.line;
+  };
+  const NumberItem* a = sorted[0];
+  const NumberItem* b = sorted[1];
+  const std::size_t na = mid, nb = n - mid, k = n / 2;
+  const std::size_t i = TakenFromA(a, na, b, nb, k, before);
+  RunInTwoParts(true, [&](int p) {
+    const NumberItem *a0 = a, *a1 = a + i, *b0 = b, *b1 = b + (k - i);
+    std::uint32_t* out = result.data();
+    if (p == 1) a0 = a1, a1 = a + na, b0 = b1, b1 = b + nb, out += k;
+    while (a0 != a1 && b0 != b1) *out++ = before(*b0, *a0) ? (b0++)->line : (a0++)->line;
+    while (a0 != a1) *out++ = (a0++)->line;
+    while (b0 != b1) *out++ = (b0++)->line;
+  });
+  return result;
 }
 
 std::vector<std::uint32_t> SortKeyTexts(const std::vector<KeyText>& keys, bool greaterFirst) {

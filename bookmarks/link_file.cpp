@@ -32,10 +32,17 @@ namespace {
 // makes a second copy).
 void SortAndIndex(std::vector<Line> lines, BookmarkOrder order, std::uint32_t seed,
                   Bookmarks& list) {
+  // Hashed as read, where the bytes of the lines lie one after another.
+  std::vector<std::uint64_t> hashes = Bookmarks::SortedHashes(lines);
+  const std::vector<std::uint32_t> sortedOrder = OrderOfLines(lines, order, seed);
   std::vector<Line> sorted;
   sorted.reserve(lines.size() + RoomToGrow(lines.size()));
-  for (std::uint32_t i : OrderOfLines(lines, order, seed)) sorted.push_back(std::move(lines[i]));
-  list.assign(std::move(sorted));
+  constexpr std::size_t kAhead = 16;  // handles asked for ahead of their move
+  for (std::size_t k = 0; k < sortedOrder.size(); ++k) {
+    if (k + kAhead < sortedOrder.size()) __builtin_prefetch(&lines[sortedOrder[k + kAhead]]);
+    sorted.push_back(std::move(lines[sortedOrder[k]]));
+  }
+  list.assign(std::move(sorted), std::move(hashes));
 }
 
 // What the worker makes of links.txt, handed to the user-interface thread.

@@ -192,6 +192,9 @@ bool WriteUpper(char* base, std::size_t& at, std::size_t limit, std::string_view
 
 }  // namespace
 
+// How many lines ahead a copy asks for the bytes of the line it will copy.
+constexpr std::size_t kAhead = 8;
+
 template <typename LineAt>
 void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
   const std::size_t mid = PartStart(n, 1);
@@ -222,7 +225,11 @@ void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
     bool fits[2] = {true, true};
     RunInTwoParts(true, [&](int p) {
       std::size_t at = region[p];
-      for (std::size_t i = PartStart(n, p); i < PartStart(n, p + 1); ++i) {
+      const std::size_t from = PartStart(n, p), to = PartStart(n, p + 1);
+      for (std::size_t i = from; i < to; ++i) {
+        // Sorted lines lie all over the file's block: their bytes are asked
+        // for a few lines ahead, so that the waits for memory overlap.
+        if (i + kAhead < to) __builtin_prefetch(lineAt(i + kAhead).data());
         if (!WriteUpper(blob_.data(), at, region[p + 1], lineAt(i))) {
           fits[p] = false;
           return;

@@ -248,9 +248,10 @@ std::vector<std::string> WrittenDateLines(std::size_t n, std::uint32_t seed) {
 
 // The order a load sorts by, with its own generator for the dates' ties:
 // for odd lines, and for lines whose dates are all as the program writes
-// them (which sort as numbers).
+// them (which sort as numbers), long enough for two threads and not.
 TEST(OrderOfLines, MatchesAPlainStableSort) {
-  for (const auto& lines : {AwkwardLines(40000, 99), WrittenDateLines(40000, 5)}) {
+  for (const auto& lines :
+       {AwkwardLines(40000, 99), WrittenDateLines(40000, 5), WrittenDateLines(300, 6)}) {
     const std::vector<Line> handles = ToLines(lines);
     for (const BookmarkOrder order : kTextAndDateOrders) {
       SCOPED_TRACE(RowOf(order).name);
