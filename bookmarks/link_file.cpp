@@ -34,14 +34,19 @@ void SortAndIndex(std::vector<Line> lines, BookmarkOrder order, std::uint32_t se
                   Bookmarks& list) {
   // Hashed as read, where the bytes of the lines lie one after another.
   std::vector<std::uint64_t> hashes = Bookmarks::SortedHashes(lines);
-  const std::vector<std::uint32_t> sortedOrder = OrderOfLines(lines, order, seed);
   std::vector<Line> sorted;
   sorted.reserve(lines.size() + RoomToGrow(lines.size()));
-  constexpr std::size_t kAhead = 16;  // handles asked for ahead of their move
-  for (std::size_t k = 0; k < sortedOrder.size(); ++k) {
-    if (k + kAhead < sortedOrder.size()) __builtin_prefetch(&lines[sortedOrder[k + kAhead]]);
-    sorted.push_back(std::move(lines[sortedOrder[k]]));
+  {
+    const std::vector<std::uint32_t> sortedOrder = OrderOfLines(lines, order, seed);
+    constexpr std::size_t kAhead = 16;  // handles asked for ahead of their move
+    for (std::size_t k = 0; k < sortedOrder.size(); ++k) {
+      if (k + kAhead < sortedOrder.size()) __builtin_prefetch(&lines[sortedOrder[k + kAhead]]);
+      sorted.push_back(std::move(lines[sortedOrder[k]]));
+    }
   }
+  // The emptied handles and the order go before the search copy is made,
+  // which is when a load needs the most memory.
+  std::vector<Line>().swap(lines);
   list.assign(std::move(sorted), std::move(hashes));
 }
 
