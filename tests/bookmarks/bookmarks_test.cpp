@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <random>
 
@@ -164,10 +165,10 @@ TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
   std::shuffle(order.begin(), order.end(), rng);
   b.reorder(order);
   check("reordered");
-  for (std::size_t i : {std::size_t{0}, std::size_t{1}, b.size() / 2, b.size() - 1}) {
-    const auto same = std::count(b.begin(), b.end(), b[i]);
-    EXPECT_EQ(b.unique(i), same == 1) << i;
-  }
+  // Every line, since finding a hash among 50,000 guesses its place.
+  std::map<std::string_view, int> counts;
+  for (const Line& line : b) ++counts[line.view()];
+  for (std::size_t i = 0; i < b.size(); ++i) ASSERT_EQ(b.unique(i), counts[b[i].view()] == 1) << i;
   b.append(Line("only once"));
   EXPECT_TRUE(b.unique(b.size() - 1));
   // Lines whose capitals take more bytes than they do (ɐ: two bytes, Ɐ:
