@@ -1,5 +1,9 @@
 #include "ui/widgets.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "core/text.h"
 #include "ui/accessible_objects.h"
 #include "ui/paint/cairo_canvas.h"
@@ -145,14 +149,46 @@ PaintedButton::PaintedButton() : Glib::ObjectBase("ZkPaintedButton") {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
 
+namespace {
+
+// Where the pointer is in a window, asked of the display server once a frame
+// and window: a window painted whole paints dozens of buttons, and a round
+// trip for each one held the paint up by milliseconds.
+struct PointerInFrame {
+  gint64 frame = -1;
+  const GdkWindow* window = nullptr;
+  int x = 0, y = 0;
+};
+
+bool PointerPosition(const Glib::RefPtr<const Gdk::Window>& window, gint64 frame, int& x, int& y) {
+  static std::array<PointerInFrame, 4> asked;  // the windows of the panels painted this frame
+  if (frame >= 0)
+    for (const PointerInFrame& p : asked)
+      if (p.frame == frame && p.window == window->gobj()) {
+        x = p.x;
+        y = p.y;
+        return true;
+      }
+  auto seat = window->get_display()->get_default_seat();
+  if (!seat) return false;
+  Gdk::ModifierType mask;
+  window->get_device_position(seat->get_pointer(), x, y, mask);
+  if (frame >= 0) {
+    std::rotate(asked.rbegin(), asked.rbegin() + 1, asked.rend());
+    asked[0] = {frame, window->gobj(), x, y};
+  }
+  return true;
+}
+
+}  // namespace
+
 bool PaintedButton::pointerInside() const {
   auto window = get_window();
   if (!window) return false;
-  auto seat = get_display()->get_default_seat();
-  if (!seat) return false;
+  const auto clock = get_frame_clock();
+  const gint64 frame = clock ? clock->get_frame_counter() : -1;
   int x = 0, y = 0;
-  Gdk::ModifierType mask;
-  window->get_device_position(seat->get_pointer(), x, y, mask);
+  if (!PointerPosition(window, frame, x, y)) return false;
   // The button draws on its panel's window: make the position its own.
   const auto a = get_allocation();
   x -= a.get_x();
@@ -191,17 +227,31 @@ bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
 
 // --- LineBox -----------------------------------------------------------------
 
+namespace {
+
+// Loading a style sheet has GTK work out the style of the widget and its
+// children again, and lay them out and paint them anew: a window laid out
+// again (the viewer opened, a resize) keeps the looks that did not change.
+void LoadLook(const Glib::RefPtr<Gtk::CssProvider>& css, std::string& loaded, std::string look) {
+  if (look == loaded) return;
+  css->load_from_data(look);
+  loaded = std::move(look);
+}
+
+}  // namespace
+
 LineBox::LineBox() : Glib::ObjectBase("ZkLineBox"), css_(Gtk::CssProvider::create()) {
   set_has_frame(false);
   get_style_context()->add_provider(css_, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  css_->load_from_data(kBareEntry);
+  LoadLook(css_, cssLoaded_, kBareEntry);
 }
 
 void LineBox::setLook(const FontStyle& font, Color text, Color background, bool centred) {
   set_alignment(centred ? 0.5f : 0.0f);
-  css_->load_from_data("entry { " + CssFont(font) + " color: " + ColorToText(text) +
-                       "; caret-color: " + ColorToText(text) +
-                       "; background: " + ColorToText(background) + "; } " + kBareEntry);
+  LoadLook(css_, cssLoaded_,
+           "entry { " + CssFont(font) + " color: " + ColorToText(text) +
+               "; caret-color: " + ColorToText(text) + "; background: " + ColorToText(background) +
+               "; } " + kBareEntry);
 }
 
 // --- MemoBox -----------------------------------------------------------------
@@ -228,8 +278,9 @@ int MemoBox::caretLine() const {
 }
 
 void MemoBox::setLook(const FontStyle& font, Color text, Color background) {
-  css_->load_from_data("textview, textview text { " + CssFont(font) + " color: " +
-                       ColorToText(text) + "; background: " + ColorToText(background) + "; }");
+  LoadLook(css_, cssLoaded_,
+           "textview, textview text { " + CssFont(font) + " color: " + ColorToText(text) +
+               "; background: " + ColorToText(background) + "; }");
 }
 
 void MemoBox::setScrollBar(bool on) {

@@ -104,6 +104,7 @@ class LineBox : public Unsized<Gtk::Entry> {
  protected:
  private:
   Glib::RefPtr<Gtk::CssProvider> css_;
+  std::string cssLoaded_;  // what css_ holds, so that the same look is not loaded again
 };
 
 // A multi-line text box, optionally with a vertical scroll bar.
@@ -122,6 +123,7 @@ class MemoBox : public Unsized<Gtk::ScrolledWindow> {
  private:
   Gtk::TextView view_;
   Glib::RefPtr<Gtk::CssProvider> css_;
+  std::string cssLoaded_;  // what css_ holds, so that the same look is not loaded again
 };
 
 }  // namespace zk

@@ -1,6 +1,6 @@
 // The mouse over the bookmark list and the file panel in the real window:
-// the wheel and the scroll strip move the rows, and a press lands on the row
-// drawn under it.
+// the wheel and the scroll strip move the rows, a press lands on the row
+// drawn under it, and a button under the pointer shows it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,6 +9,7 @@
 
 #include "app/layout.h"
 #include "core/components.h"
+#include "core/text.h"
 #include "settings/settings_file.h"
 #include "support/file_panel_rows.h"
 #include "support/program_runner.h"
@@ -108,6 +109,36 @@ TEST(ListMouseWindow, WheelAndBandMoveTheFilePanelAPressOpens) {
   ASSERT_TRUE(test::WaitForFilePanel(p, -1, 0));
 
   ExpectWheelAndStripMoveTheRows(p, box, m, desk.path() + "opened", many + "/s");
+}
+
+// A painted button is framed in the hover colour while the pointer is over
+// it, and only then: the frame follows the pointer from one button to its
+// neighbour and goes when the pointer leaves them.
+TEST(ListMouseWindow, TheHoverFrameFollowsThePointerFromButtonToButton) {
+  const std::string links = "https://example.com/^t^0^24.01.01 00:00:00^^\n";
+  test::RunningProgram p({{"links.txt", links}});
+  ASSERT_TRUE(p.start());
+  const Rect g = p.geometry();
+  const SettingsRecord s = ParseSettings(SplitLines(p.read("settings.txt")));
+  const Layout m = ComputeLayout(g.width, g.height, s, nullptr);
+  const Rect count = m.button[Index(Btn::btnCompareFavCount)];
+  const Rect tag = m.button[Index(Btn::btnCompareFavTag)];
+  const Rect box = m.component[Index(Component::BoxSearch)];
+  // The frame's left edge, one pixel inside the button.
+  auto framed = [&](const Rect& b, Color c) {
+    return p.waitForPixel(b.left + 1, b.top + b.height / 2, c);
+  };
+  auto over = [&](const Rect& b) { p.moveTo(b.left + b.width / 2, b.top + b.height / 2); };
+
+  over(count);
+  EXPECT_TRUE(framed(count, s.ColorHover));
+  EXPECT_TRUE(framed(tag, s.ColorLine));
+  over(tag);
+  EXPECT_TRUE(framed(tag, s.ColorHover));
+  EXPECT_TRUE(framed(count, s.ColorLine));
+  over(box);
+  EXPECT_TRUE(framed(tag, s.ColorLine));
+  EXPECT_TRUE(framed(count, s.ColorLine));
 }
 
 }  // namespace
