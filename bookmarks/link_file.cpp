@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include "app/app.h"
@@ -14,6 +17,7 @@
 #include "bookmarks/two_threads.h"
 #include "core/file_io.h"
 #include "core/text.h"
+#include "core/thread_priority.h"
 
 namespace zk {
 
@@ -72,6 +76,59 @@ void ReadLinks(LinksRead& r, const std::string& path, BookmarkOrder order, std::
   r.sortedBy = order;
 }
 
+void RunRead(LinksRead& r, const std::string& path, BookmarkOrder order, std::uint32_t seed) {
+  try {
+    ReadLinks(r, path, order, seed);
+  } catch (const std::exception& e) {
+    // Out of memory, or a line of 4 GiB: the file is not ours to write.
+    r.ok = false;
+    r.error = e.what();
+    r.list.clear();
+  }
+}
+
+}  // namespace
+
+// The read begun before the window: the same as the worker's, on a thread of
+// its own, with the stamp of the file taken before it.
+class EarlyLinksRead {
+ public:
+  EarlyLinksRead(std::string path, BookmarkOrder order, std::uint32_t seed)
+      : path_(std::move(path)),
+        order_(order),
+        stamp_(StampDataFile(path_)),
+        read_(std::make_shared<LinksRead>()),
+        thread_([this, seed] {
+          RunBelowTheWindow();
+          RunRead(*read_, path_, order_, seed);
+        }) {}
+  ~EarlyLinksRead() { wait(); }
+  EarlyLinksRead(const EarlyLinksRead&) = delete;
+  EarlyLinksRead& operator=(const EarlyLinksRead&) = delete;
+
+  const std::string& path() const { return path_; }
+  BookmarkOrder order() const { return order_; }
+  const std::optional<DiskStamp>& stampBefore() const { return stamp_; }
+  // Waits for the read to end; then the read, whole, for one taker.
+  std::shared_ptr<LinksRead> take() {
+    wait();
+    return std::exchange(read_, nullptr);
+  }
+
+ private:
+  void wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  const std::string path_;
+  const BookmarkOrder order_;
+  const std::optional<DiskStamp> stamp_;
+  std::shared_ptr<LinksRead> read_;
+  std::thread thread_;  // last: starts once the rest is in place
+};
+
+namespace {
+
 // The date orders break ties by chance: the worker draws from a generator
 // of its own, seeded here.
 std::uint32_t SeedForWorker(App& app) {
@@ -93,17 +150,27 @@ void StartLinksRead(App& app, std::uint32_t seed,
   app.state.Saves[DataFile::Links].loading = true;
   auto read = std::make_shared<LinksRead>();
   app.worker.run(
-      [read, path, order = app.state.List.order(), seed] {
-        try {
-          ReadLinks(*read, path, order, seed);
-        } catch (const std::exception& e) {
-          // Out of memory, or a line of 4 GiB: the file is not ours to write.
-          read->ok = false;
-          read->error = e.what();
-          read->list.clear();
-        }
-      },
+      [read, path, order = app.state.List.order(), seed] { RunRead(*read, path, order, seed); },
       [read, arrived = std::move(arrived)] { arrived(read); });
+}
+
+// Takes over the read begun before the window when it read this file for
+// this order: the worker waits for it to end. False, dropping it, when it
+// did not.
+bool TakeEarlyLinksRead(App& app, std::function<void(std::shared_ptr<LinksRead>)> arrived) {
+  const std::shared_ptr<EarlyLinksRead> early = std::exchange(app.state.LinksAhead.early, nullptr);
+  if (!early) return false;
+  if (early->path() != LinksPath(app) || early->order() != app.state.List.order()) {
+    // Another file or order: dropped on the worker, which waits for its end.
+    app.worker.run([early] { early->take(); }, [] {});
+    return false;
+  }
+  app.state.Saves.noteRead(DataFile::Links, early->stampBefore());
+  app.state.Saves[DataFile::Links].loading = true;
+  auto read = std::make_shared<std::shared_ptr<LinksRead>>();
+  app.worker.run([read, early] { *read = early->take(); },
+                 [read, arrived = std::move(arrived)] { arrived(std::move(*read)); });
+  return true;
 }
 
 void ApplyUnsavedLinks(App& app);
@@ -136,12 +203,23 @@ void ReadLinksAhead(App& app) {
   // did is looked for once the list is in.
   f.recheck = true;
   const Job::Token token = app.state.LinksAhead.job.begin("reading links.txt");
-  StartLinksRead(app, SeedFromClock(app), [&app, token](std::shared_ptr<LinksRead> read) {
+  auto arrived = [&app, token](std::shared_ptr<LinksRead> read) {
     auto& ahead = app.state.LinksAhead;
     if (!ahead.job.finish(token)) return;
     ahead.take = [&app, read](std::function<void()> then) { TakeLinksRead(app, *read, then); };
     if (auto next = ahead.job.takeAfterwards()) next();
-  });
+  };
+  if (!TakeEarlyLinksRead(app, arrived)) StartLinksRead(app, SeedFromClock(app), arrived);
+}
+
+std::shared_ptr<EarlyLinksRead> StartEarlyLinksRead(const std::string& folder) {
+  const std::string path = folder + DataFileName(DataFile::Links);
+  if (!IsFile(path)) return nullptr;
+  // The order a list has before the settings are read; the date orders'
+  // ties drawn from the clock, as a read ahead on the worker does.
+  const auto seed = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch() /
+                                               std::chrono::milliseconds(1));
+  return std::make_shared<EarlyLinksRead>(path, kFirstBookmarkOrder, seed);
 }
 
 void LoadLinks(App& app, std::function<void()> then) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,11 +29,21 @@ void LoadLinks(App& app, std::function<void()> then = {});
 // LoadLinks takes it. Begins nothing when the file is missing or no file.
 void ReadLinksAhead(App& app);
 
+class EarlyLinksRead;
+
+// Begins reading links.txt in folder (the data folder, ending in "/") on a
+// thread of its own, before the window and its worker exist: the program
+// starts it as soon as it knows its folder, so that a big file is read while
+// the toolkit starts. ReadLinksAhead takes it over. Null when the file is
+// missing or no file.
+std::shared_ptr<EarlyLinksRead> StartEarlyLinksRead(const std::string& folder);
+
 // That read ahead: the run under way and, once it is in, how LoadLinks
-// takes it.
+// takes it; before that, the read the program began before the window.
 struct LinksReadAhead {
   Job job;
   std::function<void(std::function<void()> then)> take;
+  std::shared_ptr<EarlyLinksRead> early;
 };
 
 // A bookmark's address, the part of its line that links.txt holds once.

@@ -91,10 +91,11 @@ const TextBoxRow kTextBoxRows[] = {
 
 }  // namespace
 
-TForm1::TForm1(const std::string& programFolder)
+TForm1::TForm1(const std::string& programFolder, std::shared_ptr<EarlyLinksRead> early)
     : dialogs_(*this),
       app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_, worker_) {
   app_.state.ProgramFolder = programFolder;
+  app_.state.LinksAhead.early = std::move(early);
   set_decorated(false);
   set_position(Gtk::WIN_POS_CENTER);
   set_default_size(kFirstWidth, kFirstHeight);

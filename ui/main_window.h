@@ -19,7 +19,9 @@ namespace zk {
 
 class TForm1 : public Gtk::Window, public Screen {
  public:
-  explicit TForm1(const std::string& programFolder);
+  // early: links.txt as the program began reading it before the window, or
+  // null.
+  TForm1(const std::string& programFolder, std::shared_ptr<EarlyLinksRead> early);
   ~TForm1() override;
 
   App& app() { return app_; }

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "bookmarks/link_file.h"
 #include "core/data_folder.h"
 #include "core/file_io.h"
 #include "ui/main_window.h"
@@ -116,6 +117,10 @@ int RunProgram(int argc, char** argv) {
     first = false;
   }
 
+  // Only the window to be shown reads links.txt: from here, while the
+  // toolkit starts.
+  std::shared_ptr<EarlyLinksRead> early = first ? StartEarlyLinksRead(folder) : nullptr;
+
   int fakeArgc = 1;
   char* fakeArgv[] = {argv[0], nullptr};
   char** args = fakeArgv;
@@ -153,7 +158,7 @@ int RunProgram(int argc, char** argv) {
       window->callUp(false);
       return;
     }
-    window = std::make_unique<TForm1>(folder);
+    window = std::make_unique<TForm1>(folder, std::move(early));
     window->app().state.ShippedFolder = data.shipped;
     app->add_window(*window);
     window->show();

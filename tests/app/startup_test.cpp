@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "bookmarks/link_file.h"
 #include "core/file_io.h"
 #include "support/fakes.h"
 
@@ -47,6 +48,35 @@ TEST(Startup, TheLinksReadBegunAtCreationIsShownWhicheverEndsFirst) {
     EXPECT_EQ(ToStrings(f.app.state.FavList.lines()),
               (std::vector<std::string>{"b^t^0^24.02.01 00:00:00^", "a^t^0^24.01.01 00:00:00^"}));
     EXPECT_EQ(f.timers.running.count(Timer::TimerClip), 1u);
+  }
+}
+
+// The program begins reading links.txt before the window is made; the
+// start-up shows that read as it shows the window's own, and a change made
+// to the file once the read began is taken in afterwards (the read may have
+// seen the file before the change or after it). A read begun in another
+// folder is not shown.
+TEST(Startup, TheLinksReadBegunBeforeTheWindowIsShownAndAChangeAfterItTakenIn) {
+  for (bool thisFolder : {true, false}) {
+    SCOPED_TRACE(thisFolder);
+    test::FakeApp f;
+    test::TempFolder other;
+    f.write("links.txt", "a^t^0^24.01.01 00:00:00^\n");
+    test::WriteFile(other.path() + "links.txt", "elsewhere^t^0^24.01.01 00:00:00^\n");
+    f.app.state.LinksAhead.early = StartEarlyLinksRead(thisFolder ? f.folder : other.path());
+    ASSERT_TRUE(f.app.state.LinksAhead.early);
+    if (thisFolder) f.write("links.txt", "a^t^0^24.01.01 00:00:00^\nb^t^0^24.02.01 00:00:00^\n");
+    FormCreate(f.app);
+    TimerStartTimer(f.app);
+    while (!f.worker.pending.empty()) f.worker.runPending();
+    const std::vector<std::string> shown = ToStrings(f.app.state.FavList.lines());
+    if (thisFolder)
+      EXPECT_EQ(shown,
+                (std::vector<std::string>{"b^t^0^24.02.01 00:00:00^", "a^t^0^24.01.01 00:00:00^"}));
+    else
+      EXPECT_EQ(shown, (std::vector<std::string>{"a^t^0^24.01.01 00:00:00^"}));
+    EXPECT_FALSE(f.app.state.Saves[DataFile::Links].loading);
+    EXPECT_TRUE(f.dialogs.messages.empty());
   }
 }
 
