@@ -86,6 +86,18 @@ TEST(ImageViewerPaint, PictureCentredOnTheMainColour) {
   for (const auto& c : cases) EXPECT_EQ(p.at(c.x, c.y), c.expected) << c.x << "," << c.y;
 }
 
+// A picture with see-through pixels shows the main colour through them, not
+// what lay there before.
+TEST(ImageViewerPaint, SeeThroughPixelsShowTheMainColour) {
+  Painted p(Showing({40, 30, 120, 60}, 0x80800000u, ""));  // half red, premultiplied
+  const Color c = p.at(100, 60);
+  const int red = Red(c), green = Green(c), blue = Blue(c);
+  // Half of the main colour's 0x10, 0x20, 0x30 beside half red.
+  EXPECT_NEAR(red, 0x80 + 0x08, 1);
+  EXPECT_NEAR(green, 0x10, 1);
+  EXPECT_NEAR(blue, 0x18, 1);
+}
+
 TEST(ImageViewerPaint, CaptionInTheTextColourAtTheTopLeft) {
   Painted p(Showing({0, 40, 200, 40}, 0xFF000000u, "  cat.jpg    /    1 of 3 "));
   int text = 0;
