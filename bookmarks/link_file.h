@@ -25,8 +25,10 @@ struct App;
 void LoadLinks(App& app, std::function<void()> then = {});
 
 // Begins reading links.txt on the worker as the window is made, so that the
-// read runs while the start-up sequence waits; what it gives is kept until
-// LoadLinks takes it. Begins nothing when the file is missing or no file.
+// read runs while the start-up sequence waits, or takes over the read the
+// program began before the window (StartEarlyLinksRead); what it gives is
+// kept until LoadLinks takes it. Begins nothing when the file is missing or
+// no file.
 void ReadLinksAhead(App& app);
 
 class EarlyLinksRead;
