@@ -204,7 +204,11 @@ STALL_WHY = {
                "worker; the window's thread takes the list over, selects an entry, shows the first "
                "screenful and saves dirs.txt.",
     "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
-             "to the work area, lays it out again and paints the fitted picture.",
+             "to the work area, lays it out again (the text boxes take a larger font) and paints a "
+             "screenful of picture, which goes to the X server through shared memory. Timed in the "
+             "program here, that paint alone took 13-19 ms of the 30-45 ms the main loop was busy, "
+             "whether it blended the picture over the fill or copied it (both were tried); the first "
+             "showings pay for the window's larger buffers.",
     "next picture": "The step selects the next entry in the explorer's listing, takes the picture the "
                     "worker decoded ahead and paints it with its caption; the decode of the picture "
                     "after it starts on the worker, which then shares the two cores with the window.",
@@ -214,20 +218,22 @@ STALL_WHY = {
 }
 # The painted list at a million bookmarks, from the start of the process.
 STARTUP_LIMIT_MS = 1000
-STARTUP_WHY = ("links.txt is read on the worker from the window's making on, about 120 ms after the "
-               "process starts (GTK's start-up and the session bus come first). Timed inside the program "
-               "on this machine: reading and cutting the file took 120-310 ms, the sort in the first "
-               "order (date added, whose keys tie on the date for hundreds of lines each, so that most "
-               "comparisons go past the first eight bytes) 540 ms, and the search copy and the hashes "
-               "300-490 ms; the list is painted right after.")
+STARTUP_WHY = ("links.txt is read from the process's first moments, on a thread of its own while GTK "
+               "starts, and the start-up sequence takes the list over when its timer fires, 600 ms after "
+               "the window is made (about 720 ms after the process starts); the list is painted right "
+               "after. Timed inside the program on this machine, quiet: reading and cutting the file "
+               "130-150 ms, the hashes 80-100 ms, the first order (date added, its dates sorted as "
+               "numbers) 90-170 ms, the search copy 170-360 ms. On a busy machine the read ends later "
+               "than the timer, and the painted list waits for it.")
 # Peak resident memory at a million bookmarks, against the size of the file.
 PEAK_LIMIT = 2.5
 PEAK_WHY = ("The list keeps two copies of the text, the file as read (whose bytes the lines are) and "
             "the upper-cased copy the search reads, each as large as the file: 2.0x before anything "
             "else. Beside them a handle (16 bytes), a line start (8) and a hash (8) per line, and "
-            "what GTK and the window hold with an empty list (about 39 MB, 0.36x of this file). "
-            "Meeting 2.5x needs a search that reads the file's own bytes, folding case as it goes, "
-            "instead of a copy.")
+            "what GTK and the window hold with an empty list (about 39 MB, 0.36x of this file, most "
+            "of it the pages of the shared libraries). The peak is the list as it is kept: the load "
+            "drops what it needed on the way before it makes the search copy. Meeting 2.5x needs a "
+            "search that reads the file's own bytes, folding case as it goes, instead of a copy.")
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
 
@@ -340,8 +346,13 @@ RATIO_TARGETS = [
      "scan it replaced grows with the list)", "BM_SelectRow/1000000", "BM_SelectRow/100000", 3.0,
      "The row's place in the list is known from the search, but whether another line equals it "
      "is a binary search over the sorted hashes of all lines (8 MB at a million, out of the "
-     "cache): logarithmic, not constant. It stays at a few microseconds, where the scan it "
-     "replaced took milliseconds (BM_SelectRowByScan below)."),
+     "cache) after a read of the line's bytes: a few waits for memory more at a million. Both "
+     "figures are a fraction of a microsecond; with two seconds per figure "
+     "(--benchmark_min_time=2) they were 0.09 and 0.11-0.18 us, a ratio of 1.2-1.9, so the "
+     "three short repetitions here mostly measure what the cache held. A search that guesses "
+     "the hash's place from its value was tried in place of the binary search and gained "
+     "nothing beyond the noise. The scan it replaced took milliseconds (BM_SelectRowByScan "
+     "below)."),
     ("ListFolder of 100,000 files, name order, against find -L -maxdepth 1 -printf",
      "BM_ListFolder/100000/0", "BM_FindPrintf/100000", 1.2, ""),
     ("FindFiles over 50 folders of 2,000 entries, against find -maxdepth 1 -iname",
