@@ -32,15 +32,25 @@ std::string Quoted(const std::string& s) {
 class LiveFirefox {
  public:
   explicit LiveFirefox(const std::string& name) {
-    env_ = "HOME=" + Quoted(home_.path()) + " XDG_CONFIG_HOME= ";
-    int status = -1;
-    const std::string said =
-        test::Sh(env_ + "firefox-esr --headless -CreateProfile " + Quoted(name) + " 2>&1", &status);
-    EXPECT_EQ(status, 0) << said;
-    const std::string base = home_.path() + ".config/mozilla/firefox/";
-    for (const auto& e : std::filesystem::directory_iterator(base))
-      if (e.is_directory() && e.path().filename().string().ends_with("." + name))
-        profile_ = e.path().string();
+    // A Firefox that crashes exits: its crash reporter would keep our end of
+    // the pipe open, and the test would wait for it for ever.
+    env_ = "HOME=" + Quoted(home_.path()) + " XDG_CONFIG_HOME= MOZ_CRASHREPORTER_DISABLE=1 ";
+    // Firefox itself now and then crashes while making a profile on a busy
+    // machine; it is asked again then.
+    std::string said;
+    for (int attempt = 0; attempt < 3 && profile_.empty(); ++attempt) {
+      // What a crashed attempt left would stand in the next one's way.
+      std::filesystem::remove_all(home_.path() + ".config/mozilla");
+      std::filesystem::remove_all(home_.path() + ".mozilla");
+      int status = -1;
+      said += test::Sh(env_ + "firefox-esr --headless -CreateProfile " + Quoted(name) + " 2>&1",
+                       &status);
+      const std::string base = home_.path() + ".config/mozilla/firefox/";
+      std::error_code missing;
+      for (const auto& e : std::filesystem::directory_iterator(base, missing))
+        if (status == 0 && e.is_directory() && e.path().filename().string().ends_with("." + name))
+          profile_ = e.path().string();
+    }
     EXPECT_FALSE(profile_.empty()) << said;
   }
   ~LiveFirefox() {
@@ -53,8 +63,9 @@ class LiveFirefox {
   LiveFirefox& operator=(const LiveFirefox&) = delete;
 
   // Starts it with the profile, networking to a closed local port only.
-  // extraPrefs are more user.js lines.
-  void start(const std::string& extraPrefs = "") {
+  // extraPrefs are more user.js lines. False when there is no profile.
+  bool start(const std::string& extraPrefs = "") {
+    if (profile_.empty()) return false;
     test::WriteFile(profile_ + "/user.js",
                     "user_pref(\"marionette.port\", 0);\n"
                     "user_pref(\"app.update.enabled\", false);\n"
@@ -74,13 +85,14 @@ class LiveFirefox {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::setenv("HOME", home_.path().c_str(), 1);
+      ::setenv("MOZ_CRASHREPORTER_DISABLE", "1", 1);
       ::unsetenv("XDG_CONFIG_HOME");
       ::execlp("firefox-esr", "firefox-esr", "--headless", "--marionette",
                "-remote-allow-system-access", "--no-remote", "--profile", profile_.c_str(),
                "about:blank", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    ASSERT_GT(pid_, 0);
+    return pid_ > 0;
   }
 
   // Runs privileged JavaScript (the body of an async function) in Firefox
@@ -129,7 +141,7 @@ class LiveFirefox {
 TEST(LiveFirefox, ABookmarkMadeAMomentAgoIsImportedAndFirefoxIsNotDisturbed) {
   test::TempFolder dir;
   LiveFirefox firefox("zelkova-live");
-  firefox.start();
+  ASSERT_TRUE(firefox.start());
   const std::string places = firefox.profile() + "/places.sqlite";
   // Firefox moves its log into the database now and then (when the log has
   // grown past a size): bookmarks are made one by one until one is only in
@@ -197,7 +209,7 @@ TEST(LiveFirefox, AnExportGivesFirefoxOneTagPerWordInAFolderNamedByTheTag) {
       "--dir " + Quoted(dir.path()) + " export " + Quoted(firefox.profile() + "/bookmarks.html"),
       &status);
   ASSERT_EQ(status, 0) << said;
-  firefox.start("user_pref(\"browser.places.importBookmarksHTML\", true);\n");
+  ASSERT_TRUE(firefox.start("user_pref(\"browser.places.importBookmarksHTML\", true);\n"));
   const std::string tree = firefox.run(
       "for (let i = 0; i < 600; ++i) {"
       "  if (await PlacesUtils.bookmarks.fetch({url: 'https://c.example/'})) break;"
