@@ -126,6 +126,24 @@ std::size_t TakenFromA(const Item* a, std::size_t na, const Item* b, std::size_t
   return lo;
 }
 
+// The lines of a and b (each sorted, na and nb items) merged into out, in
+// the order before gives, the items of a first among equal ones: each half
+// of the merge on a thread of its own.
+template <typename Item, typename Before>
+void MergeLines(const Item* a, std::size_t na, const Item* b, std::size_t nb, Before before,
+                std::uint32_t* out) {
+  const std::size_t k = (na + nb) / 2;
+  const std::size_t i = TakenFromA(a, na, b, nb, k, before);
+  RunInTwoParts(true, [&](int p) {
+    const Item *a0 = a, *a1 = a + i, *b0 = b, *b1 = b + (k - i);
+    std::uint32_t* to = out;
+    if (p == 1) a0 = a1, a1 = a + na, b0 = b1, b1 = b + nb, to += k;
+    while (a0 != a1 && b0 != b1) *to++ = before(*b0, *a0) ? (b0++)->line : (a0++)->line;
+    while (a0 != a1) *to++ = (a0++)->line;
+    while (b0 != b1) *to++ = (b0++)->line;
+  });
+}
+
 // Sorts every line's key: each half of the lines on a thread of its own,
 // then the two halves merged, each half of the merge again on its own.
 template <bool kDesc>
@@ -145,21 +163,10 @@ std::vector<std::uint32_t> SortKeys(const std::vector<KeyText>& keys) {
     for (std::size_t i = 0; i < n; ++i) result[i] = items[i].line;
     return result;
   }
-  const auto before = [&order](const SortItem& a, const SortItem& b) {
-    return order.before(a.line, b.line);
-  };
-  const SortItem* a = items.data();
-  const SortItem* b = items.data() + mid;
-  const std::size_t na = mid, nb = n - mid, k = n / 2;
-  const std::size_t i = TakenFromA(a, na, b, nb, k, before);
-  RunInTwoParts(true, [&](int p) {
-    const SortItem *a0 = a, *a1 = a + i, *b0 = b, *b1 = b + (k - i);
-    std::uint32_t* out = result.data();
-    if (p == 1) a0 = a1, a1 = a + na, b0 = b1, b1 = b + nb, out += k;
-    while (a0 != a1 && b0 != b1) *out++ = before(*b0, *a0) ? (b0++)->line : (a0++)->line;
-    while (a0 != a1) *out++ = (a0++)->line;
-    while (b0 != b1) *out++ = (b0++)->line;
-  });
+  MergeLines(
+      items.data(), mid, items.data() + mid, n - mid,
+      [&order](const SortItem& a, const SortItem& b) { return order.before(a.line, b.line); },
+      result.data());
   return result;
 }
 
@@ -210,22 +217,12 @@ std::vector<std::uint32_t> SortNumberKeys(const std::vector<std::uint64_t>& keys
     for (std::size_t i = 0; i < n; ++i) result[i] = sorted[0][i].line;
     return result;
   }
-  // The two halves merged, each half of the merge on a thread of its own.
-  const auto before = [](const NumberItem& x, const NumberItem& y) {
-    return x.key != y.key ? x.key < y.key : x.line < y.line;
-  };
-  const NumberItem* a = sorted[0];
-  const NumberItem* b = sorted[1];
-  const std::size_t na = mid, nb = n - mid, k = n / 2;
-  const std::size_t i = TakenFromA(a, na, b, nb, k, before);
-  RunInTwoParts(true, [&](int p) {
-    const NumberItem *a0 = a, *a1 = a + i, *b0 = b, *b1 = b + (k - i);
-    std::uint32_t* out = result.data();
-    if (p == 1) a0 = a1, a1 = a + na, b0 = b1, b1 = b + nb, out += k;
-    while (a0 != a1 && b0 != b1) *out++ = before(*b0, *a0) ? (b0++)->line : (a0++)->line;
-    while (a0 != a1) *out++ = (a0++)->line;
-    while (b0 != b1) *out++ = (b0++)->line;
-  });
+  MergeLines(
+      sorted[0], mid, sorted[1], n - mid,
+      [](const NumberItem& x, const NumberItem& y) {
+        return x.key != y.key ? x.key < y.key : x.line < y.line;
+      },
+      result.data());
   return result;
 }
 
