@@ -38,7 +38,7 @@ class Bookmarks {
   // is dropped on this thread, like every handle of these lines.
   std::shared_ptr<const std::vector<Line>> share() const { return lines_; }
   // Line i upper-cased as the search compares it.
-  std::string_view upper(std::size_t i) const { return upper_.upper(i); }
+  std::string upper(std::size_t i) const { return upper_.upper(i); }
 
   // Replaces every line (a load).
   void assign(std::vector<Line> lines);

@@ -89,7 +89,7 @@ int FindFavByPath(const App& app, std::string_view path) {
   // Upper-casing neither makes nor removes a "^", so the path of an
   // upper-cased line is the upper-cased path.
   auto samePath = [&](std::size_t i) {
-    const std::string_view upper = s.FavList.upper(i);
+    const std::string upper = s.FavList.upper(i);
     return upper.substr(0, upper.find('^')) == want;
   };
   if (!want.empty()) {

@@ -12,8 +12,8 @@
 #define ZK_HAVE_AVX2_SEARCH 1
 #endif
 
+#include "bookmarks/key_sort.h"
 #include "bookmarks/two_threads.h"
-#include "core/allocator.h"
 #include "core/text.h"
 
 namespace zk {
@@ -66,42 +66,99 @@ void AppendUpper(std::string& out, std::string_view line) {
   }
 }
 
-// The first place of needle in [p, end), or nullptr. A key press reads the
-// whole upper-cased buffer, so this pass is what a search costs: with SSE2,
-// 16 places at a time are tested for the needle's first and last byte, and
-// only the few that have both are compared in full (most places fail on one
-// of two bytes that are rarely both there). Without SSE2, memmem.
-const char* FindNeedleSse2(const char* p, const char* end, std::string_view needle) {
-  const std::size_t n = needle.size();
+// Whether the n bytes at p are all ASCII.
+bool IsAscii(const char* p, std::size_t n) {
+  std::size_t k = 0;
+  unsigned char seen = 0;
+#if defined(__SSE2__)
+  __m128i high = _mm_setzero_si128();
+  for (; k + 16 <= n; k += 16)
+    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
+  if (_mm_movemask_epi8(high)) return false;
+#endif
+  for (; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
+  return (seen & 0x80) == 0;
+}
+
+// What a pass looks for: the needle as it is, or (folding) the needle in the
+// ASCII text whose small letters count as capitals. Three of its bytes are
+// tested first, each as (byte | mask) == want: a letter's mask folds both
+// cases onto the small letter, any other byte must be itself.
+struct Pattern {
+  std::string_view needle;
+  bool fold = false;
+  std::size_t middle = 0;
+  char first = 0, mid = 0, last = 0;
+  char firstMask = 0, midMask = 0, lastMask = 0;
+};
+
+Pattern MakePattern(std::string_view needle, bool fold) {
+  Pattern p;
+  p.needle = needle;
+  p.fold = fold;
+  p.middle = needle.size() / 2;
+  auto part = [fold](char c, char& want, char& mask) {
+    const bool letter = fold && c >= 'A' && c <= 'Z';
+    mask = letter ? 0x20 : 0;
+    want = static_cast<char>(c | mask);
+  };
+  part(needle.front(), p.first, p.firstMask);
+  part(needle[p.middle], p.mid, p.midMask);
+  part(needle.back(), p.last, p.lastMask);
+  return p;
+}
+
+// Whether the needle's bytes 1 to n - 2 are at `at`.
+bool InnerMatches(const char* at, const Pattern& p) {
+  const std::size_t n = p.needle.size();
+  if (n <= 2) return true;
+  if (!p.fold) return std::memcmp(at + 1, p.needle.data() + 1, n - 2) == 0;
+  for (std::size_t j = 1; j + 1 < n; ++j)
+    if (kUpper[static_cast<unsigned char>(at[j])] != static_cast<unsigned char>(p.needle[j]))
+      return false;
+  return true;
+}
+
+bool Matches(const char* at, const Pattern& p) {
+  const std::size_t n = p.needle.size();
+  auto is = [](char c, char want, char mask) { return static_cast<char>(c | mask) == want; };
+  return is(at[0], p.first, p.firstMask) && is(at[n - 1], p.last, p.lastMask) &&
+         is(at[p.middle], p.mid, p.midMask) && InnerMatches(at, p);
+}
+
+// The first place of the pattern in [p, end), or nullptr. A key press reads
+// every line, so this pass is what a search costs: with SSE2, 16 places at a
+// time are tested for the needle's first and last byte, and only the few that
+// have both are compared in full (most places fail on one of two bytes that
+// are rarely both there).
+const char* FindNeedleSse2(const char* p, const char* end, const Pattern& pat) {
+  const std::size_t n = pat.needle.size();
   const auto size = static_cast<std::size_t>(end - p);
-  if (n == 0 || size < n) return n == 0 ? p : nullptr;
+  if (size < n) return nullptr;
+  std::size_t i = 0;
 #if defined(__SSE2__)
   if (n >= 2) {
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[n - 1]);
-    std::size_t i = 0;
+    const __m128i first = _mm_set1_epi8(pat.first), firstMask = _mm_set1_epi8(pat.firstMask);
+    const __m128i last = _mm_set1_epi8(pat.last), lastMask = _mm_set1_epi8(pat.lastMask);
     for (; i + n - 1 + 16 <= size; i += 16) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
       auto mask = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+          _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstMask), first),
+                                          _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), last))));
       while (mask) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-        if (n == 2 || std::memcmp(p + i + bit + 1, needle.data() + 1, n - 2) == 0)
-          return p + i + bit;
+        if (InnerMatches(p + i + bit, pat)) return p + i + bit;
         mask &= mask - 1;
       }
     }
-    // The last few places, one at a time: a call of memmem costs more than
-    // they do, and a narrowing search ends every line with them.
-    for (; i + n <= size; ++i)
-      if (p[i] == needle[0] && p[i + n - 1] == needle[n - 1] &&
-          std::memcmp(p + i + 1, needle.data() + 1, n - 2) == 0)
-        return p + i;
-    return nullptr;
   }
 #endif
-  return static_cast<const char*>(memmem(p, size, needle.data(), n));
+  // The last few places, one at a time: a narrowing search ends every line
+  // with them.
+  for (; i + n <= size; ++i)
+    if (Matches(p + i, pat)) return p + i;
+  return nullptr;
 }
 
 #if defined(ZK_HAVE_AVX2_SEARCH)
@@ -111,24 +168,26 @@ const char* FindNeedleSse2(const char* p, const char* end, std::string_view need
 // whose ends recur in every line ("KW" and "/" of "KW123/") is compared in
 // full only where its middle matches too.
 __attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const char* end,
-                                                           std::string_view needle) {
-  const std::size_t n = needle.size();
+                                                           const Pattern& pat) {
+  const std::size_t n = pat.needle.size();
   const auto size = static_cast<std::size_t>(end - p);
-  if (n < 3 || size < n + 64) return FindNeedleSse2(p, end, needle);
-  const std::size_t middle = n / 2;
-  const __m256i first = _mm256_set1_epi8(needle[0]);
-  const __m256i mid = _mm256_set1_epi8(needle[middle]);
-  const __m256i last = _mm256_set1_epi8(needle[n - 1]);
-#define ZK_AT(q, want) \
-  _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), want)
+  if (n < 3 || size < n + 64) return FindNeedleSse2(p, end, pat);
+  const std::size_t middle = pat.middle;
+  const __m256i first = _mm256_set1_epi8(pat.first), firstMask = _mm256_set1_epi8(pat.firstMask);
+  const __m256i mid = _mm256_set1_epi8(pat.mid), midMask = _mm256_set1_epi8(pat.midMask);
+  const __m256i last = _mm256_set1_epi8(pat.last), lastMask = _mm256_set1_epi8(pat.lastMask);
+#define ZK_AT(q, want, fold) \
+  _mm256_cmpeq_epi8(         \
+      _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), fold), want)
   std::size_t i = 0;
   for (; i + n - 1 + 64 <= size; i += 64) {
     const char* q = p + i;
-    const __m256i m0 = _mm256_and_si256(_mm256_and_si256(ZK_AT(q, first), ZK_AT(q + n - 1, last)),
-                                        ZK_AT(q + middle, mid));
-    const __m256i m1 =
-        _mm256_and_si256(_mm256_and_si256(ZK_AT(q + 32, first), ZK_AT(q + 32 + n - 1, last)),
-                         ZK_AT(q + 32 + middle, mid));
+    const __m256i m0 = _mm256_and_si256(
+        _mm256_and_si256(ZK_AT(q, first, firstMask), ZK_AT(q + n - 1, last, lastMask)),
+        ZK_AT(q + middle, mid, midMask));
+    const __m256i m1 = _mm256_and_si256(
+        _mm256_and_si256(ZK_AT(q + 32, first, firstMask), ZK_AT(q + 32 + n - 1, last, lastMask)),
+        ZK_AT(q + 32 + middle, mid, midMask));
     const __m256i any = _mm256_or_si256(m0, m1);
     if (_mm256_testz_si256(any, any)) continue;
     auto mask = static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(m0))) |
@@ -136,22 +195,80 @@ __attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const 
                     << 32;
     while (mask) {
       const auto bit = static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (std::memcmp(q + bit + 1, needle.data() + 1, n - 2) == 0) return q + bit;
+      if (InnerMatches(q + bit, pat)) return q + bit;
       mask &= mask - 1;
     }
   }
 #undef ZK_AT
-  return FindNeedleSse2(p + i, end, needle);
+  return FindNeedleSse2(p + i, end, pat);
 }
 #endif
 
-const char* FindNeedle(const char* p, const char* end, std::string_view needle) {
+const char* FindNeedle(const char* p, const char* end, const Pattern& pat) {
 #if defined(ZK_HAVE_AVX2_SEARCH)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return FindNeedleAvx2(p, end, needle);
+  if (avx2) return FindNeedleAvx2(p, end, pat);
 #endif
-  return FindNeedleSse2(p, end, needle);
+  return FindNeedleSse2(p, end, pat);
 }
+
+// Whether lines read in place, all ASCII, can hold needle: their folded
+// form has no small letter and no byte above ASCII.
+bool FoldedAsciiCanHold(std::string_view needle) {
+  for (const char c : needle)
+    if ((static_cast<unsigned char>(c) & 0x80) || (c >= 'a' && c <= 'z')) return false;
+  return true;
+}
+
+// Appends to hits the positions of the lines from..to-1 that hold the
+// pattern, all of whose bytes lie within [base + startAt(from), base +
+// endAt(to - 1)) in ascending order. One pass from the first line's start
+// to the last line's end; a hit that is not within one line's bytes (it
+// runs over a line's end, or lies between lines) is passed over.
+template <typename StartAt, typename EndAt, typename PositionAt>
+void Scan(const char* base, std::size_t from, std::size_t to, StartAt startAt, EndAt endAt,
+          PositionAt positionAt, const Pattern& pat, std::vector<std::uint32_t>& hits) {
+  if (from >= to) return;
+  const std::size_t n = pat.needle.size();
+  const char* p = base + startAt(from);
+  const char* const end = base + endAt(to - 1);
+  std::size_t line = from;
+  while (p < end) {
+    const char* hit = FindNeedle(p, end, pat);
+    if (!hit) break;
+    const auto off = static_cast<std::uint64_t>(hit - base);
+    // The last line starting at or before the hit, looked for from the
+    // line the scan is in with steps that double: a broad text hits the
+    // next lines, a rare one lines far apart.
+    std::size_t below = line, step = 1, above;
+    for (;;) {
+      above = step < to - below ? below + step : to;
+      if (above == to || startAt(above) > off) break;
+      below = above;
+      step *= 2;
+    }
+    while (above - below > 1) {
+      const std::size_t m = below + (above - below) / 2;
+      (startAt(m) <= off ? below : above) = m;
+    }
+    line = below;
+    if (off + n <= endAt(line)) {
+      const std::uint32_t position = positionAt(line);
+      if (position != 0xFFFFFFFF) hits.push_back(position);
+      if (++line == to) break;
+      p = base + startAt(line);
+    } else {
+      p = hit + 1;
+    }
+  }
+}
+
+// How many lines of one block it takes to read them in place; fewer are
+// copied.
+constexpr std::size_t kBlockLines = 64;
+
+// How many lines ahead a pass asks for the bytes of the line it will read.
+constexpr std::size_t kAhead = 8;
 
 }  // namespace
 
@@ -161,285 +278,291 @@ std::string UpperLine(std::string_view line) {
   return out;
 }
 
-namespace {
-
-// Room kept before the first line, so that a line put in near the front (the
-// newest bookmark in the newest-first orders) moves the lines before it, not
-// the whole copy.
-std::size_t FrontRoomFor(std::size_t total) {
-  return std::max<std::size_t>(4096, total / 64);
+void SearchIndex::clear() {
+  where_.clear();
+  blocks_.clear();
+  starts_.clear();
+  sizes_.clear();
+  positions_.clear();
+  copies_.clear();
+  copyStarts_.assign(1, 0);
+  copyPositions_.clear();
+  goneCopyBytes_ = 0;
 }
-
-}  // namespace
-
-namespace {
-
-// Writes the upper-cased line and a "\n" into base at at, moving at past
-// them; false, writing nothing, when they would go past limit.
-bool WriteUpper(char* base, std::size_t& at, std::size_t limit, std::string_view line) {
-  if (at + line.size() + 1 > limit) return false;
-  if (UpperAscii(line.data(), base + at, line.size())) {
-    at += line.size();
-  } else {
-    const std::string up = UpperCase(line);
-    if (at + up.size() + 1 > limit) return false;
-    std::memcpy(base + at, up.data(), up.size());
-    at += up.size();
-  }
-  base[at++] = '\n';
-  return true;
-}
-
-}  // namespace
-
-// How many lines ahead a copy asks for the bytes of the line it will copy.
-constexpr std::size_t kAhead = 8;
 
 template <typename LineAt>
 void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
-  const std::size_t mid = PartStart(n, 1);
-  std::size_t totals[2] = {0, 0};
-  for (std::size_t i = 0; i < n; ++i) totals[i < mid ? 0 : 1] += lineAt(i).size() + 1;
-  const std::size_t total = totals[0] + totals[1];
-  const std::size_t room = FrontRoomFor(total);
-  // The room kept after the lines for lines put in later. A little of it is
-  // lent to each half of the lines while they are made, since upper-casing
-  // may lengthen a line; only what is lent is ever written, so the rest
-  // takes no memory until it is used.
-  const std::size_t slack = total / 16;
-  const std::size_t lent = 4096 + total / 512;
-  starts_.clear();
-  starts_.reserve(n + 1 + RoomToGrow(n));
-  starts_.resize(n + 1, 0);
-  starts_[0] = room;
-  if (WorthTwoThreads(n)) {
-    // Each half is upper-cased on a thread of its own into a part of the one
-    // buffer; then the second half moves down to follow the first.
-    blob_.clear();
-    blob_.reserve(room + total + slack);
-    AskForLargePages(blob_.data(), blob_.capacity());
-    blob_.resize(room + total + 2 * lent);
-    std::memset(blob_.data(), '\n', room);
-    const std::size_t region[3] = {room, room + totals[0] + lent, room + total + 2 * lent};
-    std::size_t ends[2] = {0, 0};
-    bool fits[2] = {true, true};
-    RunInTwoParts(true, [&](int p) {
-      std::size_t at = region[p];
-      const std::size_t from = PartStart(n, p), to = PartStart(n, p + 1);
-      for (std::size_t i = from; i < to; ++i) {
-        // Sorted lines lie all over the file's block: their bytes are asked
-        // for a few lines ahead, so that the waits for memory overlap.
-        if (i + kAhead < to) __builtin_prefetch(lineAt(i + kAhead).data());
-        if (!WriteUpper(blob_.data(), at, region[p + 1], lineAt(i))) {
-          fits[p] = false;
-          return;
-        }
-        starts_[i + 1] = at;
-      }
-      ends[p] = at;
-    });
-    if (fits[0] && fits[1]) {
-      const std::size_t gap = region[1] - ends[0];
-      std::memmove(blob_.data() + ends[0], blob_.data() + region[1], ends[1] - region[1]);
-      for (std::size_t i = mid + 1; i <= n; ++i) starts_[i] -= gap;
-      blob_.resize(ends[1] - gap);
-      return;
+  clear();
+  where_.reserve(n + RoomToGrow(n));
+  where_.resize(n);
+  // Each ASCII line by where its bytes are, so that the lines of one block
+  // come together in the order of their bytes; the others last.
+  constexpr std::uint64_t kOther = ~std::uint64_t{0};
+  std::vector<std::uint64_t> keys(n);
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    const std::size_t from = PartStart(n, p), to = PartStart(n, p + 1);
+    for (std::size_t k = from; k < to; ++k) {
+      // Sorted lines lie all over the file's block: their bytes are asked
+      // for a few lines ahead, so that the waits for memory overlap.
+      if (k + kAhead < to) __builtin_prefetch(lineAt(k + kAhead).data());
+      const Line& line = lineAt(k);
+      keys[k] = !line.empty() && IsAscii(line.data(), line.size())
+                    ? static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(line.data()))
+                    : kOther;
     }
-    // Lines that grew by more than was lent (letters whose capitals take
-    // more bytes): made again on this thread alone.
+  });
+  const std::vector<std::uint32_t> byPlace = SortNumberKeys(keys, false);
+  std::vector<std::uint32_t> copied;
+  std::vector<std::uint32_t> run;
+  auto endRun = [&] {
+    if (run.size() < kBlockLines) {
+      copied.insert(copied.end(), run.begin(), run.end());
+    } else {
+      const char* base = lineAt(run.front()).data();
+      blocks_.push_back({base, static_cast<std::uint32_t>(starts_.size()),
+                         static_cast<std::uint32_t>(run.size()),
+                         static_cast<std::uint32_t>(run.size())});
+      for (const std::uint32_t k : run) {
+        const Line& line = lineAt(k);
+        where_[k] = static_cast<std::uint32_t>(starts_.size());
+        starts_.push_back(static_cast<std::uint32_t>(line.data() - base));
+        sizes_.push_back(static_cast<std::uint32_t>(line.size()));
+        positions_.push_back(k);
+      }
+    }
+    run.clear();
+  };
+  const void* block = nullptr;
+  const char* runEnd = nullptr;
+  std::size_t j = 0;
+  for (; j < n && keys[byPlace[j]] != kOther; ++j) {
+    const std::uint32_t k = byPlace[j];
+    const Line& line = lineAt(k);
+    if (line.block() != block) {
+      endRun();
+      block = line.block();
+    } else if (line.data() < runEnd) {
+      // The same bytes as the line before (a handle held twice): copied.
+      copied.push_back(k);
+      continue;
+    }
+    run.push_back(k);
+    runEnd = line.data() + line.size();
   }
-  blob_.clear();
-  blob_.reserve(room + total + slack);
-  AskForLargePages(blob_.data(), blob_.capacity());
-  blob_.assign(room, '\n');
-  for (std::size_t i = 0; i < n; ++i) {
-    AppendUpper(blob_, lineAt(i));
-    blob_ += '\n';
-    starts_[i + 1] = blob_.size();
-  }
+  endRun();
+  for (; j < n; ++j) copied.push_back(byPlace[j]);
+  keys = {};
+  std::sort(copied.begin(), copied.end());
+  // The copies: each half upper-cased on a thread of its own, then joined.
+  const std::size_t m = copied.size();
+  std::string parts[2];
+  std::vector<std::uint64_t> ends[2];
+  RunInTwoParts(WorthTwoThreads(m), [&](int p) {
+    for (std::size_t c = PartStart(m, p); c < PartStart(m, p + 1); ++c) {
+      AppendUpper(parts[p], lineAt(copied[c]));
+      parts[p] += '\n';
+      ends[p].push_back(parts[p].size());
+    }
+  });
+  const std::size_t second = parts[0].size();
+  copies_ = std::move(parts[0]);
+  copies_ += parts[1];
+  copyStarts_.reserve(m + 1);
+  copyStarts_.insert(copyStarts_.end(), ends[0].begin(), ends[0].end());
+  for (const std::uint64_t e : ends[1]) copyStarts_.push_back(second + e);
+  copyPositions_ = copied;
+  for (std::size_t c = 0; c < m; ++c) where_[copied[c]] = kCopied | static_cast<std::uint32_t>(c);
 }
 
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  rebuildFrom(lines.size(), [&lines](std::size_t i) { return std::string_view(lines[i]); });
+  rebuildFrom(lines.size(), [&lines](std::size_t i) -> const Line& { return lines[i]; });
 }
 
 void SearchIndex::rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order) {
   rebuildFrom(order.size(),
-              [&lines, &order](std::size_t k) { return std::string_view(lines[order[k]]); });
+              [&lines, &order](std::size_t k) -> const Line& { return lines[order[k]]; });
 }
 
-void SearchIndex::shiftFrom(std::size_t i, std::int64_t delta) {
-  shiftRange(i, starts_.size(), delta);
+std::uint32_t SearchIndex::addCopy(std::string_view line, std::uint32_t position) {
+  const auto c = static_cast<std::uint32_t>(copyPositions_.size());
+  AppendUpper(copies_, line);
+  copies_ += '\n';
+  copyStarts_.push_back(copies_.size());
+  copyPositions_.push_back(position);
+  return kCopied | c;
 }
 
-void SearchIndex::shiftRange(std::size_t from, std::size_t to, std::int64_t delta) {
-  for (std::size_t k = from; k < to; ++k)
-    starts_[k] = static_cast<std::uint64_t>(static_cast<std::int64_t>(starts_[k]) + delta);
+void SearchIndex::drop(std::size_t i) {
+  const std::uint32_t w = where_[i];
+  if (w & kCopied) {
+    const std::uint32_t c = w & ~kCopied;
+    copyPositions_[c] = kGone;
+    goneCopyBytes_ += copyStarts_[c + 1] - copyStarts_[c];
+    return;
+  }
+  positions_[w] = kGone;
+  // Its block: the last that starts at or before the entry.
+  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
+                            [](std::uint32_t e, const Block& x) { return e < x.first; });
+  --b->live;
 }
 
-void SearchIndex::growFrontRoom(std::size_t need) {
-  const std::size_t used = blob_.size() - starts_[0];
-  const std::size_t room = std::max(need, FrontRoomFor(used));
-  std::string blob;
-  blob.reserve(room + used + used / 16);
-  blob.assign(room, '\n');
-  blob.append(blob_, starts_[0], used);
-  shiftFrom(0, static_cast<std::int64_t>(room) - static_cast<std::int64_t>(starts_[0]));
-  blob_.swap(blob);
+void SearchIndex::shiftPositions(std::uint32_t from, int delta) {
+  auto shift = [from, delta](std::vector<std::uint32_t>& positions) {
+    for (std::uint32_t& p : positions)
+      if (p != kGone && p >= from) p = static_cast<std::uint32_t>(static_cast<int64_t>(p) + delta);
+  };
+  shift(positions_);
+  shift(copyPositions_);
+}
+
+void SearchIndex::compactCopies() {
+  // Copies of lines no longer in the list are dropped once they outweigh
+  // the others.
+  if (goneCopyBytes_ < 65536 || goneCopyBytes_ * 2 < copies_.size()) return;
+  std::string copies;
+  copies.reserve(copies_.size() - goneCopyBytes_);
+  std::vector<std::uint64_t> starts{0};
+  std::vector<std::uint32_t> positions;
+  for (std::size_t c = 0; c < copyPositions_.size(); ++c) {
+    if (copyPositions_[c] == kGone) continue;
+    copies.append(copies_, copyStarts_[c], copyStarts_[c + 1] - copyStarts_[c]);
+    starts.push_back(copies.size());
+    where_[copyPositions_[c]] = kCopied | static_cast<std::uint32_t>(positions.size());
+    positions.push_back(copyPositions_[c]);
+  }
+  copies_.swap(copies);
+  copyStarts_.swap(starts);
+  copyPositions_.swap(positions);
+  goneCopyBytes_ = 0;
 }
 
 void SearchIndex::set(std::size_t i, std::string_view line) {
-  std::string up = UpperLine(line);
-  const std::size_t from = starts_[i];
-  const std::size_t oldLen = starts_[i + 1] - from - 1;
-  if (up.size() == oldLen) {
-    blob_.replace(from, oldLen, up);
-    return;
-  }
-  // Another length moves one side of the copy: the shorter one.
-  erase(i);
-  insert(i, line);
+  drop(i);
+  where_[i] = addCopy(line, static_cast<std::uint32_t>(i));
+  compactCopies();
 }
 
 void SearchIndex::append(std::string_view line) {
-  AppendUpper(blob_, line);
-  blob_ += '\n';
-  starts_.push_back(blob_.size());
+  where_.push_back(addCopy(line, static_cast<std::uint32_t>(size())));
 }
 
 void SearchIndex::insert(std::size_t i, std::string_view line) {
-  if (i == size()) return append(line);
-  std::string up = UpperLine(line);
-  up += '\n';
-  const std::size_t len = up.size();
-  if (i < size() / 2) {
-    // The lines before it move towards the front, into the room there.
-    if (starts_[0] < len) growFrontRoom(len);
-    const std::size_t first = starts_[0];
-    const std::size_t at = starts_[i];
-    std::memmove(blob_.data() + first - len, blob_.data() + first, at - first);
-    std::memcpy(blob_.data() + at - len, up.data(), len);
-    shiftRange(0, i, -static_cast<std::int64_t>(len));
-    starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), at - len);
-    return;
-  }
-  const std::size_t from = starts_[i];
-  blob_.insert(from, up);
-  starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(i), from);
-  shiftFrom(i + 1, static_cast<std::int64_t>(len));
+  shiftPositions(static_cast<std::uint32_t>(i), 1);
+  where_.insert(where_.begin() + static_cast<std::ptrdiff_t>(i),
+                addCopy(line, static_cast<std::uint32_t>(i)));
 }
 
 void SearchIndex::erase(std::size_t i) {
-  const std::size_t from = starts_[i];
-  const std::size_t len = starts_[i + 1] - from;
-  if (i < size() / 2) {
-    // The lines before it move back by its length; the front room grows.
-    const std::size_t first = starts_[0];
-    std::memmove(blob_.data() + first + len, blob_.data() + first, from - first);
-    shiftRange(0, i, static_cast<std::int64_t>(len));
-    starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
-    return;
-  }
-  blob_.erase(from, len);
-  starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(i));
-  shiftFrom(i, -static_cast<std::int64_t>(len));
+  drop(i);
+  where_.erase(where_.begin() + static_cast<std::ptrdiff_t>(i));
+  shiftPositions(static_cast<std::uint32_t>(i + 1), -1);
+  compactCopies();
 }
 
 void SearchIndex::reorder(const std::vector<std::uint32_t>& order) {
-  // Copied into a new buffer in the new order, so the search still reads
-  // memory front to back; each half of the new order on a thread of its own.
-  const std::size_t used = blob_.size() - starts_[0];
-  const std::size_t room = FrontRoomFor(used);
-  std::vector<std::uint64_t> starts;
-  starts.reserve(order.size() + 1 + RoomToGrow(order.size()));
-  starts.resize(order.size() + 1);
-  starts[0] = room;
-  for (std::size_t k = 0; k < order.size(); ++k)
-    starts[k + 1] = starts[k] + (starts_[order[k] + 1] - starts_[order[k]]);
-  std::string blob;
-  blob.reserve(std::max(blob_.capacity(), room + used + used / 16));
-  blob.resize(room + used);
-  std::memset(blob.data(), '\n', room);
-  RunInTwoParts(WorthTwoThreads(order.size()), [&](int p) {
-    char* dst = blob.data();
-    const char* src = blob_.data();
-    for (std::size_t k = PartStart(order.size(), p); k < PartStart(order.size(), p + 1); ++k)
-      std::memcpy(dst + starts[k], src + starts_[order[k]], starts[k + 1] - starts[k]);
-  });
-  blob_.swap(blob);
-  starts_.swap(starts);
+  std::vector<std::uint32_t> where;
+  where.reserve(order.size() + RoomToGrow(order.size()));
+  where.resize(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::uint32_t w = where_[order[k]];
+    where[k] = w;
+    ((w & kCopied) ? copyPositions_[w & ~kCopied] : positions_[w]) = static_cast<std::uint32_t>(k);
+  }
+  where_.swap(where);
 }
 
-namespace {
+std::string SearchIndex::upper(std::size_t i) const {
+  const std::uint32_t w = where_[i];
+  if (w & kCopied) {
+    const std::uint32_t c = w & ~kCopied;
+    return copies_.substr(copyStarts_[c], copyStarts_[c + 1] - copyStarts_[c] - 1);
+  }
+  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
+                            [](std::uint32_t e, const Block& x) { return e < x.first; });
+  --b;
+  return UpperLine(std::string_view(b->base + starts_[w], sizes_[w]));
+}
 
-// Appends to hits the positions of the lines from..to-1 of a search copy
-// (its buffer and line starts) that contain needle, which holds no line
-// break.
-void FindIn(const std::string& blob, const std::vector<std::uint64_t>& starts, std::size_t from,
-            std::size_t to, std::string_view needle, std::vector<std::uint32_t>& hits) {
-  const char* base = blob.data();
-  const char* end = base + starts[to];
-  const char* p = base + starts[from];
-  const auto limit = starts.begin() + static_cast<std::ptrdiff_t>(to);
-  auto line = starts.begin() + static_cast<std::ptrdiff_t>(from);
-  while (p < end) {
-    const char* hit = FindNeedle(p, end, needle);
-    if (!hit) break;
-    const auto off = static_cast<std::uint64_t>(static_cast<const char*>(hit) - base);
-    // The last line start at or before the hit, looked for from the line
-    // the scan is in with steps that double: a broad text hits the next
-    // lines, a rare one lines far apart.
-    auto below = line;
-    std::size_t step = 1;
-    auto above = below;
-    for (;;) {
-      const auto left = static_cast<std::size_t>(limit - below);
-      above = step < left ? below + static_cast<std::ptrdiff_t>(step) : limit;
-      if (above == limit || *above > off) break;
-      below = above;
-      step *= 2;
-    }
-    line = std::upper_bound(below, above, off) - 1;
-    const auto idx = static_cast<std::uint32_t>(line - starts.begin());
-    hits.push_back(idx);
-    p = base + starts[idx + 1];
-    ++line;
+bool SearchIndex::contains(std::size_t i, std::string_view needle) const {
+  const std::uint32_t w = where_[i];
+  if (w & kCopied) {
+    const std::uint32_t c = w & ~kCopied;
+    const char* p = copies_.data() + copyStarts_[c];
+    return FindNeedle(p, copies_.data() + copyStarts_[c + 1] - 1, MakePattern(needle, false));
+  }
+  if (!FoldedAsciiCanHold(needle)) return false;
+  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
+                            [](std::uint32_t e, const Block& x) { return e < x.first; });
+  --b;
+  const char* p = b->base + starts_[w];
+  return FindNeedle(p, p + sizes_[w], MakePattern(needle, true));
+}
+
+void SearchIndex::findInBlocks(std::string_view needle, int part,
+                               std::vector<std::uint32_t>& hits) const {
+  const Pattern pat = MakePattern(needle, true);
+  for (const Block& b : blocks_) {
+    if (b.live == 0) continue;  // its bytes may be gone
+    const std::size_t from = b.first + PartStart(b.count, part);
+    const std::size_t to = b.first + PartStart(b.count, part + 1);
+    Scan(
+        b.base, from, to, [this](std::size_t e) -> std::uint64_t { return starts_[e]; },
+        [this](std::size_t e) -> std::uint64_t { return std::uint64_t{starts_[e]} + sizes_[e]; },
+        [this](std::size_t e) { return positions_[e]; }, pat, hits);
   }
 }
 
-}  // namespace
+void SearchIndex::findInCopies(std::string_view needle, int part,
+                               std::vector<std::uint32_t>& hits) const {
+  const std::size_t m = copyPositions_.size();
+  Scan(
+      copies_.data(), PartStart(m, part), PartStart(m, part + 1),
+      [this](std::size_t c) { return copyStarts_[c]; },
+      [this](std::size_t c) { return copyStarts_[c + 1] - 1; },
+      [this](std::size_t c) { return copyPositions_[c]; }, MakePattern(needle, false), hits);
+}
 
 std::vector<std::uint32_t> SearchIndex::find(std::string_view needle) const {
-  if (needle.find('\n') != std::string_view::npos) {
-    // A needle with a line break could span two lines of the buffer.
-    std::vector<std::uint32_t> all(size());
-    for (std::size_t k = 0; k < all.size(); ++k) all[k] = static_cast<std::uint32_t>(k);
-    return findAmong(needle, all);
-  }
-  // Each half of the lines is searched on a thread of its own: no hit spans
-  // two lines, since no line holds a line break.
-  std::vector<std::uint32_t> hits[2];
+  if (needle.empty()) return {};
   const std::size_t n = size();
+  const bool inBlocks = !blocks_.empty() && FoldedAsciiCanHold(needle);
+  // Each half of every block and of the copies is searched on a thread of
+  // its own.
+  std::vector<std::uint32_t> hits[2];
   RunInTwoParts(WorthTwoThreads(n), [&](int p) {
-    FindIn(blob_, starts_, PartStart(n, p), PartStart(n, p + 1), needle, hits[p]);
+    if (inBlocks) findInBlocks(needle, p, hits[p]);
+    findInCopies(needle, p, hits[p]);
   });
-  hits[0].insert(hits[0].end(), hits[1].begin(), hits[1].end());
-  return std::move(hits[0]);
+  // The hits come in the order of the bytes: put in list order, by a sort
+  // when they are few, else by a bit per line.
+  const std::size_t total = hits[0].size() + hits[1].size();
+  if (total * 64 < n || total < 64) {
+    hits[0].insert(hits[0].end(), hits[1].begin(), hits[1].end());
+    std::sort(hits[0].begin(), hits[0].end());
+    return std::move(hits[0]);
+  }
+  std::vector<std::uint64_t> bits((n + 63) / 64);
+  for (const auto& part : hits)
+    for (const std::uint32_t k : part) bits[k >> 6] |= std::uint64_t{1} << (k & 63);
+  std::vector<std::uint32_t> found;
+  found.reserve(total);
+  for (std::size_t w = 0; w < bits.size(); ++w)
+    for (std::uint64_t word = bits[w]; word; word &= word - 1)
+      found.push_back(
+          static_cast<std::uint32_t>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(word))));
+  return found;
 }
 
 std::vector<std::uint32_t> SearchIndex::findAmong(
     std::string_view needle, const std::vector<std::uint32_t>& candidates) const {
-  // Among many candidates one pass over the whole buffer is quicker than a
-  // search in each line, and finds only candidates: a line that holds the
-  // needle held what the candidates were found by. (A needle with a line
-  // break must stay within the lines.)
-  if (candidates.size() > size() / 4 && needle.find('\n') == std::string_view::npos)
-    return find(needle);
+  // Among many candidates one pass over all lines is quicker than a search
+  // in each line, and finds only candidates: a line that holds the needle
+  // held what the candidates were found by.
+  if (candidates.size() > size() / 8) return find(needle);
   std::vector<std::uint32_t> hits;
-  for (std::uint32_t k : candidates) {
-    const std::string_view up = upper(k);
-    if (FindNeedle(up.data(), up.data() + up.size(), needle)) hits.push_back(k);
-  }
+  for (std::uint32_t k : candidates)
+    if (contains(k, needle)) hits.push_back(k);
   return hits;
 }
 

@@ -1,13 +1,18 @@
-// The upper-cased copy of the bookmark lines that the search looks into, so
-// that a key press never upper-cases a line. It holds one upper-cased line per
-// bookmark line, in list order; Bookmarks (bookmarks/bookmarks.h) owns it and
-// tells it of every change.
+// What the search looks into, so that a key press never upper-cases a line.
+// Bookmarks (bookmarks/bookmarks.h) owns it and tells it of every change.
 //
-// The lines sit in one buffer, each followed by "\n", so that a search is one
-// pass over contiguous memory; some room is kept before the first line, so
-// that a line put in near the front moves only the lines before it. Upper-casing may change a
-// line's length (ß becomes SS), so a hit is mapped to its line by the line starts, never by a byte
-// offset into FavList.
+// Most lines are read in place: the lines of a file as read lie one after
+// another in one block, and while they are plain ASCII a search folds their
+// letters as it goes, one pass over the block, without a copy of the text.
+// Only the other lines (those with other bytes, whose capitals a table cannot
+// give, and lines made one at a time: captures, edits) are kept as an
+// upper-cased copy, one line after another, each followed by "\n". Upper-casing
+// may change a line's length (ß becomes SS), so a hit is mapped to its line by
+// the line starts, never by a byte offset into FavList.
+//
+// A search reads the bytes of the lines it was told of, and of whatever lies
+// between lines of one block; the block stays while any of its lines is in
+// the list, and a block none of whose lines is left is never read again.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +41,7 @@ std::string UpperLine(std::string_view line);
 class SearchIndex {
  public:
   void rebuild(const std::vector<Line>& lines);
-  // The copy of lines in another order: its line k is lines[order[k]]. Only
+  // The index of lines in another order: its line k is lines[order[k]]. Only
   // reads lines, so a sort may make it on another thread.
   void rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order);
   void set(std::size_t i, std::string_view line);
@@ -46,10 +51,9 @@ class SearchIndex {
   // After a sort: the line now at position k is the one that was at order[k].
   void reorder(const std::vector<std::uint32_t>& order);
 
-  std::size_t size() const { return starts_.size() - 1; }
-  std::string_view upper(std::size_t i) const {
-    return std::string_view(blob_).substr(starts_[i], starts_[i + 1] - starts_[i] - 1);
-  }
+  std::size_t size() const { return where_.size(); }
+  // Line i upper-cased.
+  std::string upper(std::size_t i) const;
   // The positions, ascending, of the lines that contain needle (upper-cased
   // by the caller, not empty).
   std::vector<std::uint32_t> find(std::string_view needle) const;
@@ -59,17 +63,43 @@ class SearchIndex {
                                        const std::vector<std::uint32_t>& candidates) const;
 
  private:
+  // Lines read in place, of one block, in the order of their bytes: the
+  // entries [first, first + count) of the arrays below.
+  struct Block {
+    const char* base;  // the first line's bytes
+    std::uint32_t first, count;
+    std::uint32_t live;  // entries still in the list; none: never read again
+  };
+  static constexpr std::uint32_t kGone = 0xFFFFFFFF;
+  // where_ holds this bit for a copied line, with its place among the copies.
+  static constexpr std::uint32_t kCopied = 0x80000000;
+
   template <typename LineAt>
   void rebuildFrom(std::size_t n, LineAt lineAt);
-  void shiftFrom(std::size_t i, std::int64_t delta);
-  void shiftRange(std::size_t from, std::size_t to, std::int64_t delta);
-  // Makes the room before the first line at least need bytes.
-  void growFrontRoom(std::size_t need);
+  void clear();
+  std::uint32_t addCopy(std::string_view line, std::uint32_t position);
+  // The line at position i leaves the list (its entry stays, as gone).
+  void drop(std::size_t i);
+  // Positions from `from` on move by delta (a line put in or taken out).
+  void shiftPositions(std::uint32_t from, int delta);
+  void compactCopies();
+  bool contains(std::size_t i, std::string_view needle) const;
+  void findInBlocks(std::string_view needle, int part, std::vector<std::uint32_t>& hits) const;
+  void findInCopies(std::string_view needle, int part, std::vector<std::uint32_t>& hits) const;
 
-  // The lines from starts_[0] on; the bytes before are room for lines put in
-  // near the front.
-  std::string blob_;
-  std::vector<std::uint64_t> starts_{0};  // size() + 1 entries; the last is blob_.size()
+  // Where the line at each list position is: an entry of the arrays below,
+  // or kCopied and its place among the copies.
+  std::vector<std::uint32_t> where_;
+
+  std::vector<Block> blocks_;
+  std::vector<std::uint32_t> starts_;  // from its block's base
+  std::vector<std::uint32_t> sizes_;
+  std::vector<std::uint32_t> positions_;  // in the list, or kGone
+
+  std::string copies_;
+  std::vector<std::uint64_t> copyStarts_{0};  // one more than the copies
+  std::vector<std::uint32_t> copyPositions_;  // in the list, or kGone
+  std::size_t goneCopyBytes_ = 0;
 };
 
 }  // namespace zk

@@ -65,6 +65,9 @@ class Line {
   std::string_view view() const noexcept { return {data(), size()}; }
   operator std::string_view() const noexcept { return view(); }
   std::string str() const { return std::string(view()); }
+  // What holds the bytes: lines with the same block share one allocation, so
+  // the bytes between two of them may be read too. Null for the empty text.
+  const void* block() const noexcept { return rep_; }
 
   friend bool operator==(const Line& a, const Line& b) noexcept {
     return a.size_ == b.size_ &&

@@ -36,7 +36,7 @@ Marks MarkDead(LinksOnDisk& program, const std::vector<LinkCheck>& results,
   const std::string now = DateStamp(program.clock().now());
   std::vector<LineEdit> edits;
   for (std::size_t i = 0; i < favs.size(); ++i) {
-    const std::string_view upper = favs.upper(i);
+    const std::string upper = favs.upper(i);
     const std::string path(upper.substr(0, upper.find('^')));
     const bool isDead = dead.contains(path);
     if (!isDead && !alive.contains(path)) continue;

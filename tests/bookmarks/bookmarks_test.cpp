@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <numeric>
 #include <random>
@@ -20,6 +21,23 @@ std::vector<std::uint32_t> Reference(const Bookmarks& b, const std::string& need
     if (UpperCase(b[i].view()).find(needle) != std::string::npos)
       want.push_back(static_cast<std::uint32_t>(i));
   return want;
+}
+
+// The lines of texts cut from one block, as a file is read: each followed
+// by its '\0', the line feed it took the place of.
+std::vector<Line> BlockLines(const std::vector<std::string>& texts) {
+  std::size_t total = 0;
+  for (const std::string& t : texts) total += t.size() + 1;
+  LineBlock block(total + 1);
+  std::vector<Line> lines;
+  std::size_t at = 0;
+  for (const std::string& t : texts) {
+    std::memcpy(block.data() + at, t.data(), t.size());
+    block.data()[at + t.size()] = '\0';
+    lines.push_back(block.line(at, t.size()));
+    at += t.size() + 1;
+  }
+  return lines;
 }
 
 // Every operation of the type, in random order, over lines of ASCII,
@@ -40,11 +58,22 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
   // Now and then a long line: put in near the front, it outgrows the room
   // kept before the first line.
   auto line = [&] { return Line(rng() % 8 == 0 ? std::string(6000, 'q') + word(3) : word(6)); };
+  // Lines read from a file, searched in place while they are ASCII: held
+  // twice, changed, taken out, reordered, until none of the block is left and
+  // the block is freed under the search (which the address sanitizer sees).
+  auto fileLines = [&](int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+      texts.push_back(rng() % 4 ? "http://ex.org/" + std::to_string(i) + "^Tag" + word(1) + "^k"
+                                : word(6));
+    std::vector<Line> lines = BlockLines(texts);
+    lines.push_back(lines[3]);
+    lines.insert(lines.begin(), lines[7]);
+    return lines;
+  };
   Bookmarks b;
-  std::vector<Line> start;
-  for (int i = 0; i < 40; ++i) start.emplace_back(word(6));
-  b.assign(start);
-  for (int round = 0; round < 400; ++round) {
+  b.assign(fileLines(200));
+  for (int round = 0; round < 900; ++round) {
     const std::size_t n = b.size();
     const auto shared = round % 2 ? b.share() : nullptr;
     const std::vector<std::string> sharedWas = shared ? ToStrings(*shared) : ToStrings({});
@@ -69,8 +98,13 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
         break;
       }
       default: {
+        if (rng() % 8) break;
         std::vector<Line> lines;
-        for (int i = 0; i < 30; ++i) lines.emplace_back(word(6));
+        if (rng() % 2) {
+          lines = fileLines(64 + static_cast<int>(rng() % 100));
+        } else {
+          for (int i = 0; i < 30; ++i) lines.emplace_back(word(6));
+        }
         b.assign(std::move(lines));
         break;
       }
@@ -78,13 +112,47 @@ TEST(Bookmarks, EveryChangeKeepsTheSearchCopyInStep) {
     if (shared) {
       ASSERT_EQ(ToStrings(*shared), sharedWas) << "round " << round;
     }
-    const std::string needle = UpperCase(word(2));
+    const std::string needle = UpperCase(round % 3 ? word(2) : "org/" + std::to_string(round % 10));
     ASSERT_EQ(b.find(needle), Reference(b, needle)) << "round " << round;
     const std::string longer = needle + UpperCase(word(1));
     ASSERT_EQ(b.find(longer), Reference(b, longer)) << "round " << round;
     for (std::size_t i = 0; i < b.size(); ++i)
       ASSERT_EQ(b.upper(i), UpperCase(b[i].view())) << "round " << round;
   }
+}
+
+// Lines read in place and lines copied answer alike, also once lines of the
+// block are changed, taken out or moved, and a block none of whose lines is
+// left (its memory freed) is not read again.
+TEST(Bookmarks, LinesOfAFileAreSearchedInPlaceUntilTheLastIsGone) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 100; ++i)
+    texts.push_back("https://Host" + std::to_string(i % 7) + ".example/" +
+                    (i % 9 ? "a" : "\u00e9") + "^tag^" + std::to_string(i));
+  Bookmarks b;
+  b.assign(BlockLines(texts));
+  b.append(Line("https://apart.example/^tag^0"));
+  b.insert(50, b[10]);
+  for (int step = 0; b.size() > 1; ++step) {
+    SCOPED_TRACE(step);
+    for (const std::string needle :
+         {"HOST3", "HTTPS://HOST", "/A^", "/\u00c9^", "^1", "APART", "host"})
+      ASSERT_EQ(b.find(needle), Reference(b, needle)) << needle;
+    ASSERT_EQ(b.upper(0), UpperCase(b[0].view()));
+    if (step % 3 == 0) {
+      b.set(0, Line("https://host3.example/changed^tag^" + std::to_string(step)));
+      b.erase(0);
+    } else if (step % 3 == 1) {
+      b.erase(b.size() / 2 - 1);
+    } else {
+      std::vector<std::uint32_t> order(b.size());
+      std::iota(order.rbegin(), order.rend(), 0u);
+      b.reorder(order);
+      b.erase(0);
+    }
+  }
+  for (const std::string needle : {"HOST", "TAG^", "APART"})
+    EXPECT_EQ(b.find(needle), Reference(b, needle)) << needle;
 }
 
 // A change that keeps the count the same must not let a remembered search
@@ -138,19 +206,22 @@ TEST(Bookmarks, UniqueFollowsEveryChangeAlsoInBatches) {
 }
 
 // A list long enough to be loaded and reordered on two threads: the search
-// copy must still be each line upper-cased, in list order, the searches must
+// index must still give each line upper-cased, in list order, the searches must
 // agree with the reference, and duplicates must still be seen across the
 // halves.
 TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
   const std::vector<std::string> pieces = {"a", "B", "ß", "é", "\xff", "0", "kw", "σ", "^", "-"};
   std::mt19937 rng(3);
-  std::vector<Line> lines;
+  // Read from a file: the ASCII lines are searched in place, the others
+  // copied.
+  std::vector<std::string> texts;
   for (int i = 0; i < 50000; ++i) {
     std::string w;
     for (int k = 0, len = static_cast<int>(rng() % 12); k < len; ++k)
       w += pieces[rng() % pieces.size()];
-    lines.emplace_back(w + std::to_string(i % 20000));
+    texts.push_back(w + std::to_string(i % 20000));
   }
+  const std::vector<Line> lines = BlockLines(texts);
   Bookmarks b;
   b.assign(lines);
   auto check = [&](const char* when) {
@@ -172,7 +243,7 @@ TEST(Bookmarks, ALongListBuiltOnTwoThreadsMatchesTheReference) {
   b.append(Line("only once"));
   EXPECT_TRUE(b.unique(b.size() - 1));
   // Lines whose capitals take more bytes than they do (ɐ: two bytes, Ɐ:
-  // three), more than the room lent to each half while it is made.
+  // three), copied on two threads.
   std::vector<Line> growing;
   for (int i = 0; i < 20000; ++i) growing.emplace_back("\u0250\u0250\u0250" + std::to_string(i));
   ASSERT_GT(UpperCase(growing[0].view()).size(), growing[0].size());
