@@ -52,8 +52,10 @@ std::vector<std::string> MakeLines(int n) {
   return lines;
 }
 
+// The lines as a load gives them: cut from one block, as the file is read.
 void Use(FakeApp& f, const std::vector<std::string>& lines) {
-  f.setBookmarks(lines);
+  f.setBookmarks({});
+  f.app.state.FavList.assign(LinesOfContent(JoinLines(lines)));
   f.app.state.Lang.ItemsFound = "items-found";
 }
 

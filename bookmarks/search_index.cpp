@@ -81,49 +81,48 @@ bool IsAscii(const char* p, std::size_t n) {
 }
 
 // What a pass looks for: the needle as it is, or (folding) the needle in the
-// ASCII text whose small letters count as capitals. Three of its bytes are
-// tested first, each as (byte | mask) == want: a letter's mask folds both
-// cases onto the small letter, any other byte must be itself.
-struct Pattern {
-  std::string_view needle;
-  bool fold = false;
-  std::size_t middle = 0;
-  char first = 0, mid = 0, last = 0;
-  char firstMask = 0, midMask = 0, lastMask = 0;
+// ASCII text whose small letters count as capitals. Each byte is compared as
+// (byte | mask) == want: a letter's mask folds both cases onto the small
+// letter, any other byte must be itself. The first, middle and last byte are
+// tested first, many places at a time.
+}  // namespace
+
+struct SearchPattern {
+  std::size_t size = 0, middle = 0;
+  std::string want, mask;
 };
 
-Pattern MakePattern(std::string_view needle, bool fold) {
-  Pattern p;
-  p.needle = needle;
-  p.fold = fold;
+namespace {
+
+SearchPattern MakePattern(std::string_view needle, bool fold) {
+  SearchPattern p;
+  p.size = needle.size();
   p.middle = needle.size() / 2;
-  auto part = [fold](char c, char& want, char& mask) {
-    const bool letter = fold && c >= 'A' && c <= 'Z';
-    mask = letter ? 0x20 : 0;
-    want = static_cast<char>(c | mask);
-  };
-  part(needle.front(), p.first, p.firstMask);
-  part(needle[p.middle], p.mid, p.midMask);
-  part(needle.back(), p.last, p.lastMask);
+  p.want.resize(p.size);
+  p.mask.resize(p.size);
+  for (std::size_t j = 0; j < p.size; ++j) {
+    const char c = needle[j];
+    p.mask[j] = fold && c >= 'A' && c <= 'Z' ? 0x20 : 0;
+    p.want[j] = static_cast<char>(c | p.mask[j]);
+  }
   return p;
 }
 
-// Whether the needle's bytes 1 to n - 2 are at `at`.
-bool InnerMatches(const char* at, const Pattern& p) {
-  const std::size_t n = p.needle.size();
-  if (n <= 2) return true;
-  if (!p.fold) return std::memcmp(at + 1, p.needle.data() + 1, n - 2) == 0;
-  for (std::size_t j = 1; j + 1 < n; ++j)
-    if (kUpper[static_cast<unsigned char>(at[j])] != static_cast<unsigned char>(p.needle[j]))
-      return false;
+// Whether the needle is at `at`, eight bytes at a time.
+bool Matches(const char* at, const SearchPattern& p) {
+  const char* want = p.want.data();
+  const char* mask = p.mask.data();
+  std::size_t j = 0;
+  for (; j + 8 <= p.size; j += 8) {
+    std::uint64_t t, m, w;
+    std::memcpy(&t, at + j, 8);
+    std::memcpy(&m, mask + j, 8);
+    std::memcpy(&w, want + j, 8);
+    if ((t | m) != w) return false;
+  }
+  for (; j < p.size; ++j)
+    if (static_cast<char>(at[j] | mask[j]) != want[j]) return false;
   return true;
-}
-
-bool Matches(const char* at, const Pattern& p) {
-  const std::size_t n = p.needle.size();
-  auto is = [](char c, char want, char mask) { return static_cast<char>(c | mask) == want; };
-  return is(at[0], p.first, p.firstMask) && is(at[n - 1], p.last, p.lastMask) &&
-         is(at[p.middle], p.mid, p.midMask) && InnerMatches(at, p);
 }
 
 // The first place of the pattern in [p, end), or nullptr. A key press reads
@@ -131,15 +130,15 @@ bool Matches(const char* at, const Pattern& p) {
 // time are tested for the needle's first and last byte, and only the few that
 // have both are compared in full (most places fail on one of two bytes that
 // are rarely both there).
-const char* FindNeedleSse2(const char* p, const char* end, const Pattern& pat) {
-  const std::size_t n = pat.needle.size();
+const char* FindNeedleSse2(const char* p, const char* end, const SearchPattern& pat) {
+  const std::size_t n = pat.size;
   const auto size = static_cast<std::size_t>(end - p);
   if (size < n) return nullptr;
   std::size_t i = 0;
 #if defined(__SSE2__)
   if (n >= 2) {
-    const __m128i first = _mm_set1_epi8(pat.first), firstMask = _mm_set1_epi8(pat.firstMask);
-    const __m128i last = _mm_set1_epi8(pat.last), lastMask = _mm_set1_epi8(pat.lastMask);
+    const __m128i first = _mm_set1_epi8(pat.want[0]), firstMask = _mm_set1_epi8(pat.mask[0]);
+    const __m128i last = _mm_set1_epi8(pat.want[n - 1]), lastMask = _mm_set1_epi8(pat.mask[n - 1]);
     for (; i + n - 1 + 16 <= size; i += 16) {
       const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + n - 1));
@@ -148,7 +147,7 @@ const char* FindNeedleSse2(const char* p, const char* end, const Pattern& pat) {
                                           _mm_cmpeq_epi8(_mm_or_si128(b, lastMask), last))));
       while (mask) {
         const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-        if (InnerMatches(p + i + bit, pat)) return p + i + bit;
+        if (Matches(p + i + bit, pat)) return p + i + bit;
         mask &= mask - 1;
       }
     }
@@ -168,14 +167,16 @@ const char* FindNeedleSse2(const char* p, const char* end, const Pattern& pat) {
 // whose ends recur in every line ("KW" and "/" of "KW123/") is compared in
 // full only where its middle matches too.
 __attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const char* end,
-                                                           const Pattern& pat) {
-  const std::size_t n = pat.needle.size();
+                                                           const SearchPattern& pat) {
+  const std::size_t n = pat.size;
   const auto size = static_cast<std::size_t>(end - p);
   if (n < 3 || size < n + 64) return FindNeedleSse2(p, end, pat);
   const std::size_t middle = pat.middle;
-  const __m256i first = _mm256_set1_epi8(pat.first), firstMask = _mm256_set1_epi8(pat.firstMask);
-  const __m256i mid = _mm256_set1_epi8(pat.mid), midMask = _mm256_set1_epi8(pat.midMask);
-  const __m256i last = _mm256_set1_epi8(pat.last), lastMask = _mm256_set1_epi8(pat.lastMask);
+  const __m256i first = _mm256_set1_epi8(pat.want[0]), firstMask = _mm256_set1_epi8(pat.mask[0]);
+  const __m256i mid = _mm256_set1_epi8(pat.want[middle]);
+  const __m256i midMask = _mm256_set1_epi8(pat.mask[middle]);
+  const __m256i last = _mm256_set1_epi8(pat.want[n - 1]);
+  const __m256i lastMask = _mm256_set1_epi8(pat.mask[n - 1]);
 #define ZK_AT(q, want, fold) \
   _mm256_cmpeq_epi8(         \
       _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(q)), fold), want)
@@ -195,7 +196,7 @@ __attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const 
                     << 32;
     while (mask) {
       const auto bit = static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (InnerMatches(q + bit, pat)) return q + bit;
+      if (Matches(q + bit, pat)) return q + bit;
       mask &= mask - 1;
     }
   }
@@ -204,7 +205,7 @@ __attribute__((target("avx2"))) const char* FindNeedleAvx2(const char* p, const 
 }
 #endif
 
-const char* FindNeedle(const char* p, const char* end, const Pattern& pat) {
+const char* FindNeedle(const char* p, const char* end, const SearchPattern& pat) {
 #if defined(ZK_HAVE_AVX2_SEARCH)
   static const bool avx2 = __builtin_cpu_supports("avx2");
   if (avx2) return FindNeedleAvx2(p, end, pat);
@@ -227,9 +228,9 @@ bool FoldedAsciiCanHold(std::string_view needle) {
 // runs over a line's end, or lies between lines) is passed over.
 template <typename StartAt, typename EndAt, typename PositionAt>
 void Scan(const char* base, std::size_t from, std::size_t to, StartAt startAt, EndAt endAt,
-          PositionAt positionAt, const Pattern& pat, std::vector<std::uint32_t>& hits) {
+          PositionAt positionAt, const SearchPattern& pat, std::vector<std::uint32_t>& hits) {
   if (from >= to) return;
-  const std::size_t n = pat.needle.size();
+  const std::size_t n = pat.size;
   const char* p = base + startAt(from);
   const char* const end = base + endAt(to - 1);
   std::size_t line = from;
@@ -484,24 +485,25 @@ std::string SearchIndex::upper(std::size_t i) const {
   return UpperLine(std::string_view(b->base + starts_[w], sizes_[w]));
 }
 
-bool SearchIndex::contains(std::size_t i, std::string_view needle) const {
+bool SearchIndex::contains(std::size_t i, const SearchPattern& exact,
+                           const SearchPattern* folded) const {
   const std::uint32_t w = where_[i];
   if (w & kCopied) {
     const std::uint32_t c = w & ~kCopied;
     const char* p = copies_.data() + copyStarts_[c];
-    return FindNeedle(p, copies_.data() + copyStarts_[c + 1] - 1, MakePattern(needle, false));
+    return FindNeedle(p, copies_.data() + copyStarts_[c + 1] - 1, exact);
   }
-  if (!FoldedAsciiCanHold(needle)) return false;
+  if (!folded) return false;
   auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
                             [](std::uint32_t e, const Block& x) { return e < x.first; });
   --b;
   const char* p = b->base + starts_[w];
-  return FindNeedle(p, p + sizes_[w], MakePattern(needle, true));
+  return FindNeedle(p, p + sizes_[w], *folded);
 }
 
 void SearchIndex::findInBlocks(std::string_view needle, int part,
                                std::vector<std::uint32_t>& hits) const {
-  const Pattern pat = MakePattern(needle, true);
+  const SearchPattern pat = MakePattern(needle, true);
   for (const Block& b : blocks_) {
     if (b.live == 0) continue;  // its bytes may be gone
     const std::size_t from = b.first + PartStart(b.count, part);
@@ -560,9 +562,12 @@ std::vector<std::uint32_t> SearchIndex::findAmong(
   // in each line, and finds only candidates: a line that holds the needle
   // held what the candidates were found by.
   if (candidates.size() > size() / 8) return find(needle);
+  const SearchPattern exact = MakePattern(needle, false);
+  const SearchPattern folded = MakePattern(needle, true);
+  const bool inBlocks = FoldedAsciiCanHold(needle);
   std::vector<std::uint32_t> hits;
   for (std::uint32_t k : candidates)
-    if (contains(k, needle)) hits.push_back(k);
+    if (contains(k, exact, inBlocks ? &folded : nullptr)) hits.push_back(k);
   return hits;
 }
 

@@ -38,6 +38,9 @@ constexpr std::size_t RoomToGrow(std::size_t n) {
 // for byte that of UpperCase.
 std::string UpperLine(std::string_view line);
 
+// A needle as a pass over the lines looks for it (bookmarks/search_index.cpp).
+struct SearchPattern;
+
 class SearchIndex {
  public:
   void rebuild(const std::vector<Line>& lines);
@@ -83,7 +86,9 @@ class SearchIndex {
   // Positions from `from` on move by delta (a line put in or taken out).
   void shiftPositions(std::uint32_t from, int delta);
   void compactCopies();
-  bool contains(std::size_t i, std::string_view needle) const;
+  // Whether line i holds the needle: exact for a copy, folded (null: it
+  // cannot be there) for a line read in place.
+  bool contains(std::size_t i, const SearchPattern& exact, const SearchPattern* folded) const;
   void findInBlocks(std::string_view needle, int part, std::vector<std::uint32_t>& hits) const;
   void findInCopies(std::string_view needle, int part, std::vector<std::uint32_t>& hits) const;
 

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <numeric>
 #include <random>
 
+#include "core/file_io.h"
 #include "core/text.h"
 
 namespace zk {
@@ -23,21 +23,11 @@ std::vector<std::uint32_t> Reference(const Bookmarks& b, const std::string& need
   return want;
 }
 
-// The lines of texts cut from one block, as a file is read: each followed
-// by its '\0', the line feed it took the place of.
+// The lines of texts as a file's content is read: cut from one block.
 std::vector<Line> BlockLines(const std::vector<std::string>& texts) {
-  std::size_t total = 0;
-  for (const std::string& t : texts) total += t.size() + 1;
-  LineBlock block(total + 1);
-  std::vector<Line> lines;
-  std::size_t at = 0;
-  for (const std::string& t : texts) {
-    std::memcpy(block.data() + at, t.data(), t.size());
-    block.data()[at + t.size()] = '\0';
-    lines.push_back(block.line(at, t.size()));
-    at += t.size() + 1;
-  }
-  return lines;
+  std::string content;
+  for (const std::string& t : texts) content += t + "\n";
+  return LinesOfContent(content);
 }
 
 // Every operation of the type, in random order, over lines of ASCII,
