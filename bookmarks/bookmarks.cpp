@@ -126,10 +126,17 @@ void Bookmarks::assign(std::vector<Line> lines) {
 }
 
 void Bookmarks::assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes) {
+  SearchIndex upper;
+  upper.rebuild(lines);
+  assign(std::move(lines), std::move(sortedHashes), std::move(upper));
+}
+
+void Bookmarks::assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes,
+                       SearchIndex upper) {
   if (lines.capacity() < lines.size() + RoomToGrow(lines.size()))
     lines.reserve(lines.size() + RoomToGrow(lines.size()));
   lines_ = std::make_shared<std::vector<Line>>(std::move(lines));
-  upper_.rebuild(*lines_);
+  upper_ = std::move(upper);
   hashes_ = std::move(sortedHashes);
   added_.clear();
   removed_.clear();

@@ -1,5 +1,6 @@
-// Every bookmark line, in list order, together with the upper-cased copy the
-// search looks into. The two always hold the same lines in the same order:
+// Every bookmark line, in list order, together with the index the search
+// looks into (bookmarks/search_index.h). The two always hold the same lines in
+// the same order:
 // the operations below are the only way to change either, so no caller can
 // change one and forget the other.
 //
@@ -46,10 +47,13 @@ class Bookmarks {
   // lines in any order (a load off the user-interface thread hashes the
   // lines as read, where their bytes lie one after another).
   void assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes);
+  // The same with the search index made elsewhere: SearchIndex::rebuild of
+  // these lines in this order.
+  void assign(std::vector<Line> lines, std::vector<std::uint64_t> sortedHashes, SearchIndex upper);
   // The hashes of lines, sorted, as a list of them keeps them.
   static std::vector<std::uint64_t> SortedHashes(const std::vector<Line>& lines);
   // Takes over the lines of a list built elsewhere (a load off the
-  // user-interface thread), with its search copy.
+  // user-interface thread), with its search index.
   void assign(Bookmarks&& built);
   void clear() { assign(std::vector<Line>{}); }
   void set(std::size_t i, Line line);
@@ -58,7 +62,7 @@ class Bookmarks {
   void erase(std::size_t i);
   // After a sort: the line now at position k is the one that was at order[k].
   void reorder(const std::vector<std::uint32_t>& order);
-  // The same with the search copy made elsewhere (a sort off this thread):
+  // The same with the search index made elsewhere (a sort off this thread):
   // upper is SearchIndex::rebuild of these lines with the same order, and
   // slots empty lines made there too, room for order.size() or more, which
   // the lines move into (so that its pages are not first touched here).

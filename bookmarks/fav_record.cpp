@@ -84,8 +84,8 @@ int FavIndexOfRow(const App& app, int v) {
 int FindFavByPath(const App& app, std::string_view path) {
   const std::string want = UpperCase(path);
   const auto& s = app.state;
-  // The clipboard watcher asks this for every text copied: the kept
-  // upper-cased copy answers without upper-casing every path again.
+  // The clipboard watcher asks this for every text copied: the search finds
+  // the few lines that hold the path, and only those are upper-cased.
   // Upper-casing neither makes nor removes a "^", so the path of an
   // upper-cased line is the upper-cased path.
   auto samePath = [&](std::size_t i) {

@@ -31,27 +31,28 @@ std::string LinksPath(const App& app) {
 
 namespace {
 
-// Off the user-interface thread: the lines put in the order of the list and
-// only then the search copy made, so that it is never rearranged (which
-// makes a second copy).
+// Off the user-interface thread: the lines put in the order of the list,
+// with their search index.
 void SortAndIndex(std::vector<Line> lines, BookmarkOrder order, std::uint32_t seed,
                   Bookmarks& list) {
   // Hashed as read, where the bytes of the lines lie one after another.
   std::vector<std::uint64_t> hashes = Bookmarks::SortedHashes(lines);
   std::vector<Line> sorted;
-  sorted.reserve(lines.size() + RoomToGrow(lines.size()));
+  SearchIndex index;
   {
     const std::vector<std::uint32_t> sortedOrder = OrderOfLines(lines, order, seed);
+    // Indexed while the lines are still in the order of their bytes, which
+    // the index reads them in.
+    index.rebuild(lines, sortedOrder);
+    sorted.reserve(lines.size() + RoomToGrow(lines.size()));
     constexpr std::size_t kAhead = 16;  // handles asked for ahead of their move
     for (std::size_t k = 0; k < sortedOrder.size(); ++k) {
       if (k + kAhead < sortedOrder.size()) __builtin_prefetch(&lines[sortedOrder[k + kAhead]]);
       sorted.push_back(std::move(lines[sortedOrder[k]]));
     }
   }
-  // The emptied handles and the order go before the search copy is made,
-  // which is when a load needs the most memory.
   std::vector<Line>().swap(lines);
-  list.assign(std::move(sorted), std::move(hashes));
+  list.assign(std::move(sorted), std::move(hashes), std::move(index));
 }
 
 // What the worker makes of links.txt, handed to the user-interface thread.

@@ -19,7 +19,7 @@ struct App;
 // calls then. A missing file is no error; a file that cannot be read is
 // reported and then never written over.
 //
-// The reading, the sort and the search copy are made on the worker, so a
+// The reading, the sort and the search index are made on the worker, so a
 // big file never holds up the window; the file counts as loading meanwhile.
 // When ReadLinksAhead began the read, LoadLinks waits for that one.
 void LoadLinks(App& app, std::function<void()> then = {});

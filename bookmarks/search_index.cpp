@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -12,7 +13,6 @@
 #define ZK_HAVE_AVX2_SEARCH 1
 #endif
 
-#include "bookmarks/key_sort.h"
 #include "bookmarks/two_threads.h"
 #include "core/text.h"
 
@@ -291,68 +291,103 @@ void SearchIndex::clear() {
   goneCopyBytes_ = 0;
 }
 
-template <typename LineAt>
-void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
+namespace {
+
+// A line by where its bytes are.
+struct Placed {
+  std::uint64_t at;  // the address of its bytes; the greatest for an empty line
+  std::uint32_t position, size;
+};
+
+// Sorts items by address: least significant byte first, passing over the
+// bytes all addresses share (those above a block's size). spare is as long.
+void SortByPlace(std::vector<Placed>& items, std::vector<Placed>& spare) {
+  const std::size_t n = items.size();
+  if (n == 0) return;
+  std::array<std::array<std::uint32_t, 256>, 8> counts{};
+  for (const Placed& p : items)
+    for (int b = 0; b < 8; ++b) ++counts[b][(p.at >> (8 * b)) & 0xFF];
+  for (int b = 0; b < 8; ++b) {
+    auto& count = counts[b];
+    if (count[(items[0].at >> (8 * b)) & 0xFF] == n) continue;  // all alike
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (const Placed& p : items) spare[count[(p.at >> (8 * b)) & 0xFF]++] = p;
+    items.swap(spare);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the non-empty lines of each block come in the order of their bytes,
+// each after the one before it (as a file is read).
+bool InByteOrder(const std::vector<Line>& lines) {
+  const void* block = nullptr;
+  const char* end = nullptr;
+  for (const Line& line : lines) {
+    if (line.empty()) continue;
+    if (line.block() == block && line.data() < end) return false;
+    block = line.block();
+    end = line.data() + line.size();
+  }
+  return true;
+}
+
+}  // namespace
+
+template <typename LineAt, typename PositionAt, typename LineOf>
+void SearchIndex::build(std::size_t n, LineAt lineAt, PositionAt positionAt, LineOf lineOf) {
   clear();
   where_.reserve(n + RoomToGrow(n));
   where_.resize(n);
-  // Each ASCII line by where its bytes are, so that the lines of one block
-  // come together in the order of their bytes; the others last.
-  constexpr std::uint64_t kOther = ~std::uint64_t{0};
-  std::vector<std::uint64_t> keys(n);
-  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
-    const std::size_t from = PartStart(n, p), to = PartStart(n, p + 1);
-    for (std::size_t k = from; k < to; ++k) {
-      // Sorted lines lie all over the file's block: their bytes are asked
-      // for a few lines ahead, so that the waits for memory overlap.
-      if (k + kAhead < to) __builtin_prefetch(lineAt(k + kAhead).data());
-      const Line& line = lineAt(k);
-      keys[k] = !line.empty() && IsAscii(line.data(), line.size())
-                    ? static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(line.data()))
-                    : kOther;
-    }
-  });
-  const std::vector<std::uint32_t> byPlace = SortNumberKeys(keys, false);
+  starts_.reserve(n);
+  sizes_.reserve(n);
+  positions_.reserve(n);
+  // Runs of ASCII lines of one block are read in place where they are long
+  // enough; every other line is copied.
   std::vector<std::uint32_t> copied;
-  std::vector<std::uint32_t> run;
+  std::vector<std::uint32_t> run;  // indexes j
   auto endRun = [&] {
     if (run.size() < kBlockLines) {
-      copied.insert(copied.end(), run.begin(), run.end());
+      for (const std::uint32_t j : run) copied.push_back(positionAt(j));
     } else {
       const char* base = lineAt(run.front()).data();
       blocks_.push_back({base, static_cast<std::uint32_t>(starts_.size()),
                          static_cast<std::uint32_t>(run.size()),
                          static_cast<std::uint32_t>(run.size())});
-      for (const std::uint32_t k : run) {
-        const Line& line = lineAt(k);
-        where_[k] = static_cast<std::uint32_t>(starts_.size());
+      for (const std::uint32_t j : run) {
+        const Line& line = lineAt(j);
+        const std::uint32_t position = positionAt(j);
+        where_[position] = static_cast<std::uint32_t>(starts_.size());
         starts_.push_back(static_cast<std::uint32_t>(line.data() - base));
         sizes_.push_back(static_cast<std::uint32_t>(line.size()));
-        positions_.push_back(k);
+        positions_.push_back(position);
       }
     }
     run.clear();
   };
   const void* block = nullptr;
   const char* runEnd = nullptr;
-  std::size_t j = 0;
-  for (; j < n && keys[byPlace[j]] != kOther; ++j) {
-    const std::uint32_t k = byPlace[j];
-    const Line& line = lineAt(k);
+  for (std::size_t j = 0; j < n; ++j) {
+    const Line& line = lineAt(j);
+    if (line.empty() || !IsAscii(line.data(), line.size())) {
+      copied.push_back(positionAt(j));
+      continue;
+    }
     if (line.block() != block) {
       endRun();
       block = line.block();
     } else if (line.data() < runEnd) {
-      // The same bytes as the line before (a handle held twice): copied.
-      copied.push_back(k);
+      // The same bytes as a line before (a handle held twice): copied.
+      copied.push_back(positionAt(j));
       continue;
     }
-    run.push_back(k);
+    run.push_back(static_cast<std::uint32_t>(j));
     runEnd = line.data() + line.size();
   }
   endRun();
-  for (; j < n; ++j) copied.push_back(byPlace[j]);
-  keys = {};
   std::sort(copied.begin(), copied.end());
   // The copies: each half upper-cased on a thread of its own, then joined.
   const std::size_t m = copied.size();
@@ -360,7 +395,10 @@ void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
   std::vector<std::uint64_t> ends[2];
   RunInTwoParts(WorthTwoThreads(m), [&](int p) {
     for (std::size_t c = PartStart(m, p); c < PartStart(m, p + 1); ++c) {
-      AppendUpper(parts[p], lineAt(copied[c]));
+      // The lines copied lie all over the block: their bytes are asked for a
+      // few lines ahead, so that the waits for memory overlap.
+      if (c + kAhead < m) __builtin_prefetch(lineOf(copied[c + kAhead]).data());
+      AppendUpper(parts[p], lineOf(copied[c]));
       parts[p] += '\n';
       ends[p].push_back(parts[p].size());
     }
@@ -376,12 +414,47 @@ void SearchIndex::rebuildFrom(std::size_t n, LineAt lineAt) {
 }
 
 void SearchIndex::rebuild(const std::vector<Line>& lines) {
-  rebuildFrom(lines.size(), [&lines](std::size_t i) -> const Line& { return lines[i]; });
+  if (InByteOrder(lines)) {
+    auto line = [&lines](std::size_t j) -> const Line& { return lines[j]; };
+    build(
+        lines.size(), line, [](std::size_t j) { return static_cast<std::uint32_t>(j); }, line);
+    return;
+  }
+  std::vector<std::uint32_t> order(lines.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  rebuild(lines, order);
 }
 
 void SearchIndex::rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order) {
-  rebuildFrom(order.size(),
-              [&lines, &order](std::size_t k) -> const Line& { return lines[order[k]]; });
+  const std::size_t n = order.size();
+  if (InByteOrder(lines) && n == lines.size()) {
+    // Lines as read: their own order is the order of their bytes, and line
+    // j is at the list position that names it.
+    std::vector<std::uint32_t> positions(n);
+    for (std::size_t k = 0; k < n; ++k) positions[order[k]] = static_cast<std::uint32_t>(k);
+    build(
+        n, [&lines](std::size_t j) -> const Line& { return lines[j]; },
+        [&positions](std::size_t j) { return positions[j]; },
+        [&](std::size_t k) -> const Line& { return lines[order[k]]; });
+    return;
+  }
+  // Else the lines by where their bytes are: those of one block come
+  // together, each block's front to back.
+  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  std::vector<Placed> placed(n), spare(n);
+  RunInTwoParts(WorthTwoThreads(n), [&](int p) {
+    for (std::size_t k = PartStart(n, p); k < PartStart(n, p + 1); ++k) {
+      const Line& line = lines[order[k]];
+      placed[k] = {line.empty() ? kEmpty : reinterpret_cast<std::uintptr_t>(line.data()),
+                   static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(line.size())};
+    }
+  });
+  SortByPlace(placed, spare);
+  spare = {};
+  build(
+      n, [&](std::size_t j) -> const Line& { return lines[order[placed[j].position]]; },
+      [&placed](std::size_t j) { return placed[j].position; },
+      [&](std::size_t k) -> const Line& { return lines[order[k]]; });
 }
 
 std::uint32_t SearchIndex::addCopy(std::string_view line, std::uint32_t position) {
@@ -393,6 +466,13 @@ std::uint32_t SearchIndex::addCopy(std::string_view line, std::uint32_t position
   return kCopied | c;
 }
 
+std::size_t SearchIndex::blockOf(std::uint32_t entry) const {
+  // The last block that starts at or before the entry.
+  const auto b = std::upper_bound(blocks_.begin(), blocks_.end(), entry,
+                                  [](std::uint32_t e, const Block& x) { return e < x.first; });
+  return static_cast<std::size_t>(b - blocks_.begin()) - 1;
+}
+
 void SearchIndex::drop(std::size_t i) {
   const std::uint32_t w = where_[i];
   if (w & kCopied) {
@@ -402,10 +482,7 @@ void SearchIndex::drop(std::size_t i) {
     return;
   }
   positions_[w] = kGone;
-  // Its block: the last that starts at or before the entry.
-  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
-                            [](std::uint32_t e, const Block& x) { return e < x.first; });
-  --b->live;
+  --blocks_[blockOf(w)].live;
 }
 
 void SearchIndex::shiftPositions(std::uint32_t from, int delta) {
@@ -479,9 +556,7 @@ std::string SearchIndex::upper(std::size_t i) const {
     const std::uint32_t c = w & ~kCopied;
     return copies_.substr(copyStarts_[c], copyStarts_[c + 1] - copyStarts_[c] - 1);
   }
-  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
-                            [](std::uint32_t e, const Block& x) { return e < x.first; });
-  --b;
+  const Block* b = &blocks_[blockOf(w)];
   return UpperLine(std::string_view(b->base + starts_[w], sizes_[w]));
 }
 
@@ -494,9 +569,7 @@ bool SearchIndex::contains(std::size_t i, const SearchPattern& exact,
     return FindNeedle(p, copies_.data() + copyStarts_[c + 1] - 1, exact);
   }
   if (!folded) return false;
-  auto b = std::upper_bound(blocks_.begin(), blocks_.end(), w,
-                            [](std::uint32_t e, const Block& x) { return e < x.first; });
-  --b;
+  const Block* b = &blocks_[blockOf(w)];
   const char* p = b->base + starts_[w];
   return FindNeedle(p, p + sizes_[w], *folded);
 }

@@ -77,10 +77,15 @@ class SearchIndex {
   // where_ holds this bit for a copied line, with its place among the copies.
   static constexpr std::uint32_t kCopied = 0x80000000;
 
-  template <typename LineAt>
-  void rebuildFrom(std::size_t n, LineAt lineAt);
+  // Made from n lines in the order of their bytes within each block: line j
+  // is lineAt(j), at the list position positionAt(j); lineOf(k) is the line
+  // at list position k.
+  template <typename LineAt, typename PositionAt, typename LineOf>
+  void build(std::size_t n, LineAt lineAt, PositionAt positionAt, LineOf lineOf);
   void clear();
   std::uint32_t addCopy(std::string_view line, std::uint32_t position);
+  // The block of an entry of the arrays below.
+  std::size_t blockOf(std::uint32_t entry) const;
   // The line at position i leaves the list (its entry stays, as gone).
   void drop(std::size_t i);
   // Positions from `from` on move by delta (a line put in or taken out).

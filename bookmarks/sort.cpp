@@ -101,7 +101,7 @@ void RefreshAround(App& app, const std::function<void()>& putInOrder) {
   MarkOrderButtons(app);
 }
 
-// What a sort on the worker gives: the new order, the search copy in it and
+// What a sort on the worker gives: the new order, the search index in it and
 // the empty lines the list's lines move into.
 struct SortedAside {
   std::vector<std::uint32_t> order;
@@ -129,7 +129,7 @@ void SortFavsBy(App& app, BookmarkOrder order) {
     RefreshFavs(app);
     return;
   }
-  // The keys, their sort and the search copy in the new order are made on
+  // The keys, their sort and the search index in the new order are made on
   // the worker from the lines as they are now; the window keeps showing the
   // old order meanwhile. The worker only reads the lines: the share keeps
   // them unchanged (a change here copies them first) and is dropped on this
@@ -142,7 +142,7 @@ void SortFavsBy(App& app, BookmarkOrder order) {
   app.worker.run(
       [read, sorted, order, seed, token] {
         sorted->order = OrderOfLines(*read, order, seed);
-        // Another order picked meanwhile: the search copy would go unused.
+        // Another order picked meanwhile: the search index would go unused.
         if (token->load()) return;
         sorted->upper.rebuild(*read, sorted->order);
         const std::size_t n = sorted->order.size();

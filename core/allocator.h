@@ -15,7 +15,7 @@ void ReturnLargeBlocksToTheSystem();
 // Asks the system to back the block [data, data + size) with large pages
 // where it can (transparent huge pages, in the system's "madvise" mode): a
 // block of a hundred megabytes written once from start to end (links.txt as
-// read, the search copy) then takes a fault per 2 MiB instead of per 4 KiB.
+// read) then takes a fault per 2 MiB instead of per 4 KiB.
 // Does nothing for blocks below a few megabytes, or where the system says no.
 void AskForLargePages(void* data, std::size_t size);
 

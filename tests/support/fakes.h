@@ -244,7 +244,7 @@ struct FakeApp {
   void write(const std::string& name, const std::string& content) const;
   std::string read(const std::string& name) const;
   std::string path(const std::string& name) const { return folder + name; }
-  // Fills FavList (and its search copy) with lines and sets up a
+  // Fills FavList (and its search index) with lines and sets up a
   // 1000 x 800 layout.
   void setBookmarks(const std::vector<std::string>& lines);
 
