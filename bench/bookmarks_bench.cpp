@@ -283,7 +283,7 @@ int MemoryChild(const std::string& folder, int fd) {
 }
 
 // 1,000,000 bookmarks loaded from links.txt as at start-up (FavList, the
-// upper-cased copy, ViewList sharing every line), measured in a freshly
+// search index, ViewList sharing every line), measured in a freshly
 // started process: a forked one would inherit this one's heap, whose freed
 // space the load would fill without growing the count.
 void BM_MemoryOfAMillion(benchmark::State& state) {

@@ -184,8 +184,9 @@ STALL_NAMES = {"start-up": "start-up, from the first answer on the bus to the pa
 
 # What runs on the window's thread during an action, where its target is missed.
 SAVE_WHY = ("What stays on the window's thread for a save: the line put into the list and into its "
-            "search copy (the lines on the shorter side of its place move), and for a capture the "
-            "look-up of the link (one pass over the search copy, about 100 bytes a bookmark). The "
+            "search index (an upper-cased copy of the line, and the list positions after its place "
+            "moved by one), and for a capture the look-up of the link (one search pass over the "
+            "lines, about 100 bytes a bookmark). The "
             "writer shares the list's lines; a change made while a save runs copies the list's "
             "handles once.")
 STALL_WHY = {
@@ -195,9 +196,9 @@ STALL_WHY = {
     "down": "Each press finds the selected bookmark's row among the rows on show, selects the next "
             "one, tells whether another line equals it (a look-up in the sorted hashes of all "
             "lines) and paints the rows on show again.",
-    "sort": "The keys, their sort, the search copy in the new order and the lines' new array are "
+    "sort": "The keys, their sort, the search index in the new order and the lines' new array are "
             "made on the worker; the window's thread moves the list's handles into that array (one "
-            "random read per line), drops the old search copy, finds the selected bookmark's row "
+            "random read per line), drops the old search index, finds the selected bookmark's row "
             "again and paints the rows on show.",
     "wheel": "Each notch moves the list's top row by four rows and paints the rows on show again.",
     "listing": "The folder is read, each entry examined (a stat per file) and put in order on the "
@@ -227,13 +228,12 @@ STARTUP_WHY = ("links.txt is read from the process's first moments, on a thread 
                "than the timer, and the painted list waits for it.")
 # Peak resident memory at a million bookmarks, against the size of the file.
 PEAK_LIMIT = 2.5
-PEAK_WHY = ("The list keeps two copies of the text, the file as read (whose bytes the lines are) and "
-            "the upper-cased copy the search reads, each as large as the file: 2.0x before anything "
-            "else. Beside them a handle (16 bytes), a line start (8) and a hash (8) per line, and "
-            "what GTK and the window hold with an empty list (about 39 MB, 0.36x of this file, most "
-            "of it the pages of the shared libraries). The peak is the list as it is kept: the load "
-            "drops what it needed on the way before it makes the search copy. Meeting 2.5x needs a "
-            "search that reads the file's own bytes, folding case as it goes, instead of a copy.")
+PEAK_WHY = ("The list keeps the file as read, whose bytes the lines are and which the search reads in "
+            "place, folding ASCII letters as it goes; only lines with other bytes, and lines added "
+            "one at a time since, are kept again as an upper-cased copy. Beside them a handle (16 "
+            "bytes), a hash (8) and the search index's place, size and list position of the line "
+            "(16) per line, and what GTK and the window hold with an empty list (about 39 MB, most "
+            "of it the pages of the shared libraries).")
 SHARED_NOTE = ("The runs spread widely on this machine's two cores, which the window shares with its "
                "worker, the writer, the X server and the probe.")
 
@@ -335,11 +335,11 @@ def ms(v):
 RATIO_TARGETS = [
     ("search per key press at 1,000,000 bookmarks, against the memory floor (a memchr pass)",
      "BM_SearchLoaded/1000000", "BM_MemchrFloor/1000000", 2.5,
-     "The search reads every byte of the upper-cased copy, as the floor does, and then maps each "
-     "hit to its line."),
+     "The search reads every byte of the lines, as the floor does, folding ASCII letters as it "
+     "goes, and then maps each hit to its line and puts the lines found in list order."),
     ("capturing one link at 100,000 bookmarks, against the atomic write of the file alone",
      "BM_CaptureLink/0", "BM_CaptureParts/0", 1.5,
-     "Besides the write, a capture puts the line into the list and its search copy (a move of "
+     "Besides the write, a capture puts the line into the list and its search index (a move of "
      "everything after its place), shows the whole list again and builds the file's bytes from "
      "the lines; it writes through the real files, as the program does."),
     ("moving the selection one row, 1,000,000 against 100,000 bookmarks (constant time: the "

@@ -12,6 +12,7 @@
 #include "bookmarks/fav_record.h"
 #include "bookmarks/link_file.h"
 #include "bookmarks/tags.h"
+#include "core/file_io.h"
 #include "core/file_writer.h"
 #include "core/line.h"
 #include "core/text.h"
@@ -77,6 +78,29 @@ void Links(std::string_view bytes) {
   Check(content.empty() || content.back() == '\n', "the file content does not end a line");
   Check(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) == lines.size(),
         "the file content has another number of lines");
+
+  // The search over the lines of the input as a load cuts them (read in
+  // place where they are ASCII and enough of them) against upper-casing each
+  // line afresh, for pieces of the input itself, the longer one narrowing the
+  // shorter one's result. A short input is taken several times over, so that
+  // its lines are enough to be read in place.
+  std::string repeated;
+  const std::size_t times = 64 / std::max<std::size_t>(lines.size(), 1) + 1;
+  for (std::size_t k = 0; k < times; ++k) (repeated += bytes) += '\n';
+  Bookmarks favs;
+  favs.assign(LinesOfContent(repeated));
+  for (const std::size_t size : {2, 3, 6}) {
+    if (bytes.size() < size) break;
+    const std::string needle = UpperCase(bytes.substr(bytes.size() / 3, size));
+    if (needle.empty()) continue;
+    std::vector<std::uint32_t> want;
+    for (std::size_t i = 0; i < favs.size(); ++i)
+      if (UpperCase(favs[i].view()).find(needle) != std::string::npos)
+        want.push_back(static_cast<std::uint32_t>(i));
+    Check(favs.find(needle) == want, "the search finds other lines than upper-casing each does");
+  }
+  for (std::size_t i = 0; i < favs.size(); ++i)
+    Check(favs.upper(i) == UpperCase(favs[i].view()), "a line's upper case differs");
 }
 
 std::vector<std::string> SplitToStrings(std::string_view bytes) {
