@@ -129,18 +129,22 @@ TEST(Bookmarks, LinesOfAFileAreSearchedInPlaceUntilTheLastIsGone) {
          {"HOST3", "HTTPS://HOST", "/A^", "/\u00c9^", "^1", "APART", "host"})
       ASSERT_EQ(b.find(needle), Reference(b, needle)) << needle;
     ASSERT_EQ(b.upper(0), UpperCase(b[0].view()));
-    if (step % 3 == 0) {
-      b.set(0, Line("https://host3.example/changed^tag^" + std::to_string(step)));
-      b.erase(0);
-    } else if (step % 3 == 1) {
-      b.erase(b.size() / 2 - 1);
-    } else {
+    if (step % 3 == 2) {
       std::vector<std::uint32_t> order(b.size());
       std::iota(order.rbegin(), order.rend(), 0u);
       b.reorder(order);
-      b.erase(0);
     }
+    // Any line but the one made apart from the file, so that the file's
+    // lines go one by one.
+    const auto apart = static_cast<std::size_t>(
+        std::find(b.begin(), b.end(), "https://apart.example/^tag^0") - b.begin());
+    std::size_t q = step % 3 == 1 ? b.size() / 2 : 0;
+    if (q == apart) q = q + 1 < b.size() ? q + 1 : q - 1;
+    if (step % 3 == 0) b.set(q, Line("https://host3.example/changed^tag^" + std::to_string(step)));
+    b.erase(q);
   }
+  // The file's block is freed now: a search must not read it.
+  ASSERT_EQ(b[0], "https://apart.example/^tag^0");
   for (const std::string needle : {"HOST", "TAG^", "APART"})
     EXPECT_EQ(b.find(needle), Reference(b, needle)) << needle;
 }
