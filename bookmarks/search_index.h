@@ -6,9 +6,10 @@
 // letters as it goes, one pass over the block, without a copy of the text.
 // Only the other lines (those with other bytes, whose capitals a table cannot
 // give, and lines made one at a time: captures, edits) are kept as an
-// upper-cased copy, one line after another, each followed by "\n". Upper-casing
-// may change a line's length (ß becomes SS), so a hit is mapped to its line by
-// the line starts, never by a byte offset into FavList.
+// upper-cased copy, one line after another, each followed by "\n".
+// Upper-casing may change a line's length (ɐ, two bytes, becomes Ɐ, three), so
+// a hit is mapped to its line by the line starts, never by a byte offset into
+// FavList.
 //
 // A search reads the bytes of the lines it was told of, and of whatever lies
 // between lines of one block; the block stays while any of its lines is in
