@@ -13,6 +13,7 @@
 #define ZK_HAVE_AVX2_SEARCH 1
 #endif
 
+#include "bookmarks/key_sort.h"
 #include "bookmarks/two_threads.h"
 #include "core/text.h"
 
@@ -64,20 +65,6 @@ void AppendUpper(std::string& out, std::string_view line) {
     out.resize(at);
     out += UpperCase(line);
   }
-}
-
-// Whether the n bytes at p are all ASCII.
-bool IsAscii(const char* p, std::size_t n) {
-  std::size_t k = 0;
-  unsigned char seen = 0;
-#if defined(__SSE2__)
-  __m128i high = _mm_setzero_si128();
-  for (; k + 16 <= n; k += 16)
-    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k)));
-  if (_mm_movemask_epi8(high)) return false;
-#endif
-  for (; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
-  return (seen & 0x80) == 0;
 }
 
 // What a pass looks for: the needle as it is, or (folding) the needle in the
@@ -293,34 +280,6 @@ void SearchIndex::clear() {
 
 namespace {
 
-// A line by where its bytes are.
-struct Placed {
-  std::uint64_t at;  // the address of its bytes; the greatest for an empty line
-  std::uint32_t position, size;
-};
-
-// Sorts items by address: least significant byte first, passing over the
-// bytes all addresses share (those above a block's size). spare is as long.
-void SortByPlace(std::vector<Placed>& items, std::vector<Placed>& spare) {
-  const std::size_t n = items.size();
-  if (n == 0) return;
-  std::array<std::array<std::uint32_t, 256>, 8> counts{};
-  for (const Placed& p : items)
-    for (int b = 0; b < 8; ++b) ++counts[b][(p.at >> (8 * b)) & 0xFF];
-  for (int b = 0; b < 8; ++b) {
-    auto& count = counts[b];
-    if (count[(items[0].at >> (8 * b)) & 0xFF] == n) continue;  // all alike
-    std::uint32_t at = 0;
-    for (std::uint32_t& c : count) at += std::exchange(c, at);
-    for (const Placed& p : items) spare[count[(p.at >> (8 * b)) & 0xFF]++] = p;
-    items.swap(spare);
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // Whether the non-empty lines of each block come in the order of their bytes,
 // each after the one before it (as a file is read).
 bool InByteOrder(const std::vector<Line>& lines) {
@@ -372,7 +331,7 @@ void SearchIndex::build(std::size_t n, LineAt lineAt, PositionAt positionAt, Lin
   const char* runEnd = nullptr;
   for (std::size_t j = 0; j < n; ++j) {
     const Line& line = lineAt(j);
-    if (line.empty() || !IsAscii(line.data(), line.size())) {
+    if (line.empty() || !IsAscii(line.view())) {
       copied.push_back(positionAt(j));
       continue;
     }
@@ -422,39 +381,40 @@ void SearchIndex::rebuild(const std::vector<Line>& lines) {
   }
   std::vector<std::uint32_t> order(lines.size());
   for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-  rebuild(lines, order);
+  rebuildByPlace(lines, order);
 }
 
 void SearchIndex::rebuild(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order) {
   const std::size_t n = order.size();
-  if (InByteOrder(lines) && n == lines.size()) {
-    // Lines as read: their own order is the order of their bytes, and line
-    // j is at the list position that names it.
-    std::vector<std::uint32_t> positions(n);
-    for (std::size_t k = 0; k < n; ++k) positions[order[k]] = static_cast<std::uint32_t>(k);
-    build(
-        n, [&lines](std::size_t j) -> const Line& { return lines[j]; },
-        [&positions](std::size_t j) { return positions[j]; },
-        [&](std::size_t k) -> const Line& { return lines[order[k]]; });
-    return;
-  }
-  // Else the lines by where their bytes are: those of one block come
-  // together, each block's front to back.
-  constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
-  std::vector<Placed> placed(n), spare(n);
+  if (n != lines.size() || !InByteOrder(lines)) return rebuildByPlace(lines, order);
+  // Lines as read: their own order is the order of their bytes, and line j
+  // is at the list position that names it.
+  std::vector<std::uint32_t> positions(n);
+  for (std::size_t k = 0; k < n; ++k) positions[order[k]] = static_cast<std::uint32_t>(k);
+  build(
+      n, [&lines](std::size_t j) -> const Line& { return lines[j]; },
+      [&positions](std::size_t j) { return positions[j]; },
+      [&](std::size_t k) -> const Line& { return lines[order[k]]; });
+}
+
+void SearchIndex::rebuildByPlace(const std::vector<Line>& lines,
+                                 const std::vector<std::uint32_t>& order) {
+  // The list positions by where their lines' bytes are: those of one block
+  // come together, each block's front to back; empty lines last.
+  const std::size_t n = order.size();
+  std::vector<std::uint64_t> places(n);
   RunInTwoParts(WorthTwoThreads(n), [&](int p) {
     for (std::size_t k = PartStart(n, p); k < PartStart(n, p + 1); ++k) {
       const Line& line = lines[order[k]];
-      placed[k] = {line.empty() ? kEmpty : reinterpret_cast<std::uintptr_t>(line.data()),
-                   static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(line.size())};
+      places[k] = line.empty() ? ~std::uint64_t{0} : reinterpret_cast<std::uintptr_t>(line.data());
     }
   });
-  SortByPlace(placed, spare);
-  spare = {};
+  const std::vector<std::uint32_t> byPlace = SortNumberKeys(places, false);
+  places = {};
+  auto lineOf = [&](std::size_t k) -> const Line& { return lines[order[k]]; };
   build(
-      n, [&](std::size_t j) -> const Line& { return lines[order[placed[j].position]]; },
-      [&placed](std::size_t j) { return placed[j].position; },
-      [&](std::size_t k) -> const Line& { return lines[order[k]]; });
+      n, [&](std::size_t j) -> const Line& { return lineOf(byPlace[j]); },
+      [&byPlace](std::size_t j) { return byPlace[j]; }, lineOf);
 }
 
 std::uint32_t SearchIndex::addCopy(std::string_view line, std::uint32_t position) {

@@ -83,6 +83,8 @@ class SearchIndex {
   // at list position k.
   template <typename LineAt, typename PositionAt, typename LineOf>
   void build(std::size_t n, LineAt lineAt, PositionAt positionAt, LineOf lineOf);
+  // The same for lines in any order: sorted by where their bytes are first.
+  void rebuildByPlace(const std::vector<Line>& lines, const std::vector<std::uint32_t>& order);
   void clear();
   std::uint32_t addCopy(std::string_view line, std::uint32_t position);
   // The block of an entry of the arrays below.

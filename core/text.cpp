@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zk {
 
 namespace {
@@ -29,13 +33,21 @@ void ForEachRun(std::string_view s, F&& f) {
   }
 }
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char c : s)
-    if (c >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
+
+bool IsAscii(std::string_view s) {
+  std::size_t k = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a byte above ASCII has its high bit set.
+  __m128i high = _mm_setzero_si128();
+  for (; k + 16 <= s.size(); k += 16)
+    high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + k)));
+  if (_mm_movemask_epi8(high)) return false;
+#endif
+  unsigned char seen = 0;
+  for (; k < s.size(); ++k) seen |= static_cast<unsigned char>(s[k]);
+  return (seen & 0x80) == 0;
+}
 
 std::string UpperCase(std::string_view s) {
   if (IsAscii(s)) return AsciiUpper(s);

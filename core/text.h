@@ -13,6 +13,9 @@
 
 namespace zk {
 
+// Whether every byte of s is ASCII (below 0x80).
+bool IsAscii(std::string_view s);
+
 // Upper-cases character by character by Unicode's simple case mapping, the
 // same in every locale: a character gives one character ("ß" stays "ß"),
 // though its byte length may change ("ı" gives "I"). Bytes that are not valid
