@@ -1,6 +1,7 @@
 #include "core/allocator.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -19,14 +20,13 @@ void ReturnLargeBlocksToTheSystem() {
 
 void AskForLargePages(void* data, std::size_t size) {
 #if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  if (size < 4 * kLargePage) return;
+  if (size < kLargeBlock) return;
+  const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
   const auto from = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t start = (from + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t end = (from + size) & ~(kLargePage - 1);
+  const std::uintptr_t start = from & ~(page - 1);
   // A refusal (no such support, a kernel set to "never") leaves the block as
   // it is: small pages, as without asking.
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  ::madvise(reinterpret_cast<void*>(start), from + size - start, MADV_HUGEPAGE);
 #else
   (void)data;
   (void)size;

@@ -14,9 +14,14 @@ void ReturnLargeBlocksToTheSystem();
 
 // Asks the system to back the block [data, data + size) with large pages
 // where it can (transparent huge pages, in the system's "madvise" mode): a
-// block of a hundred megabytes written once from start to end (links.txt as
-// read) then takes a fault per 2 MiB instead of per 4 KiB.
-// Does nothing for blocks below a few megabytes, or where the system says no.
+// block of megabytes written from start to end (links.txt as read, the rows
+// a search finds among a million bookmarks) then takes a fault per 2 MiB
+// instead of per 4 KiB. Only the 2 MiB stretches wholly within the block's
+// own mapping get them: a block of a megabyte and more has a mapping of its
+// own (see ReturnLargeBlocksToTheSystem), which starts in the block's first
+// page. Does nothing for blocks below kLargeBlock, or where the system says
+// no.
+inline constexpr std::size_t kLargeBlock = std::size_t{2} << 20;
 void AskForLargePages(void* data, std::size_t size);
 
 }  // namespace zk
