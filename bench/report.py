@@ -214,8 +214,8 @@ STALL_WHY = {
              "26 and 31 ms and the frame that shows the picture 61 and 67 ms, in a second showing 40 "
              "ms. Of such a frame 13-18 ms went to drawing the picture "
              "into GTK's paint buffer, most of it page faults on the buffer's fresh shared memory, and "
-             "up to 32 ms to waiting on an X round trip while the X server copied into fresh memory of "
-             "its own. A third showing finds the buffers in use already and draws the picture in "
+             "up to 32 ms to waiting off the processor while the X server copied the buffer into fresh "
+             "memory of its own. A third showing finds the buffers in use already and draws the picture in "
              "0.5 ms. A fresh page costs about 12 us on this machine (32 MiB written for the first time "
              "in 91-98 ms, again in 1 ms).",
     "next picture": "The step selects the next entry in the explorer's listing, takes the picture the "
