@@ -25,6 +25,7 @@
 #include "ui/key_translation.h"
 #include "ui/program.h"
 #include "ui/views.h"
+#include "ui/x11_frame_sync.h"
 
 namespace zk {
 
@@ -96,6 +97,7 @@ TForm1::TForm1(const std::string& programFolder, std::shared_ptr<EarlyLinksRead>
       app_(*this, dialogs_, desktop_, notifier_, clipboard_, clock_, random_, timers_, worker_) {
   app_.state.ProgramFolder = programFolder;
   app_.state.LinksAhead.early = std::move(early);
+  SyncFramesOnlyForAWindowManager(*this);
   set_decorated(false);
   set_position(Gtk::WIN_POS_CENTER);
   set_default_size(kFirstWidth, kFirstHeight);

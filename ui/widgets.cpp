@@ -1,7 +1,5 @@
 #include "ui/widgets.h"
 
-#include <algorithm>
-#include <array>
 #include <utility>
 
 #include "core/text.h"
@@ -149,51 +147,14 @@ PaintedButton::PaintedButton() : Glib::ObjectBase("ZkPaintedButton") {
   add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
 }
 
-namespace {
-
-// Where the pointer is in a window, asked of the display server once a frame
-// and window: a window painted whole paints dozens of buttons, and a round
-// trip for each one held the paint up by milliseconds.
-struct PointerInFrame {
-  gint64 frame = -1;
-  const GdkWindow* window = nullptr;
-  int x = 0, y = 0;
-};
-
-bool PointerPosition(const Glib::RefPtr<const Gdk::Window>& window, gint64 frame, int& x, int& y) {
-  static std::array<PointerInFrame, 4> asked;  // the windows of the panels painted this frame
-  if (frame >= 0)
-    for (const PointerInFrame& p : asked)
-      if (p.frame == frame && p.window == window->gobj()) {
-        x = p.x;
-        y = p.y;
-        return true;
-      }
-  auto seat = window->get_display()->get_default_seat();
-  if (!seat) return false;
-  Gdk::ModifierType mask;
-  window->get_device_position(seat->get_pointer(), x, y, mask);
-  if (frame >= 0) {
-    std::rotate(asked.rbegin(), asked.rbegin() + 1, asked.rend());
-    asked[0] = {frame, window->gobj(), x, y};
-  }
-  return true;
+bool PaintedButton::pointerInside() const {
+  return hovered_;
 }
 
-}  // namespace
-
-bool PaintedButton::pointerInside() const {
-  auto window = get_window();
-  if (!window) return false;
-  const auto clock = get_frame_clock();
-  const gint64 frame = clock ? clock->get_frame_counter() : -1;
-  int x = 0, y = 0;
-  if (!PointerPosition(window, frame, x, y)) return false;
-  // The button draws on its panel's window: make the position its own.
-  const auto a = get_allocation();
-  x -= a.get_x();
-  y -= a.get_y();
-  return x >= 0 && y >= 0 && x < a.get_width() && y < a.get_height();
+void PaintedButton::setHovered(bool on) {
+  if (hovered_ == on) return;
+  hovered_ = on;
+  queue_draw();
 }
 
 bool PaintedButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -215,14 +176,25 @@ bool PaintedButton::on_button_press_event(GdkEventButton* e) {
   return true;
 }
 
+// The display server tells when the pointer crosses the button's edge, also
+// when the button moves under a pointer that stays. Asking where the pointer
+// is while painting would be a round trip, which waits for everything the
+// server still has to do (a screenful of picture, say) before the frame can
+// go on.
 bool PaintedButton::on_enter_notify_event(GdkEventCrossing*) {
-  queue_draw();
+  setHovered(true);
   return false;
 }
 
-bool PaintedButton::on_leave_notify_event(GdkEventCrossing*) {
-  queue_draw();
+bool PaintedButton::on_leave_notify_event(GdkEventCrossing* e) {
+  if (e->detail != GDK_NOTIFY_INFERIOR) setHovered(false);
   return false;
+}
+
+void PaintedButton::on_unmap() {
+  // A hidden button hears no leave; shown again it hears the enter.
+  hovered_ = false;
+  Unsized<Gtk::EventBox>::on_unmap();
 }
 
 // --- LineBox -----------------------------------------------------------------

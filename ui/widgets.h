@@ -82,7 +82,7 @@ class PaintedButton : public Unsized<Gtk::EventBox> {
   PaintedButton();
   void setPainter(PaintFn fn) { paint_ = std::move(fn); }
   std::function<void()> onPress;
-  // Whether the pointer lies inside the button right now.
+  // Whether the pointer lies inside the button, as its crossings told.
   bool pointerInside() const;
 
  protected:
@@ -90,9 +90,12 @@ class PaintedButton : public Unsized<Gtk::EventBox> {
   bool on_button_press_event(GdkEventButton* e) override;
   bool on_enter_notify_event(GdkEventCrossing* e) override;
   bool on_leave_notify_event(GdkEventCrossing* e) override;
+  void on_unmap() override;
 
  private:
+  void setHovered(bool on);
   PaintFn paint_;
+  bool hovered_ = false;
 };
 
 // A one-line text box without a frame.
