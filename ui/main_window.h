@@ -14,6 +14,7 @@
 #include "ui/gtk_ports.h"
 #include "ui/views.h"
 #include "ui/widgets.h"
+#include "ui/x11_pointer_watch.h"
 
 namespace zk {
 
@@ -111,6 +112,7 @@ class TForm1 : public Gtk::Window, public Screen {
   std::optional<std::string> hintWanted_;
   bool hintPending_ = false;
   HintFollower hintFollower_;
+  mutable std::unique_ptr<X11PointerWatch> pointerWatch_;  // made on the first look
 };
 
 }  // namespace zk

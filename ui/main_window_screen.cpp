@@ -1,6 +1,7 @@
 // The Screen port over the window's widgets: visibility, text, focus and
 // caret of the named components, repaints, hints, and the window's own size
 // and place on the desktop.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/layout.h"
@@ -311,7 +312,17 @@ void TForm1::screenPointer(int& x, int& y, int& screenWidth) const {
   Gdk::Rectangle geometry;
   monitor->get_geometry(geometry);
   int px = 0, py = 0;
-  seat->get_pointer()->get_position(px, py);
+  if (!pointerWatch_)
+    pointerWatch_ = X11PointerWatch::For(const_cast<GdkDisplay*>(display->gobj()));
+  if (pointerWatch_ && !pointerWatch_->failed()) {
+    // The X server counts device pixels, GDK the window's scaled ones.
+    if (!pointerWatch_->where(px, py)) return;
+    const int scale = std::max(1, monitor->get_scale_factor());
+    px /= scale;
+    py /= scale;
+  } else {
+    seat->get_pointer()->get_position(px, py);
+  }
   x = px - geometry.get_x();
   y = py - geometry.get_y();
   screenWidth = geometry.get_width();

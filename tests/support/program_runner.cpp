@@ -147,7 +147,9 @@ bool RunningProgram::start() {
   // The pointer rests outside the window, so no button starts out hovered.
   Sh("xdotool mousemove 0 0");
   if (pid_ < 0) pid_ = Spawn(folder_.path() + "zelkova", environment_);
-  const std::string search = "xdotool search --onlyvisible --pid " + std::to_string(pid_) +
+  // --all: this process's window of that name (by default xdotool takes a
+  // window that meets either, another program's "Zelkova" too).
+  const std::string search = "xdotool search --all --onlyvisible --pid " + std::to_string(pid_) +
                              " --name '^Zelkova$' 2>/dev/null";
   const bool ok = WaitFor(
       [&] {

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/layout.h"
 #include "core/text.h"
@@ -174,6 +177,52 @@ TEST(Window, SecondStartOfTheSameProgramLeavesOneWindow) {
   // A start from another folder is an instance of its own.
   RunningProgram other;
   ASSERT_TRUE(other.start());
+}
+
+// Where a top-level window lies among the screen's, counted in the order
+// the X server lists them (which follows their stacking); -1 when absent.
+int StackPlace(const std::string& decimalId) {
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(decimalId));
+  const std::vector<std::string> lines = SplitLines(Sh("xwininfo -root -children"));
+  int place = 0;
+  for (const std::string& line : lines) {
+    const auto at = line.find("0x");
+    if (at == std::string::npos || line.find("children") != std::string::npos) continue;
+    const std::string id = line.substr(at, line.find(' ', at) - at);
+    if (id == hex) return place;
+    ++place;
+  }
+  return -1;
+}
+
+// The pointer resting on the middle of the screen's top edge calls the window
+// up over another that covers it (the program learns where the pointer is on
+// a thread and a connection of its own).
+TEST(Window, ThePointerRestingOnTheTopEdgeCallsTheWindowUp) {
+  RunningProgram under;
+  ASSERT_TRUE(under.start());
+  // A second program in a folder of its own, without the hot corner, opens
+  // over the first at the same size and place.
+  RunningProgram over;
+  std::string settings = over.read("settings.txt");
+  const auto at = settings.find("enable-hot-corner=1");
+  ASSERT_NE(at, std::string::npos);
+  settings.replace(at, 19, "enable-hot-corner=0");
+  test::WriteFile(over.path("settings.txt"), settings);
+  ASSERT_TRUE(over.start());
+  ASSERT_NE(over.window(), under.window());
+  ASSERT_NE(StackPlace(under.window()), -1);
+  ASSERT_NE(StackPlace(over.window()), -1);
+  const bool laterIsHigher = StackPlace(over.window()) > StackPlace(under.window());
+
+  const Rect screen = WorkArea();
+  Sh("xdotool mousemove " + std::to_string(screen.width / 2) + " 0");
+  EXPECT_TRUE(test::WaitFor(
+      [&] { return (StackPlace(under.window()) > StackPlace(over.window())) == laterIsHigher; },
+      20000))
+      << Sh("xwininfo -root -children");
+  Sh("xdotool mousemove 0 0");
 }
 
 // Another user's Zelkova runs on a shared program folder: a start cannot
