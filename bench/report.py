@@ -215,45 +215,6 @@ STALL_WHY = {
              "to finish drawing them: without a window manager GTK asked the server at the end of every "
              "frame whether one runs, which held the first showing up to 34-40 ms until the window kept "
              "frame synchronisation on only for a window manager that asks for it.",
-    "next picture": "stepping to the next 6000 x 4000 photo in the viewer (Down)",
-               "reload": "reloading links.txt after another program replaced it (one line more)"}
-
-# What runs on the window's thread during an action, where its target is missed.
-SAVE_WHY = ("What stays on the window's thread for a save: the line put into the list and into its "
-            "search index (an upper-cased copy of the line, and the list positions after its place "
-            "moved by one), and for a capture the look-up of the link (one search pass over the "
-            "lines, about 100 bytes a bookmark). The "
-            "writer shares the list's lines; a change made while a save runs copies the list's "
-            "handles once.")
-STALL_WHY = {
-    "capture": SAVE_WHY, "tag edit": SAVE_WHY, "open": SAVE_WHY,
-    "typing": "Each key press searches every line while the window waits for the result (the search "
-              "itself runs on two threads), then shows the rows found. The probe's text is in 95 % of "
-              "the lines, so every key press finds about 950,000 rows: timed inside the program, the "
-              "search took 21-26 ms a key and showing the rows 3 ms (the first key 35 ms and 13 ms, "
-              "the rows' arrays then being fresh memory).",
-    "down": "Each press finds the selected bookmark's row among the rows on show, selects the next "
-            "one, tells whether another line equals it (a look-up in the sorted hashes of all "
-            "lines) and paints the rows on show again.",
-    "sort": "The keys, their sort, the search index in the new order and the lines' new array are "
-            "made on the worker; the window's thread moves the list's handles into that array (one "
-            "random read per line), drops the old search index, finds the selected bookmark's row "
-            "again and paints the rows on show.",
-    "wheel": "Each notch moves the list's top row by four rows and paints the rows on show again.",
-    "listing": "The folder is read, each entry examined (a stat per file) and put in order on the "
-               "worker; the window's thread takes the list over, selects an entry, shows the first "
-               "screenful and saves dirs.txt.",
-    "photo": "The picture is decoded and fitted on the worker; the window's thread enlarges the window "
-             "to the work area, lays it out again (the text boxes take a larger font) and paints a "
-             "screenful of picture, which goes to the X server through shared memory. Timed inside the "
-             "program (GTK's frame clock): in two first showings the first frame at the larger size took "
-             "26 and 31 ms and the frame that shows the picture 61 and 67 ms, in a second showing 40 "
-             "ms. Of such a frame 13-18 ms went to drawing the picture "
-             "into GTK's paint buffer, most of it page faults on the buffer's fresh shared memory, and "
-             "up to 32 ms to waiting off the processor while the X server copied the buffer into fresh "
-             "memory of its own. A third showing finds the buffers in use already and draws the picture in "
-             "0.5 ms. A fresh page costs about 12 us on this machine (32 MiB written for the first time "
-             "in 91-98 ms, again in 1 ms).",
     "next picture": "The step selects the next entry in the explorer's listing, takes the picture the "
                     "worker decoded ahead and paints it with its caption; the decode of the picture "
                     "after it starts on the worker, which then shares the two cores with the window.",
