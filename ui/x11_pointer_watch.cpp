@@ -70,9 +70,12 @@ void X11PointerWatch::run() {
     y_ = rootY;
     wake_.wait_for(lock, kEvery, [this] { return stopping_; });
   }
-  running_ = false;
+  // Closed before the thread counts as ended: closing waits for the server,
+  // and a question that starts the watch again joins this thread first.
   lock.unlock();
   XCloseDisplay(display);
+  lock.lock();
+  running_ = false;
 }
 
 }  // namespace zk
